@@ -1,0 +1,90 @@
+// json_report.cpp: writing the runner's JSON by hand, so that numbers keep exactly the
+// digits the interface promises.
+#include "json_report.h"
+
+#include <cmath>
+
+namespace tarnwick::cli {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString jsonString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"': out += u"\\\""_s; break;
+        case u'\\': out += u"\\\\"_s; break;
+        case u'\n': out += u"\\n"_s; break;
+        case u'\r': out += u"\\r"_s; break;
+        case u'\t': out += u"\\t"_s; break;
+        case u'\b': out += u"\\b"_s; break;
+        case u'\f': out += u"\\f"_s; break;
+        default:
+            if (c.unicode() < 0x20 || c.isSurrogate())
+                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')); // lone surrogates stay valid
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+QString jsonNumber(float value)
+{
+    if (std::isnan(value))
+        return u"\"nan\""_s;
+    if (std::isinf(value))
+        return value > 0 ? u"\"inf\""_s : u"\"-inf\""_s;
+    return QString::number(double(value), 'g', 9);
+}
+
+QByteArray jsonReport(const ReportInput& input)
+{
+    const GameState& state = input.game.state();
+    QStringList buttons;
+    for (const ChoiceButton& b : state.buttons)
+        buttons += u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
+            jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
+    QStringList rows;
+    for (const InventoryRow& row : state.rows)
+        rows += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
+                                                         QString::number(row.count));
+    QStringList vars;
+    for (int i = 0; i <= state.VarMax && i < state.Vars.size(); ++i)
+        vars += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars[i].Name),
+                                                      jsonNumber(state.Vars[i].Value));
+    QStringList messages;
+    for (const MessageBoxRequest& box : input.messages)
+        messages += u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title),
+                                                            jsonString(box.prompt));
+    QStringList streams;
+    for (int n : input.game.openStreams())
+        streams += QString::number(n);
+
+    const auto list = [](const QStringList& items, const QString& indent) {
+        if (items.isEmpty())
+            return u"[]"_s;
+        return u"[\n"_s + indent + u"  "_s + items.join(u",\n"_s + indent + u"  "_s) + u"\n"_s +
+               indent + u"]"_s;
+    };
+    QString out = u"{\n"_s;
+    out += u"  \"quest\": %1,\n"_s.arg(jsonString(input.quest));
+    out += u"  \"user\": %1,\n"_s.arg(jsonString(input.user));
+    out += u"  \"text\": %1,\n"_s.arg(jsonString(state.screenText));
+    out += u"  \"height\": %1,\n"_s.arg(state.height);
+    out += u"  \"buttons\": %1,\n"_s.arg(list(buttons, u"  "_s));
+    out += u"  \"rows\": %1,\n"_s.arg(list(rows, u"  "_s));
+    out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax);
+    out += u"  \"vars\": %1,\n"_s.arg(list(vars, u"  "_s));
+    out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax);
+    out += u"  \"messages\": %1,\n"_s.arg(list(messages, u"  "_s));
+    out += u"  \"open_streams\": [%1]\n"_s.arg(streams.join(u", "_s));
+    out += u"}\n"_s;
+    return out.toUtf8();
+}
+
+} // namespace tarnwick::cli

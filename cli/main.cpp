@@ -1,0 +1,110 @@
+// main.cpp: tarnwick-run, the headless runner: plays a quest with the same interpreter as
+// the window, answers every dialog from its options and prints the final state as JSON.
+#include "game.h"
+#include "json_report.h"
+#include "options.h"
+#include "terminal_play.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+#include <type_traits>
+
+using namespace tarnwick;
+using namespace tarnwick::cli;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Every message box is answered OK and kept for the report.
+class RecordingHost : public Host {
+public:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override
+    {
+        messages.append(box);
+        return MessageAnswer::Ok;
+    }
+    void stateChanged() override {}
+
+    QList<MessageBoxRequest> messages;
+};
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = (u"tarnwick-run: "_s + text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void warnUnsupported(const Game& game)
+{
+    if (game.unsupportedStatements().isEmpty())
+        return;
+    QStringList keywords(game.unsupportedStatements().begin(),
+                         game.unsupportedStatements().end());
+    keywords.sort();
+    printError(u"внимание: квест использует операторы, которые эта сборка пока пропускает: "_s +
+               keywords.join(u", "_s));
+}
+
+int runActions(const Options& options, quint32 seed)
+{
+    RecordingHost host;
+    Game game(host, seed);
+    game.setLineBudget(options.maxLines);
+    if (!game.startUp(options.quest)) {
+        printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
+        return 2;
+    }
+    for (const Action& action : options.actions) {
+        if (game.lastStop() == RunStop::LineBudget)
+            break;
+        int status = 0;
+        std::visit(
+            [&](const auto& a) {
+                using A = std::decay_t<decltype(a)>;
+                if constexpr (std::is_same_v<A, PressButton>) {
+                    if (!game.state().buttons[a.index].enabled) {
+                        printError(u"кнопка %1 не активна"_s.arg(QString::number(a.index)));
+                        status = 2;
+                        return;
+                    }
+                    game.pressButton(a.index);
+                } else if constexpr (std::is_same_v<A, NewGame>) {
+                    game.newGame();
+                } else if constexpr (std::is_same_v<A, LoadQuest>) {
+                    game.loadQuest(a.path);
+                }
+            },
+            action);
+        if (status != 0)
+            return status;
+    }
+    const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
+    std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
+    warnUnsupported(game);
+    return game.lastStop() == RunStop::LineBudget ? 3 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    const Options options = parseOptions(app.arguments().mid(1), &error);
+    if (!error.isEmpty()) {
+        printError(error);
+        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    const quint32 seed =
+        options.seed.value_or(quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu));
+    if (options.play)
+        return playInTerminal(options, seed, stdin, stdout);
+    return runActions(options, seed);
+}

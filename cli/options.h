@@ -1,0 +1,32 @@
+// options.h: the command line of tarnwick-run. Actions keep the order they were given in.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace tarnwick::cli {
+
+struct PressButton { int index; };
+struct NewGame {};
+struct LoadQuest { QString path; };
+using Action = std::variant<PressButton, NewGame, LoadQuest>;
+
+struct Options {
+    QString quest;
+    QString user = QStringLiteral("Default");
+    std::optional<quint32> seed;
+    qint64 maxLines = -1; // -1: no limit
+    bool play = false;
+    bool help = false;
+    QList<Action> actions;
+};
+
+// Everything after the program name. On a usage error, error holds the message.
+Options parseOptions(const QStringList& arguments, QString* error);
+QString usageText();
+
+} // namespace tarnwick::cli

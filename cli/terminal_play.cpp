@@ -1,0 +1,155 @@
+// terminal_play.cpp: the terminal host and the reader's loop.
+#include "terminal_play.h"
+
+#include "game.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace tarnwick::cli {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Terminal {
+public:
+    Terminal(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
+
+    void write(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
+        std::fflush(m_out);
+    }
+
+    // One line without its line end; nothing at the end of input.
+    std::optional<QString> readLine()
+    {
+        QByteArray line;
+        int c;
+        while ((c = std::fgetc(m_in)) != EOF && c != '\n')
+            line.append(char(c));
+        if (c == EOF && line.isEmpty())
+            return std::nullopt;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    }
+
+private:
+    std::FILE* m_in;
+    std::FILE* m_out;
+};
+
+class TerminalHost : public Host {
+public:
+    explicit TerminalHost(Terminal& terminal) : m_terminal(terminal) {}
+
+    MessageAnswer showMessage(const MessageBoxRequest& box) override
+    {
+        QString choices;
+        switch (box.buttons) {
+        case MessageButtons::Ok: choices = u"Enter — OK"_s; break;
+        case MessageButtons::YesNo: choices = u"д — да, н — нет"_s; break;
+        case MessageButtons::RetryCancel: choices = u"п — повтор, о — отмена"_s; break;
+        }
+        m_terminal.write(u"\n┌─ %1\n│ %2\n└─ (%3) "_s.arg(
+            box.title, QString(box.prompt).replace(u"\n"_s, u"\n│ "_s), choices));
+        const QString answer = m_terminal.readLine().value_or(QString()).trimmed().toLower();
+        switch (box.buttons) {
+        case MessageButtons::Ok: return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return answer.startsWith(u'н') || answer.startsWith(u'n') ? MessageAnswer::No
+                                                                        : MessageAnswer::Yes;
+        case MessageButtons::RetryCancel:
+            return answer.startsWith(u'о') || answer.startsWith(u'c') ? MessageAnswer::Cancel
+                                                                        : MessageAnswer::Retry;
+        }
+        return MessageAnswer::Ok;
+    }
+
+    void stateChanged() override {}
+
+private:
+    Terminal& m_terminal;
+};
+
+QString screen(const GameState& state, QList<int>* buttonIndexes)
+{
+    QString text = u"\n════════════════════════════════════════\n"_s;
+    text += QString(state.screenText).replace(u"\r\n"_s, u"\n"_s);
+    if (!text.endsWith(u'\n'))
+        text += u'\n';
+    if (state.InvMax >= 0) {
+        QStringList items;
+        for (int i = 0; i <= state.InvMax && i < state.rows.size(); ++i)
+            items += state.rows[i].text.trimmed();
+        text += u"\nИнвентарь: "_s + items.join(u"; "_s) + u'\n';
+    }
+    buttonIndexes->clear();
+    text += u'\n';
+    for (int i = 0; i < buttonCount; ++i) {
+        if (!state.buttons[i].enabled)
+            continue;
+        buttonIndexes->append(i);
+        text += u"  %1) %2\n"_s.arg(QString::number(buttonIndexes->size()),
+                                    state.buttons[i].caption.trimmed());
+    }
+    if (buttonIndexes->isEmpty())
+        text += u"  (выбора нет: n — новая игра)\n"_s;
+    return text;
+}
+
+} // namespace
+
+int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FILE* out)
+{
+    Terminal terminal(in, out);
+    TerminalHost host(terminal);
+    Game game(host, seed);
+    // In play the line limit guards each move of the reader, so a stuck quest can be left.
+    const auto guard = [&] {
+        game.setLineBudget(options.maxLines);
+    };
+    const auto reportStop = [&] {
+        if (game.lastStop() == RunStop::LineBudget)
+            terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
+                QString::number(game.linesRun())));
+    };
+    guard();
+    if (!game.startUp(options.quest)) {
+        std::fprintf(stderr, "tarnwick-run: не удаётся открыть квест %s\n",
+                     options.quest.toLocal8Bit().constData());
+        return 2;
+    }
+    reportStop();
+    QList<int> buttons;
+    for (;;) {
+        terminal.write(screen(game.state(), &buttons));
+        terminal.write(u"Ваш выбор (номер, n — новая игра, q — выход): "_s);
+        const std::optional<QString> line = terminal.readLine();
+        if (!line) {
+            terminal.write(u"\n"_s);
+            return 0;
+        }
+        const QString answer = line->trimmed().toLower();
+        bool isNumber = false;
+        const int choice = answer.toInt(&isNumber);
+        guard();
+        if (answer == u"q"_s || answer == u"й"_s) {
+            return 0;
+        } else if (answer == u"n"_s || answer == u"т"_s) {
+            game.newGame();
+        } else if (isNumber && choice >= 1 && choice <= buttons.size()) {
+            game.pressButton(buttons[choice - 1]);
+        } else {
+            terminal.write(u"Нет такого выбора.\n"_s);
+            continue;
+        }
+        reportStop();
+    }
+}
+
+} // namespace tarnwick::cli

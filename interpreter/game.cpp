@@ -1,0 +1,143 @@
+// game.cpp: the ways a run starts, the state resets, and how a run is stopped.
+#include "game.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString unreadableQuestTitle = u"Квест не открывается"_s;
+
+QString unreadableQuestPrompt(const QString& path, const QString& outcome)
+{
+    return u"Не удаётся прочитать файл квеста «%1». %2"_s.arg(QDir::toNativeSeparators(path),
+                                                               outcome);
+}
+
+bool readable(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
+GameState::GameState()
+{
+    buttons.fill(freeButton());
+}
+
+Game::Game(Host& host, quint32 seed) : m_host(host), m_random(seed) {}
+
+template <typename Start> void Game::run(Start&& start)
+{
+    m_stop = RunStop::None;
+    start();
+    m_host.stateChanged();
+}
+
+bool Game::startUp(const QString& questPath)
+{
+    if (!m_streams.open(mainStream, questPath))
+        return false;
+    m_state.QuestPath = questPath;
+    ClearScreen();
+    m_state.InvMax = -1;
+    m_state.rows.insert(0, InventoryRow{});
+    run([this] { RunNext(mainStream); });
+    return true;
+}
+
+bool Game::newGame()
+{
+    return loadQuestKeeping(m_state.QuestPath, false);
+}
+
+bool Game::loadQuest(const QString& questPath)
+{
+    return loadQuestKeeping(questPath, true);
+}
+
+bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
+{
+    // Checked before anything is closed, so that a quest that has gone costs no game.
+    if (!readable(questPath)) {
+        message({unreadableQuestPrompt(questPath, u"Игра продолжается без изменений."_s),
+                 unreadableQuestTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+        return false;
+    }
+    m_streams.closeAll();
+    m_state.QuestPath = questPath;
+    m_streams.open(mainStream, questPath);
+    ClearScreen();
+    ClearInventory();
+    if (!keepVariables)
+        ClearVars();
+    run([this] { RunNext(mainStream); });
+    return true;
+}
+
+void Game::pressButton(int index)
+{
+    if (index < 0 || index >= buttonCount)
+        return;
+    run([this, index] {
+        SeekLabel(u"Common", mainStream);
+        RunNext(mainStream);
+        if (stopped())
+            return;
+        // Read only now: the "Common" section may have changed the buttons.
+        const QString tag = m_state.buttons[index].tag;
+        SeekLabel(tag, mainStream);
+        if (stopped())
+            return;
+        ClearScreen();
+        RunNext(mainStream);
+    });
+}
+
+void Game::setLineBudget(qint64 lines)
+{
+    m_lineBudget = lines;
+    m_linesRun = 0;
+}
+
+void Game::ClearInventory()
+{
+    for (int i = 0; i <= m_state.InvMax && !m_state.rows.isEmpty(); ++i)
+        m_state.rows.removeFirst();
+    m_state.InvMax = -1;
+    m_state.rows.insert(0, InventoryRow{});
+}
+
+void Game::ClearVars()
+{
+    m_state.Vars = {VarRec{}};
+    m_state.VarMax = -1;
+}
+
+bool Game::openQuest(int n)
+{
+    if (m_streams.open(n, m_state.QuestPath))
+        return true;
+    fail(unreadableQuestPrompt(m_state.QuestPath, u"Ход остановлен."_s), unreadableQuestTitle);
+    return false;
+}
+
+void Game::fail(const QString& prompt, const QString& title)
+{
+    m_stop = RunStop::Error;
+    message({prompt, title, MessageButtons::Ok, MessageIcon::Exclamation});
+}
+
+void Game::message(const MessageBoxRequest& box)
+{
+    m_host.stateChanged(); // the reader sees the text that led to the message
+    m_host.showMessage(box);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,99 @@
+// game.h: one game: its state, its script streams, and every way a run starts.
+// The window and the headless runner call the same functions; no quest logic lives above.
+#pragma once
+
+#include "game_state.h"
+#include "host.h"
+#include "streams.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <random>
+
+namespace tarnwick {
+
+// Why the current run was stopped before its natural end.
+enum class RunStop { None, Error, LineBudget };
+
+class Game {
+public:
+    // seed: the clock's at start-up in the window, --seed in the runner.
+    Game(Host& host, quint32 seed);
+
+    const GameState& state() const { return m_state; }
+    QList<int> openStreams() const { return m_streams.openNumbers(); }
+
+    // The load event from the point where the quest is chosen: QuestPath set, stream 1
+    // opened, ClearScreen, inventory reset, RunNext(1). False, with nothing run, when the
+    // quest cannot be opened.
+    bool startUp(const QString& questPath);
+    // File, New game. False, with nothing changed, when the quest cannot be opened.
+    bool newGame();
+    // File, Load quest with a chosen path; the variables stay. False, with nothing changed,
+    // when the quest cannot be opened.
+    bool loadQuest(const QString& questPath);
+    // A choice button: "Common" first, then the section its tag names. The caller checks
+    // that the button is enabled.
+    void pressButton(int index);
+
+    // Lines that may still run, counted across every run and nested run from now on;
+    // negative: no limit. When it is used up, the run stops (RunStop::LineBudget).
+    void setLineBudget(qint64 lines);
+    qint64 linesRun() const { return m_linesRun; }
+    RunStop lastStop() const { return m_stop; }
+
+    // Statements the quest used whose handlers this build does not have yet.
+    const QSet<QString>& unsupportedStatements() const { return m_unsupported; }
+
+    // The resets of the game window, also run by statements.
+    void ClearScreen();
+    void ClearInventory();
+    void ClearVars();
+
+    // The interpreter's own operations, public so that tests can drive them one by one.
+    struct RunResult {
+        int stream = 0; // the stream whose next line continues the run; 0: the run stops
+    };
+    void RunNext(int n);
+    void SeekLabel(QStringView label, int n);
+    void CallProc(QStringView label);
+    RunResult Execute(QString text, bool continuation, int stream);
+
+    // What a "print", "println" and "btn" statement do with their argument.
+    void PrintText(QStringView text);
+    void PrintLine(QStringView text);
+    void AddButton(QStringView text);
+
+private:
+    template <typename Start> void run(Start&& start);
+    RunResult runStatement(const QString& statement, bool continuation, int stream);
+    bool loadQuestKeeping(const QString& questPath, bool keepVariables);
+    bool openQuest(int n);
+    void fail(const QString& prompt, const QString& title);
+    void message(const MessageBoxRequest& box);
+    bool stopped() const { return m_stop != RunStop::None; }
+
+    // Handlers that later work fills in; until then the statement only gets recorded.
+    void Assign(const QString& statement);
+    void GainItem(const QString& text);
+    void LoseItem(const QString& text);
+    void LoseAll(const QString& text);
+    void DoIf(const QString& text);
+    void SaveGame(const QString& label);
+    void unsupported(const QString& keyword);
+
+    Host& m_host;
+    GameState m_state;
+    ScriptStreams m_streams;
+    std::mt19937 m_random;
+    qint64 m_lineBudget = -1;
+    qint64 m_linesRun = 0;
+    RunStop m_stop = RunStop::None;
+    QSet<QString> m_unsupported;
+
+    friend struct StatementRule;
+};
+
+} // namespace tarnwick

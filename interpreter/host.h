@@ -1,0 +1,29 @@
+// host.h: the one way the interpreter reaches the outside. The game window, the headless
+// runner and the tests' recording host implement it.
+#pragma once
+
+#include <QString>
+
+namespace tarnwick {
+
+enum class MessageButtons { Ok, YesNo, RetryCancel };
+enum class MessageIcon { None, Question, Exclamation, Information };
+enum class MessageAnswer { Ok, Yes, No, Retry, Cancel };
+
+struct MessageBoxRequest {
+    QString prompt;
+    QString title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
+};
+
+struct Host {
+    virtual ~Host() = default;
+    // Modal: the run waits for the answer. The state is drawn (stateChanged) before.
+    virtual MessageAnswer showMessage(const MessageBoxRequest& box) = 0;
+    // The state may have changed: draw it.
+    virtual void stateChanged() = 0;
+};
+
+} // namespace tarnwick

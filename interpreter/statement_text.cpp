@@ -1,0 +1,221 @@
+// statement_text.cpp: IsCmd and the statement normaliser.
+// A clean zone of a pass never holds that pass's pair. Deleting a blank never creates a
+// pair of any pass that did not stand next to it before, so a zone stays clean when a blank
+// inside it is deleted; only its ends can change.
+#include "statement_text.h"
+
+#include "text_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr QChar blank = u' ';
+
+struct Pass {
+    QChar first;
+    QChar second;
+    int blankAt; // which of the two characters is the blank that the replacement drops
+};
+
+// Every replacement is two characters to one: it drops one blank.
+constexpr Pass passes[3] = {
+    {u' ', u' ', 1}, // "  " -> " "
+    {u',', u' ', 1}, // ", " -> ","
+    {u' ', u',', 0}, // " ," -> ","
+};
+
+constexpr char16_t stopKeyword[] = u"PRINT";
+constexpr int singleReplacementRounds = 8;
+
+} // namespace
+
+bool IsCmd(QStringView text, QStringView keyword)
+{
+    const qsizetype n = keyword.size() + 2;
+    if (text.size() < n || text[0] != blank || text[n - 1] != blank)
+        return false;
+    for (qsizetype i = 0; i < keyword.size(); ++i)
+        if (UCaseChar(text[i + 1]) != keyword[i])
+            return false;
+    return true;
+}
+
+void forEachStatement(QString line,
+                      const std::function<bool(const QString& statement, StatementPart)>& run)
+{
+    const qsizetype comment = line.indexOf(u';');
+    if (comment >= 0)
+        line.truncate(comment);
+    StatementText statement(line);
+    line = QString(); // the statement holds its own copy
+    // The "&" split as a loop: each round's rest is the next round's statement, so a line of
+    // many parts needs no deeper stack than a line of two.
+    for (bool split = false;; split = true) {
+        statement.normalise();
+        const qsizetype amp = IsCmd(statement.view(), u"IF") ? -1 : statement.firstAmpersand();
+        if (amp < 0) {
+            run(statement.toString(), split ? StatementPart::Last : StatementPart::Whole);
+            return;
+        }
+        // The first part holds no "&", so its own Execute only pads and normalises it.
+        StatementText first(statement.view().first(amp));
+        first.normalise();
+        if (!run(first.toString(), StatementPart::First))
+            return;
+        statement.keepAfter(amp);
+    }
+}
+
+StatementText::StatementText(QStringView text)
+{
+    m_buffer.reserve(text.size() + 2);
+    m_buffer.append(blank);
+    m_buffer.append(text);
+    m_buffer.append(blank);
+}
+
+void StatementText::normalise()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        replaceUntil(pass);
+}
+
+void StatementText::replaceUntil(int pass)
+{
+    const Pass& pair = passes[pass];
+    qsizetype from = 0;
+    // One replacement at a time keeps the clean zones exact and costs little while the
+    // pairs are few and near the ends; many pairs go through the sweep, which is linear.
+    for (int round = 0;; ++round) {
+        if (round == singleReplacementRounds) {
+            sweep(pass, from);
+            return;
+        }
+        const qsizetype p = findPair(pass, from);
+        if (p < 0) {
+            m_clean[pass] = {0, size()}; // every earlier round found the first pair
+            return;
+        }
+        deleteBlank(p + pair.blankAt);
+        // Nothing before p changed, so no pair starts before p - 1 now.
+        if (IsCmd(view(), stopKeyword)) {
+            CleanZone& zone = m_clean[pass];
+            zone = zone.from <= p ? CleanZone{0, std::max(zone.to, p)} : CleanZone{0, p};
+            return;
+        }
+        from = std::max<qsizetype>(p - 1, 0);
+    }
+}
+
+void StatementText::sweep(int pass, qsizetype from)
+{
+    // The same rounds as replaceUntil, as one stack pass: the output [0, w) never holds a
+    // pair, so after each character read the only possible first pair is its top two.
+    const Pass& pair = passes[pass];
+    QChar* text = m_buffer.data() + m_offset;
+    const qsizetype n = size();
+    const auto stopped = [&](qsizetype w, qsizetype unread) {
+        QChar head[7];
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < w && k < 7; ++i)
+            head[k++] = text[i];
+        for (qsizetype i = unread; i < n && k < 7; ++i)
+            head[k++] = text[i];
+        return IsCmd(QStringView(head, k), stopKeyword);
+    };
+    qsizetype w = from;
+    qsizetype r = from;
+    qsizetype deletions = 0;
+    bool stop = false;
+    while (r < n && !stop) {
+        text[w++] = text[r++];
+        while (w >= 2 && text[w - 2] == pair.first && text[w - 1] == pair.second) {
+            if (pair.blankAt == 0)
+                text[w - 2] = text[w - 1];
+            --w;
+            ++deletions;
+            if (stopped(w, r)) {
+                stop = true;
+                break;
+            }
+        }
+    }
+    const qsizetype oldSize = n;
+    if (r < n)
+        std::memmove(static_cast<void*>(text + w), text + r, size_t(n - r) * sizeof(QChar));
+    m_buffer.resize(m_offset + w + (n - r));
+    for (int other = 0; other < 3; ++other) {
+        CleanZone& zone = m_clean[other];
+        if (other == pass)
+            zone = stop ? CleanZone{0, std::max<qsizetype>(w - 1, 0)} : CleanZone{0, size()};
+        else if (zone.from == 0 && zone.to == oldSize)
+            zone = {0, size()}; // a text with no pair gets none by losing blanks
+        else if (zone.to - deletions > zone.from)
+            zone.to -= deletions; // every deletion may have been in front of its end
+        else
+            zone = {};
+    }
+}
+
+qsizetype StatementText::findPair(int pass, qsizetype from) const
+{
+    const Pass& pair = passes[pass];
+    const CleanZone& zone = m_clean[pass];
+    const QChar* text = m_buffer.constData() + m_offset;
+    const qsizetype last = size() - 1; // a pair starts before the last character
+    auto scan = [&](qsizetype begin, qsizetype end) -> qsizetype {
+        for (qsizetype j = begin; j < end; ++j)
+            if (text[j] == pair.first && text[j + 1] == pair.second)
+                return j;
+        return -1;
+    };
+    // Pairs starting in [zone.from, zone.to - 1) lie wholly inside the zone.
+    const qsizetype skipFrom = zone.from;
+    const qsizetype skipTo = std::max(zone.to - 1, zone.from);
+    if (from < skipFrom) {
+        const qsizetype p = scan(from, std::min(skipFrom, last));
+        if (p >= 0)
+            return p;
+    }
+    return scan(std::max(from, skipTo), last);
+}
+
+void StatementText::deleteBlank(qsizetype at)
+{
+    Q_ASSERT(m_buffer[m_offset + at] == blank);
+    // Move whichever side is shorter: edits happen near the two ends of a long text.
+    if (at < size() - at) {
+        QChar* base = m_buffer.data() + m_offset;
+        std::memmove(static_cast<void*>(base + 1), base, size_t(at) * sizeof(QChar));
+        ++m_offset;
+    } else {
+        m_buffer.remove(m_offset + at, 1);
+    }
+    for (CleanZone& zone : m_clean) {
+        if (zone.from > at)
+            --zone.from;
+        if (zone.to > at)
+            --zone.to;
+    }
+}
+
+void StatementText::keepAfter(qsizetype amp)
+{
+    // The "&" itself becomes the leading padding blank; the trailing one is appended.
+    m_buffer[m_offset + amp] = blank;
+    m_offset += amp;
+    const qsizetype oldEnd = size();
+    m_buffer.append(blank);
+    for (CleanZone& zone : m_clean) {
+        zone.from = std::max<qsizetype>(zone.from - amp, 1);
+        zone.to = std::min(zone.to - amp, oldEnd);
+        if (zone.to < zone.from)
+            zone = {};
+    }
+}
+
+} // namespace tarnwick

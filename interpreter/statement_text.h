@@ -1,0 +1,67 @@
+// statement_text.h: the text of a statement as the executor sees it: padded with one blank
+// on each side and normalised by three ReplaceUntil passes, and the "&" split of a line.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+namespace tarnwick {
+
+// True when the first Len(keyword) + 2 characters of text, upper-cased, are a blank, the
+// keyword upper-cased, and a blank. keyword must be upper case already.
+bool IsCmd(QStringView text, QStringView keyword);
+
+enum class StatementPart {
+    Whole, // a line without "&" (or an "if" line): runs with the line's continuation and stream
+    First, // a part before an "&": no continuation, the main stream
+    Last,  // the part after the last "&": the line's continuation, the main stream
+};
+
+// Calls run for each statement of a line in the order Execute runs them, each with its text
+// as the statement tests see it: comment cut, padded, normalised, split at "&". Stops as
+// soon as run returns false.
+void forEachStatement(QString line,
+                      const std::function<bool(const QString& statement, StatementPart)>& run);
+
+// The statement text of one Execute. Every pass of the normaliser deletes one blank at a
+// time, so the text lives in one buffer that the "&" split reuses: the rest of a line after
+// its first "&" becomes the next statement in place, and what is known to be clean in it
+// stays known. A million-character line with a hundred thousand parts costs time in
+// proportion to its length, not to its length times its parts.
+class StatementText {
+public:
+    // text without its comment; it is padded here.
+    explicit StatementText(QStringView text);
+
+    // The three passes, each with the stop keyword "print": "  " to " ", ", " to ",",
+    // " ," to ",". Each repeats "replace the first occurrence" until there is none left or
+    // the text, after a replacement, begins with the stop keyword.
+    void normalise();
+
+    QString toString() const { return view().toString(); }
+    QStringView view() const { return QStringView(m_buffer).sliced(m_offset); }
+    // Index (0-based) of the first "&", or -1.
+    qsizetype firstAmpersand() const { return view().indexOf(u'&'); }
+    // The rest of the text after index amp becomes the statement text, padded again.
+    void keepAfter(qsizetype amp);
+
+private:
+    struct CleanZone {
+        // No occurrence of the pass's pair lies wholly inside [from, to) of the text.
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    void replaceUntil(int pass);
+    void sweep(int pass, qsizetype from);
+    qsizetype findPair(int pass, qsizetype from) const;
+    void deleteBlank(qsizetype at);
+    qsizetype size() const { return m_buffer.size() - m_offset; }
+
+    QString m_buffer;
+    qsizetype m_offset = 0; // the text is m_buffer from here on
+    CleanZone m_clean[3];
+};
+
+} // namespace tarnwick

@@ -1,0 +1,154 @@
+// text_helpers.cpp: InStr, Left, Right, Mid, UCase, Val, IsNumeric, CInt, CLng, CStr.
+#include "text_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr QChar blank = u' ';
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Length of the number that starts at index i of s (no leading blanks skipped), or 0.
+qsizetype numberLength(QStringView s, qsizetype i)
+{
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    // An exponent counts only when it is complete: "1e" is the number 1 followed by "e".
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
+            ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i - start;
+}
+
+template <typename Int> Int roundToEven(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // the default mode rounds ties to even
+    if (rounded <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (rounded >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    return Int(rounded);
+}
+
+} // namespace
+
+qsizetype InStr(QStringView s, QStringView t)
+{
+    return s.indexOf(t) + 1;
+}
+
+QString Left(QStringView s, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    return s.first(std::min(n, s.size())).toString();
+}
+
+QString Right(QStringView s, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    return s.last(std::min(n, s.size())).toString();
+}
+
+QString Mid(QStringView s, qsizetype k)
+{
+    k = std::max<qsizetype>(k, 1);
+    if (k > s.size())
+        return {};
+    return s.sliced(k - 1).toString();
+}
+
+QString Mid(QStringView s, qsizetype k, qsizetype n)
+{
+    k = std::max<qsizetype>(k, 1);
+    if (k > s.size() || n <= 0)
+        return {};
+    return s.sliced(k - 1, std::min(n, s.size() - k + 1)).toString();
+}
+
+QChar UCaseChar(QChar c)
+{
+    return c.toUpper(); // the simple mapping: always one character
+}
+
+QString UCase(QStringView s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        d[i] = s[i].toUpper();
+    return out;
+}
+
+double Val(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == blank)
+        ++i;
+    const qsizetype n = numberLength(s, i);
+    if (n == 0)
+        return 0;
+    // The syntax is checked above; beyond the double range this gives an infinity, and 0
+    // for an underflow, which is what the number means.
+    return s.sliced(i, n).toString().toDouble();
+}
+
+bool IsNumeric(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == blank)
+        ++begin;
+    while (end > begin && s[end - 1] == blank)
+        --end;
+    if (begin == end)
+        return false;
+    return numberLength(s.sliced(begin, end - begin), 0) == end - begin;
+}
+
+qint16 CInt(double value)
+{
+    return roundToEven<qint16>(value);
+}
+
+qint32 CLng(double value)
+{
+    return roundToEven<qint32>(value);
+}
+
+QString CStr(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that Tarnwick's build, tests and programs need.
+# Idempotent: installs only what is missing. As root it runs apt-get itself; otherwise it
+# prints the command to run.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config  # compiler and build
+  qt6-base-dev                      # Qt 6 Core (and later Widgets)
+  libgtest-dev                      # tests
+  libbenchmark-dev valgrind         # benchmarks and instruction counts
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "setup: these packages are missing; install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

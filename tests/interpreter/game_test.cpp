@@ -1,0 +1,185 @@
+// The ways a run starts (start-up, a button, New game, Load quest) and the state resets.
+#include "game_fixture.h"
+
+#include <QFile>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+using StartsTest = GameTest;
+
+namespace {
+
+const QStringList twoRooms = {
+    u"print start"_s, u"btn Room2,Go"_s, u"btn Room3,Stay"_s, u"End"_s,
+    u":Common"_s,     u"print [common]"_s, u"End"_s,
+    u":Room2"_s,      u"pln room two"_s,   u"btn Start,Back"_s, u"End"_s,
+    u":Start"_s,      u"print again"_s,    u"End"_s,
+};
+
+bool allFree(const GameState& state)
+{
+    return std::all_of(state.buttons.begin(), state.buttons.end(),
+                       [](const ChoiceButton& b) { return b == freeButton(); });
+}
+
+} // namespace
+
+TEST_F(StartsTest, StartUpRunsTheQuestFromItsFirstLineOnAFreshState)
+{
+    start(twoRooms);
+    EXPECT_EQ(text(), u"start"_s);
+    EXPECT_EQ(state().QuestPath, path);
+    EXPECT_EQ(state().rows, QList<InventoryRow>{InventoryRow{}});
+    EXPECT_EQ(state().InvMax, -1);
+    EXPECT_EQ(state().Vars, QList<VarRec>{VarRec{}});
+    EXPECT_EQ(state().VarMax, -1);
+    EXPECT_EQ(state().height, shortHeight);
+    EXPECT_EQ(game.openStreams(), QList<int>{1});
+    EXPECT_GE(host.stateChanges, 1);
+}
+
+TEST_F(StartsTest, StartUpOnAMissingQuestRunsNothing)
+{
+    EXPECT_FALSE(game.startUp(dir.path(u"missing.qst"_s)));
+    EXPECT_TRUE(game.openStreams().isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty()); // the caller says it: the window asks again
+}
+
+TEST_F(StartsTest, AButtonRunsCommonThenClearsTheScreenAndRunsItsSection)
+{
+    start(twoRooms);
+    game.pressButton(0);
+    EXPECT_EQ(text(), u"room two \r\n"_s);
+    EXPECT_EQ(state().buttons[0], (ChoiceButton{u"Start"_s, u"Back "_s, true}));
+    EXPECT_FALSE(state().buttons[1].enabled);
+    game.pressButton(0);
+    EXPECT_EQ(text(), u"again"_s);
+}
+
+TEST_F(StartsTest, TheTagIsReadAfterCommonHasRun)
+{
+    // "Common" clears the buttons, so the tag read afterwards is empty: the search then
+    // looks for a label line that is a colon alone.
+    start({u"btn Room2,Go"_s, u"End"_s, u":Common"_s, u"cls"_s, u"End"_s, u":"_s,
+           u"print [bare label]"_s, u"End"_s, u":Room2"_s, u"print [room2]"_s, u"End"_s});
+    game.pressButton(0);
+    EXPECT_EQ(text(), u"[bare label]"_s);
+}
+
+TEST_F(StartsTest, WithoutCommonOrTargetLabelAButtonStillWorks)
+{
+    start({u"btn Room2,Go"_s, u"btn Nowhere,Lost"_s, u"End"_s, u":Room2"_s,
+           u"btn Nowhere,Lost"_s, u"print two"_s, u"End"_s});
+    game.pressButton(0);
+    EXPECT_EQ(text(), u"two"_s);
+    game.pressButton(0); // its label is missing: a cleared screen and no buttons
+    EXPECT_EQ(text(), u""_s);
+    EXPECT_TRUE(allFree(state()));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
+{
+    QStringList quest = twoRooms;
+    for (int i = 0; i < 6; ++i)
+        quest.insert(1, u"btn X,x"_s); // eight buttons: the window is tall
+    start(quest);
+    ASSERT_EQ(state().height, tallHeight);
+    EXPECT_TRUE(game.newGame());
+    EXPECT_EQ(text(), u"start"_s);
+    EXPECT_EQ(state().height, tallHeight); // the quest made it tall again
+    EXPECT_EQ(state().rows.size(), 2);      // one more blank row after every reset
+    EXPECT_EQ(state().InvMax, -1);
+    EXPECT_EQ(state().VarMax, -1);
+    EXPECT_EQ(game.openStreams(), QList<int>{1});
+}
+
+TEST_F(StartsTest, NewGameClearsTheScreenBeforeTheFirstLineRuns)
+{
+    start({u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s,
+           u"btn R,r"_s, u"btn R,r"_s, u"End"_s, u":Other"_s, u"End"_s});
+    ASSERT_EQ(state().height, tallHeight);
+    dir.write(u"q.qst"_s, QStringList{u"print fresh"_s});
+    EXPECT_TRUE(game.newGame()); // the file is read afresh
+    EXPECT_EQ(text(), u"fresh"_s);
+    EXPECT_EQ(state().height, shortHeight);
+    EXPECT_TRUE(allFree(state()));
+}
+
+TEST_F(StartsTest, LoadQuestRunsTheNewQuestAndKeepsTheVariables)
+{
+    start(twoRooms);
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"print other"_s});
+    EXPECT_TRUE(game.loadQuest(other));
+    EXPECT_EQ(state().QuestPath, other);
+    EXPECT_EQ(text(), u"other"_s);
+    EXPECT_EQ(state().rows.size(), 2);
+    game.pressButton(0); // not enabled in the new quest: the caller refuses such presses
+}
+
+TEST_F(StartsTest, AQuestThatCannotBeOpenedChangesNothing)
+{
+    start(twoRooms);
+    game.pressButton(0);
+    const GameState before = state();
+    EXPECT_FALSE(game.loadQuest(dir.path(u"missing.qst"_s)));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].title, u"Квест не открывается"_s);
+    EXPECT_TRUE(host.messages[0].prompt.contains(u"missing.qst"_s));
+    QFile::remove(path);
+    EXPECT_FALSE(game.newGame());
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(state().screenText, before.screenText);
+    EXPECT_EQ(state().buttons, before.buttons);
+    EXPECT_EQ(state().rows, before.rows);
+    EXPECT_EQ(state().QuestPath, before.QuestPath);
+    EXPECT_EQ(game.openStreams(), QList<int>{1});
+}
+
+TEST_F(StartsTest, AQuestThatVanishesMidGameStopsTheRunWithAMessage)
+{
+    start(twoRooms);
+    QFile::remove(path);
+    game.pressButton(0);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].prompt.contains(u"q.qst"_s));
+    EXPECT_EQ(game.lastStop(), RunStop::Error);
+    EXPECT_EQ(text(), u"start"_s); // nothing of the press ran
+    // "proc" on a vanished quest stops the run as well and leaves no stream behind.
+    game.CallProc(u"Room2 ");
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_TRUE(game.openStreams().isEmpty());
+    dir.write(u"q.qst"_s, twoRooms);
+    EXPECT_TRUE(game.newGame());
+    EXPECT_EQ(text(), u"start"_s);
+}
+
+TEST_F(StartsTest, TheLineBudgetStopsAStuckQuestAcrossNestedRuns)
+{
+    game.setLineBudget(100);
+    start({u"proc Loop"_s, u":Loop"_s, u"print x"_s, u"goto Loop"_s});
+    EXPECT_EQ(game.lastStop(), RunStop::LineBudget);
+    EXPECT_EQ(game.linesRun(), 100);
+    EXPECT_EQ(game.openStreams(), QList<int>{1}); // the section's stream was closed
+    game.setLineBudget(-1);
+    dir.write(u"q.qst"_s, QStringList{u"print done"_s});
+    EXPECT_TRUE(game.newGame());
+    EXPECT_EQ(game.lastStop(), RunStop::None);
+}
+
+TEST_F(StartsTest, AQuestOfExactlyTheBudgetIsNotStopped)
+{
+    game.setLineBudget(3);
+    start({u"print a"_s, u"print b"_s, u"print c"_s});
+    EXPECT_EQ(game.lastStop(), RunStop::None);
+    EXPECT_EQ(text(), u"abc"_s);
+}
+
+TEST_F(StartsTest, PerkillEmptiesTheVariableTable)
+{
+    start({u"perkill"_s});
+    EXPECT_EQ(state().Vars, QList<VarRec>{VarRec{}});
+    EXPECT_EQ(state().VarMax, -1);
+}

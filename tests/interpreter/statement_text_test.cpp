@@ -1,0 +1,169 @@
+// How a line becomes the statements that run: comment, padding, the three normalising
+// passes that stop at "print", and the "&" split. Checked on the documented cases and
+// against a literal, slow rendering of the rules on many generated lines.
+#include "statement_text.h"
+#include "text_helpers.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace tarnwick;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringList statementsOf(const QString& line)
+{
+    QStringList statements;
+    forEachStatement(line, [&](const QString& statement, StatementPart) {
+        statements.append(statement);
+        return true;
+    });
+    return statements;
+}
+
+// The rules as written, one replacement and one search from the start at a time.
+namespace literal {
+
+bool isCmd(const QString& text, const QString& keyword)
+{
+    return UCase(Left(text, Len(keyword) + 2)) == u" "_s + UCase(keyword) + u" "_s;
+}
+
+void replaceUntil(QString& text, const QString& find, const QString& replacement)
+{
+    for (;;) {
+        const qsizetype p = InStr(text, find);
+        if (p > 0)
+            text = Left(text, p - 1) + replacement + Mid(text, p + Len(find));
+        const bool stop = isCmd(text, u"print"_s);
+        if (!(p > 0 && !stop))
+            return;
+    }
+}
+
+void execute(QString text, QStringList& statements)
+{
+    if (InStr(text, u";") > 0)
+        text = Left(text, InStr(text, u";") - 1);
+    text = u" "_s + text + u" "_s;
+    replaceUntil(text, u"  "_s, u" "_s);
+    replaceUntil(text, u", "_s, u","_s);
+    replaceUntil(text, u" ,"_s, u","_s);
+    if (UCase(Left(text, 4)) != u" IF "_s && InStr(text, u"&") > 0) {
+        const qsizetype p = InStr(text, u"&");
+        execute(Left(text, p - 1), statements);
+        execute(Mid(text, p + 1), statements);
+        return;
+    }
+    statements.append(text);
+}
+
+} // namespace literal
+
+QStringList literalStatementsOf(const QString& line)
+{
+    QStringList statements;
+    literal::execute(line, statements);
+    return statements;
+}
+
+} // namespace
+
+TEST(StatementText, IsCmdWantsTheKeywordFramedByBlanks)
+{
+    EXPECT_TRUE(IsCmd(u" print x ", u"PRINT"));
+    EXPECT_TRUE(IsCmd(u" PrInT ", u"PRINT"));
+    EXPECT_FALSE(IsCmd(u" printer=5 ", u"PRINT"));
+    EXPECT_FALSE(IsCmd(u"print x ", u"PRINT"));
+    EXPECT_FALSE(IsCmd(u" print", u"PRINT"));
+    EXPECT_TRUE(IsCmd(u" ёж ", u"ЁЖ"));
+}
+
+TEST(StatementText, DocumentedLinesGiveTheseStatements)
+{
+    struct Case {
+        QString line;
+        QStringList statements;
+    };
+    for (const Case& c : {
+             Case{u"print a  b  c"_s, {u" print a b  c "_s}},
+             Case{u"   print a  b  c"_s, {u" print a  b  c "_s}},
+             Case{u"print a, b, c"_s, {u" print a,b, c "_s}},
+             Case{u"print a ,b ,c"_s, {u" print a,b ,c "_s}},
+             Case{u"pln a,  b"_s, {u" pln a,b "_s}},
+             Case{u"print a & print b"_s, {u" print a  "_s, u" print b  "_s}},
+             Case{u"p a & p b"_s, {u" p a "_s, u" p b "_s}},
+             Case{u"print 5;6"_s, {u" print 5 "_s}},
+             Case{u"btn Room2 , Go north"_s, {u" btn Room2,Go north "_s}},
+             Case{u"invkill Sword"_s, {u" invkill Sword "_s}},
+             Case{u"inv+ 2, Sword"_s, {u" inv+ 2,Sword "_s}},
+             Case{u"goto   Room1"_s, {u" goto Room1 "_s}},
+             Case{u"& print x"_s, {u" "_s, u" print x  "_s}},
+             Case{u"print x &"_s, {u" print x  "_s, u" "_s}},
+             Case{u"a=1 & b=2"_s, {u" a=1 "_s, u" b=2 "_s}},
+             Case{u"if x then goto A & print b"_s, {u" if x then goto A & print b "_s}},
+             Case{u""_s, {u" "_s}},
+             Case{u"; only a comment"_s, {u" "_s}},
+         }) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(statementsOf(c.line), c.statements);
+    }
+}
+
+TEST(StatementText, PartsKnowHowTheyRun)
+{
+    QList<StatementPart> parts;
+    forEachStatement(u"a & b & c"_s, [&](const QString&, StatementPart part) {
+        parts.append(part);
+        return true;
+    });
+    EXPECT_EQ(parts, (QList<StatementPart>{StatementPart::First, StatementPart::First,
+                                           StatementPart::Last}));
+    parts.clear();
+    forEachStatement(u"a & b & c"_s, [&](const QString&, StatementPart part) {
+        parts.append(part);
+        return false; // a stopped run runs no further part
+    });
+    EXPECT_EQ(parts.size(), 1);
+}
+
+TEST(StatementText, AgreesWithTheLiteralRulesOnGeneratedLines)
+{
+    // Letters that make keywords, blanks, commas, "&" and ";" in every mix, short and long,
+    // so that both the one-at-a-time replacements and the sweep are exercised.
+    const QString alphabet = u"  ,,&&;pPrRiInNtTfFlx="_s;
+    const QStringList pieces = {u"print"_s, u"PRINT "_s, u"p "_s,   u"if "_s, u" & "_s,
+                                u"&print"_s, u"  "_s,    u", "_s,   u" ,"_s,  u"pln "_s,
+                                u"    "_s,  u",  ,"_s,   u"x"_s,    u"&"_s};
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 4000; ++round) {
+        QString line;
+        const int length = round < 3000 ? int(random() % 40) : int(random() % 600);
+        while (line.size() < length) {
+            if (random() % 2)
+                line += alphabet[qsizetype(random() % alphabet.size())];
+            else
+                line += pieces[qsizetype(random() % pieces.size())];
+        }
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_EQ(statementsOf(line), literalStatementsOf(line));
+    }
+}
+
+TEST(StatementText, ManyPartsAgreeWithTheLiteralRules)
+{
+    // Long chains where the rest of the line is normalised again at every part.
+    for (const QString& part : {u"print a "_s, u"print a"_s, u"p x"_s, u" pln a,  b ,c "_s,
+                                u"print  a ,  b"_s, u"x=1"_s, u""_s, u"   "_s}) {
+        QStringList parts(300, part);
+        for (const QString& joint : {u"&"_s, u" & "_s, u"  &"_s}) {
+            const QString line = parts.join(joint) + u"   , end  "_s;
+            SCOPED_TRACE((part + joint).toStdString());
+            ASSERT_EQ(statementsOf(line), literalStatementsOf(line));
+        }
+    }
+}

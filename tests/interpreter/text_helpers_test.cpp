@@ -1,0 +1,109 @@
+// The text and number helpers, checked against their definitions case by case.
+#include "text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tarnwick;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(TextHelpers, PositionsAreOneBasedAndOutOfRangeArgumentsAreSafe)
+{
+    struct Case {
+        QString got;
+        QString expected;
+    };
+    const QString s = u"Привет"_s;
+    for (const Case& c : {
+             Case{Left(s, 3), u"При"_s},
+             Case{Left(s, 99), s},
+             Case{Left(s, 0), u""_s},
+             Case{Left(s, -1), u""_s},
+             Case{Right(s, 2), u"ет"_s},
+             Case{Right(s, 99), s},
+             Case{Right(s, -5), u""_s},
+             Case{Mid(s, 2), u"ривет"_s},
+             Case{Mid(s, 7), u""_s},
+             Case{Mid(s, 0), s},
+             Case{Mid(s, 2, 3), u"рив"_s},
+             Case{Mid(s, 5, 99), u"ет"_s},
+             Case{Mid(s, 2, -1), u""_s},
+         }) {
+        EXPECT_EQ(c.got, c.expected);
+    }
+    EXPECT_EQ(InStr(u"a,b,c", u","), 2);
+    EXPECT_EQ(InStr(u"abc", u"x"), 0);
+    EXPECT_EQ(InStr(u"abc", u""), 1);
+    EXPECT_EQ(Len(u"Ёж"), 2);
+}
+
+TEST(TextHelpers, UCaseMapsCyrillicOneCharacterForOne)
+{
+    EXPECT_EQ(UCase(u"ёлка Room1 ўї"), u"ЁЛКА ROOM1 ЎЇ"_s);
+    // A character whose full upper case is two characters keeps one, so positions hold.
+    EXPECT_EQ(UCase(u"ß").size(), 1);
+    EXPECT_EQ(UCase(u"ab\u0000c"_s), u"AB\u0000C"_s);
+}
+
+TEST(TextHelpers, ValReadsTheNumberAtTheStart)
+{
+    struct Case {
+        QString text;
+        double expected;
+    };
+    for (const Case& c : {
+             Case{u"5"_s, 5},         Case{u"  12abc"_s, 12},   Case{u".5"_s, 0.5},
+             Case{u"-.5"_s, -0.5},    Case{u"+3"_s, 3},         Case{u"1.5.7"_s, 1.5},
+             Case{u"2e3"_s, 2000},    Case{u"2E-1x"_s, 0.2},    Case{u"2e"_s, 2},
+             Case{u"2e+"_s, 2},       Case{u"x"_s, 0},          Case{u""_s, 0},
+             Case{u"-"_s, 0},         Case{u"."_s, 0},          Case{u" - 5"_s, 0},
+             Case{u"\t5"_s, 0},       Case{u"05"_s, 5},         Case{u"1."_s, 1},
+             Case{u"1e-400"_s, 0},
+         }) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_DOUBLE_EQ(Val(c.text), c.expected);
+    }
+    EXPECT_EQ(Val(u"1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Val(u"-1e400"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(TextHelpers, IsNumericAllowsBlanksAroundAndNothingElse)
+{
+    struct Case {
+        QString text;
+        bool expected;
+    };
+    for (const Case& c : {
+             Case{u"5"_s, true},     Case{u" 5 "_s, true},   Case{u".5"_s, true},
+             Case{u"-.5"_s, true},   Case{u"1."_s, true},    Case{u"1e5"_s, true},
+             Case{u"+1E-5"_s, true}, Case{u""_s, false},     Case{u"   "_s, false},
+             Case{u"."_s, false},    Case{u"-"_s, false},    Case{u"1e"_s, false},
+             Case{u"5 5"_s, false},  Case{u"5x"_s, false},   Case{u"\t5"_s, false},
+             Case{u"1.2.3"_s, false}, Case{u"big"_s, false},
+         }) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsNumeric(c.text), c.expected);
+    }
+}
+
+TEST(TextHelpers, CIntAndCLngRoundTiesToEvenAndClampBeyondTheirRange)
+{
+    struct Case {
+        double value;
+        qint32 expected;
+    };
+    for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{2.6, 3},
+                          Case{-0.5, 0}, Case{0.49999, 0}}) {
+        EXPECT_EQ(CInt(c.value), c.expected) << c.value;
+        EXPECT_EQ(CLng(c.value), c.expected) << c.value;
+    }
+    EXPECT_EQ(CInt(40000), 32767);
+    EXPECT_EQ(CInt(-40000), -32768);
+    EXPECT_EQ(CLng(1e12), 2147483647);
+    EXPECT_EQ(CLng(-std::numeric_limits<double>::infinity()), -2147483647 - 1);
+    EXPECT_EQ(CLng(std::nan("")), 0);
+    EXPECT_EQ(CStr(-42), u"-42"_s);
+    EXPECT_EQ(CStr(7), u"7"_s);
+}
