@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace tarnwick::cli {
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,7 +26,8 @@ public:
         std::fflush(m_out);
     }
 
-    // One line without its line end; nothing at the end of input.
+    // One line without its line end; nothing at the end of input. Answers piped in are
+    // echoed, so that a transcript reads like a session at the keyboard.
     std::optional<QString> readLine()
     {
         QByteArray line;
@@ -35,6 +38,8 @@ public:
             return std::nullopt;
         if (line.endsWith('\r'))
             line.chop(1);
+        if (!isatty(fileno(m_in)))
+            write(QString::fromUtf8(line) + u'\n');
         return QString::fromUtf8(line);
     }
 

@@ -8,6 +8,7 @@ scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
-quest="build/bin/Quests/Сторожка.qst"
+quest="${1:-build/bin/Quests/Storozhka.qst}"
+shift || true
 echo "Играем в пример: $quest (q — выход)"
-exec build/bin/tarnwick-run --play "$@" "$quest"
+exec build/bin/tarnwick-run --play "$quest"

@@ -1,0 +1,175 @@
+// tarnwick-run as outside tools use it: start it, read its JSON and its exit status.
+#include "quest_files.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QString err;
+    QJsonObject json;
+};
+
+Result runner(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(TARNWICK_RUN), arguments);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    Result r;
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+    if (error.error == QJsonParseError::NoError)
+        r.json = doc.object();
+    return r;
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(FIXTURES "/") + QString::fromUtf8(name);
+}
+
+QJsonArray enabledTags(const QJsonObject& json)
+{
+    QJsonArray tags;
+    for (const QJsonValue& b : json[u"buttons"_s].toArray())
+        if (b[u"enabled"_s].toBool())
+            tags.append(b[u"tag"_s]);
+    return tags;
+}
+
+} // namespace
+
+TEST(Runner, StartUpReportsTheWholeStateAsJson)
+{
+    const Result r = runner({fixture("rooms.qst"), u"--user"_s, u"Иван"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject& j = r.json;
+    EXPECT_EQ(j[u"quest"_s].toString(), fixture("rooms.qst"));
+    EXPECT_EQ(j[u"user"_s].toString(), u"Иван"_s);
+    EXPECT_EQ(j[u"text"_s].toString(), u"Начало \r\n\"кавычки\" \\ и\ttab "_s); // the last part of an "&" line keeps a blank
+    EXPECT_EQ(j[u"height"_s].toInt(), 3420);
+    const QJsonArray buttons = j[u"buttons"_s].toArray();
+    ASSERT_EQ(buttons.size(), 12);
+    EXPECT_EQ(buttons[0].toObject(),
+              (QJsonObject{{u"tag"_s, u"Room2"_s}, {u"caption"_s, u"На север "_s},
+                           {u"enabled"_s, true}}));
+    EXPECT_EQ(buttons[11].toObject(),
+              (QJsonObject{{u"tag"_s, u""_s}, {u"caption"_s, u"Velmora"_s},
+                           {u"enabled"_s, false}}));
+    EXPECT_EQ(j[u"rows"_s].toArray(),
+              (QJsonArray{QJsonObject{{u"text"_s, u""_s}, {u"count"_s, 0}}}));
+    EXPECT_EQ(j[u"invmax"_s].toInt(), -1);
+    EXPECT_EQ(j[u"vars"_s].toArray(), QJsonArray{});
+    EXPECT_EQ(j[u"varmax"_s].toInt(), -1);
+    EXPECT_EQ(j[u"messages"_s].toArray(), QJsonArray{});
+    EXPECT_EQ(j[u"open_streams"_s].toArray(), QJsonArray{1});
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST(Runner, ActionsApplyInTheOrderGiven)
+{
+    const Result r = runner({fixture("rooms.qst"), u"--press"_s, u"0"_s, u"--new-game"_s,
+                             u"--press"_s, u"1"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json[u"text"_s].toString(), u"Комната три \r\n"_s);
+    const Result room2 = runner({fixture("rooms.qst"), u"--press"_s, u"0"_s});
+    EXPECT_EQ(room2.json[u"text"_s].toString(), u"Комната два \r\n"_s);
+    EXPECT_EQ(enabledTags(room2.json), QJsonArray{u"Room3"_s});
+}
+
+TEST(Runner, LoadQuestSwitchesQuestsAndAMissingOneIsAMessage)
+{
+    QuestDir dir;
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln другой квест"_s});
+    const Result r = runner({fixture("rooms.qst"), u"--load-quest"_s, dir.path(u"none.qst"_s),
+                             u"--load-quest"_s, other});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json[u"text"_s].toString(), u"другой квест \r\n"_s);
+    const QJsonArray messages = r.json[u"messages"_s].toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][u"title"_s].toString(), u"Квест не открывается"_s);
+    EXPECT_EQ(r.json[u"rows"_s].toArray().size(), 2);
+}
+
+TEST(Runner, MaxLinesStopsWithStatusThreeAndStillReports)
+{
+    const Result r = runner({fixture("endless_loop.qst"), u"--max-lines"_s, u"1000"_s});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.json[u"text"_s].toString(), QString(500, u'.'));
+    EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+}
+
+TEST(Runner, UsageErrorsAndUnopenableQuestsExitWithTwo)
+{
+    QuestDir dir;
+    for (const QStringList& arguments : {
+             QStringList{},
+             QStringList{dir.path(u"missing.qst"_s)},
+             QStringList{fixture("rooms.qst"), u"--press"_s, u"12"_s},
+             QStringList{fixture("rooms.qst"), u"--press"_s},
+             QStringList{fixture("rooms.qst"), u"--press"_s, u"5"_s}, // not enabled
+             QStringList{fixture("rooms.qst"), u"--seed"_s, u"x"_s},
+             QStringList{fixture("rooms.qst"), u"--frobnicate"_s},
+             QStringList{fixture("rooms.qst"), u"--save-to"_s, u"a.qsv"_s},
+             QStringList{fixture("rooms.qst"), u"--load-game"_s, u"a.qsv"_s},
+             QStringList{fixture("rooms.qst"), fixture("rooms.qst")},
+         }) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const Result r = runner(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(u"tarnwick-run: "_s)) << r.err.toStdString();
+    }
+}
+
+TEST(Runner, StatementsThisBuildSkipsAreNamedOnStandardError)
+{
+    QuestDir dir;
+    const QString quest = dir.write(u"q.qst"_s, QStringList{u"x=1"_s, u"inv+ key"_s, u"p ok"_s});
+    const Result r = runner({quest});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.json[u"text"_s].toString(), u"ok"_s);
+    EXPECT_TRUE(r.err.contains(u"=, inv+"_s)) << r.err.toStdString();
+}
+
+TEST(Runner, PlayInTheTerminalFollowsTheReadersAnswers)
+{
+    // Into the hall, up to the attic, out of the window, to the bridge: the end.
+    const Result r = runner({u"--play"_s, QStringLiteral(SAMPLE_QUEST)}, "1\n1\n1\n1\n");
+    EXPECT_EQ(r.status, 0);
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains(u"Конец."_s)) << out.toStdString();
+    EXPECT_TRUE(out.trimmed().endsWith(u"q — выход):"_s)); // the input ended cleanly
+    const Result quit = runner({u"--play"_s, fixture("rooms.qst")}, "7\nq\n1\n");
+    EXPECT_EQ(quit.status, 0);
+    const QString quitOut = QString::fromUtf8(quit.out);
+    EXPECT_TRUE(quitOut.contains(u"Нет такого выбора."_s));
+    EXPECT_FALSE(quitOut.contains(u"Комната два"_s)); // nothing after "q"
+}
+
+TEST(Runner, TheSampleQuestPlaysThrough)
+{
+    const Result r = runner({QStringLiteral(SAMPLE_QUEST), u"--press"_s, u"0"_s, u"--press"_s,
+                             u"0"_s, u"--press"_s, u"0"_s, u"--press"_s, u"0"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.json[u"text"_s].toString().endsWith(u"Конец. \r\n"_s));
+    EXPECT_EQ(enabledTags(r.json), QJsonArray{u"Start"_s});
+    EXPECT_TRUE(r.json[u"messages"_s].toArray().isEmpty());
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
