@@ -15,16 +15,31 @@ QString jsonString(const QString& text)
     out += u'"';
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += u"\\\""_s; break;
-        case u'\\': out += u"\\\\"_s; break;
-        case u'\n': out += u"\\n"_s; break;
-        case u'\r': out += u"\\r"_s; break;
-        case u'\t': out += u"\\t"_s; break;
-        case u'\b': out += u"\\b"_s; break;
-        case u'\f': out += u"\\f"_s; break;
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        case u'\b':
+            out += u"\\b"_s;
+            break;
+        case u'\f':
+            out += u"\\f"_s;
+            break;
         default:
             if (c.unicode() < 0x20 || c.isSurrogate())
-                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')); // lone surrogates stay valid
+                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16,
+                                      QChar(u'0')); // lone surrogates stay valid
             else
                 out += c;
         }
@@ -52,15 +67,15 @@ QByteArray jsonReport(const ReportInput& input)
     QStringList rows;
     for (const InventoryRow& row : state.rows)
         rows += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
-                                                         QString::number(row.count));
+                                                       QString::number(row.count));
     QStringList vars;
     for (int i = 0; i <= state.VarMax && i < state.Vars.size(); ++i)
         vars += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars[i].Name),
-                                                      jsonNumber(state.Vars[i].Value));
+                                                       jsonNumber(state.Vars[i].Value));
     QStringList messages;
     for (const MessageBoxRequest& box : input.messages)
-        messages += u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title),
-                                                            jsonString(box.prompt));
+        messages +=
+            u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title), jsonString(box.prompt));
     QStringList streams;
     for (int n : input.game.openStreams())
         streams += QString::number(n);

@@ -11,7 +11,8 @@
 
 namespace tarnwick::cli {
 
-struct ReportInput {
+struct ReportInput
+{
     QString quest; // as given on the command line
     QString user;
     const Game& game;
@@ -19,7 +20,7 @@ struct ReportInput {
 };
 
 QByteArray jsonReport(const ReportInput& input); // UTF-8, ends with a line end
-QString jsonNumber(float value);                  // 9 significant digits, or "inf"/"-inf"/"nan"
+QString jsonNumber(float value);                 // 9 significant digits, or "inf"/"-inf"/"nan"
 QString jsonString(const QString& text);
 
 } // namespace tarnwick::cli

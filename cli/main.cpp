@@ -17,17 +17,25 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Every message box is answered OK and kept for the report.
-class RecordingHost : public Host {
+// Every message box is answered OK and kept for the report; the save dialog answers the
+// path given with --save-to, or cancels.
+class RecordingHost : public Host
+{
 public:
+    explicit RecordingHost(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
+
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
         messages.append(box);
         return MessageAnswer::Ok;
     }
+    std::optional<QString> askSavePath(const QString&) override { return m_savePath; }
     void stateChanged() override {}
 
     QList<MessageBoxRequest> messages;
+
+private:
+    std::optional<QString> m_savePath;
 };
 
 void printError(const QString& text)
@@ -40,8 +48,7 @@ void warnUnsupported(const Game& game)
 {
     if (game.unsupportedStatements().isEmpty())
         return;
-    QStringList keywords(game.unsupportedStatements().begin(),
-                         game.unsupportedStatements().end());
+    QStringList keywords(game.unsupportedStatements().begin(), game.unsupportedStatements().end());
     keywords.sort();
     printError(u"внимание: квест использует операторы, которые эта сборка пока пропускает: "_s +
                keywords.join(u", "_s));
@@ -49,7 +56,7 @@ void warnUnsupported(const Game& game)
 
 int runActions(const Options& options, quint32 seed)
 {
-    RecordingHost host;
+    RecordingHost host(options.saveTo);
     Game game(host, seed);
     game.setLineBudget(options.maxLines);
     if (!game.startUp(options.quest)) {

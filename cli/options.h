@@ -10,16 +10,26 @@
 
 namespace tarnwick::cli {
 
-struct PressButton { int index; };
-struct NewGame {};
-struct LoadQuest { QString path; };
+struct PressButton
+{
+    int index;
+};
+struct NewGame
+{
+};
+struct LoadQuest
+{
+    QString path;
+};
 using Action = std::variant<PressButton, NewGame, LoadQuest>;
 
-struct Options {
+struct Options
+{
     QString quest;
     QString user = QStringLiteral("Default");
     std::optional<quint32> seed;
-    qint64 maxLines = -1; // -1: no limit
+    std::optional<QString> saveTo; // none: the save dialog is cancelled
+    qint64 maxLines = -1;          // -1: no limit
     bool play = false;
     bool help = false;
     QList<Action> actions;

@@ -15,7 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class Terminal {
+class Terminal
+{
 public:
     Terminal(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
 
@@ -48,7 +49,8 @@ private:
     std::FILE* m_out;
 };
 
-class TerminalHost : public Host {
+class TerminalHost : public Host
+{
 public:
     explicit TerminalHost(Terminal& terminal) : m_terminal(terminal) {}
 
@@ -56,23 +58,40 @@ public:
     {
         QString choices;
         switch (box.buttons) {
-        case MessageButtons::Ok: choices = u"Enter — OK"_s; break;
-        case MessageButtons::YesNo: choices = u"д — да, н — нет"_s; break;
-        case MessageButtons::RetryCancel: choices = u"п — повтор, о — отмена"_s; break;
+        case MessageButtons::Ok:
+            choices = u"Enter — OK"_s;
+            break;
+        case MessageButtons::YesNo:
+            choices = u"д — да, н — нет"_s;
+            break;
+        case MessageButtons::RetryCancel:
+            choices = u"п — повтор, о — отмена"_s;
+            break;
         }
         m_terminal.write(u"\n┌─ %1\n│ %2\n└─ (%3) "_s.arg(
             box.title, QString(box.prompt).replace(u"\n"_s, u"\n│ "_s), choices));
         const QString answer = m_terminal.readLine().value_or(QString()).trimmed().toLower();
         switch (box.buttons) {
-        case MessageButtons::Ok: return MessageAnswer::Ok;
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
         case MessageButtons::YesNo:
             return answer.startsWith(u'н') || answer.startsWith(u'n') ? MessageAnswer::No
-                                                                        : MessageAnswer::Yes;
+                                                                      : MessageAnswer::Yes;
         case MessageButtons::RetryCancel:
             return answer.startsWith(u'о') || answer.startsWith(u'c') ? MessageAnswer::Cancel
-                                                                        : MessageAnswer::Retry;
+                                                                      : MessageAnswer::Retry;
         }
         return MessageAnswer::Ok;
+    }
+
+    std::optional<QString> askSavePath(const QString& suggested) override
+    {
+        m_terminal.write(
+            u"\nКуда вы хотите сохраниться? (пустая строка — отмена) [%1] "_s.arg(suggested));
+        const QString path = m_terminal.readLine().value_or(QString()).trimmed();
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
     }
 
     void stateChanged() override {}
@@ -115,9 +134,7 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
     TerminalHost host(terminal);
     Game game(host, seed);
     // In play the line limit guards each move of the reader, so a stuck quest can be left.
-    const auto guard = [&] {
-        game.setLineBudget(options.maxLines);
-    };
+    const auto guard = [&] { game.setLineBudget(options.maxLines); };
     const auto reportStop = [&] {
         if (game.lastStop() == RunStop::LineBudget)
             terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(

@@ -15,7 +15,7 @@ const QString unreadableQuestTitle = u"Квест не открывается"_s
 QString unreadableQuestPrompt(const QString& path, const QString& outcome)
 {
     return u"Не удаётся прочитать файл квеста «%1». %2"_s.arg(QDir::toNativeSeparators(path),
-                                                               outcome);
+                                                              outcome);
 }
 
 bool readable(const QString& path)

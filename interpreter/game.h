@@ -17,7 +17,8 @@ namespace tarnwick {
 // Why the current run was stopped before its natural end.
 enum class RunStop { None, Error, LineBudget };
 
-class Game {
+class Game
+{
 public:
     // seed: the clock's at start-up in the window, --seed in the runner.
     Game(Host& host, quint32 seed);
@@ -53,7 +54,8 @@ public:
     void ClearVars();
 
     // The interpreter's own operations, public so that tests can drive them one by one.
-    struct RunResult {
+    struct RunResult
+    {
         int stream = 0; // the stream whose next line continues the run; 0: the run stops
     };
     void RunNext(int n);

@@ -14,20 +14,23 @@ inline constexpr int buttonCount = 12;
 inline constexpr int shortHeight = 3420; // twips: text, inventory and button rows 0 and 1
 inline constexpr int tallHeight = 4620;  // twips: all four button rows
 
-struct ChoiceButton {
+struct ChoiceButton
+{
     QString tag;
     QString caption;
     bool enabled = false;
     friend bool operator==(const ChoiceButton&, const ChoiceButton&) = default;
 };
 
-struct InventoryRow {
+struct InventoryRow
+{
     QString text;
     qint32 count = 0; // the row's item number
     friend bool operator==(const InventoryRow&, const InventoryRow&) = default;
 };
 
-struct VarRec {
+struct VarRec
+{
     QString Name;
     float Value = 0;
     friend bool operator==(const VarRec&, const VarRec&) = default;
@@ -35,7 +38,8 @@ struct VarRec {
 
 ChoiceButton freeButton(); // caption "Velmora", empty tag, disabled
 
-struct GameState {
+struct GameState
+{
     QString screenText; // lines end in "\r\n"
     std::array<ChoiceButton, buttonCount> buttons;
     int height = shortHeight;

@@ -4,13 +4,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarnwick {
 
 enum class MessageButtons { Ok, YesNo, RetryCancel };
 enum class MessageIcon { None, Question, Exclamation, Information };
 enum class MessageAnswer { Ok, Yes, No, Retry, Cancel };
 
-struct MessageBoxRequest {
+struct MessageBoxRequest
+{
     QString prompt;
     QString title;
     MessageButtons buttons = MessageButtons::Ok;
@@ -18,10 +21,13 @@ struct MessageBoxRequest {
     friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
 };
 
-struct Host {
+struct Host
+{
     virtual ~Host() = default;
     // Modal: the run waits for the answer. The state is drawn (stateChanged) before.
     virtual MessageAnswer showMessage(const MessageBoxRequest& box) = 0;
+    // The save dialog, offering the name chosen at the previous save; nothing on cancel.
+    virtual std::optional<QString> askSavePath(const QString& suggested) = 0;
     // The state may have changed: draw it.
     virtual void stateChanged() = 0;
 };

@@ -15,7 +15,8 @@ namespace {
 
 constexpr QChar blank = u' ';
 
-struct Pass {
+struct Pass
+{
     QChar first;
     QChar second;
     int blankAt; // which of the two characters is the blank that the replacement drops

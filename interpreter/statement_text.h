@@ -30,7 +30,8 @@ void forEachStatement(QString line,
 // its first "&" becomes the next statement in place, and what is known to be clean in it
 // stays known. A million-character line with a hundred thousand parts costs time in
 // proportion to its length, not to its length times its parts.
-class StatementText {
+class StatementText
+{
 public:
     // text without its comment; it is padded here.
     explicit StatementText(QStringView text);
@@ -48,7 +49,8 @@ public:
     void keepAfter(qsizetype amp);
 
 private:
-    struct CleanZone {
+    struct CleanZone
+    {
         // No occurrence of the pass's pair lies wholly inside [from, to) of the text.
         qsizetype from = 0;
         qsizetype to = 0;

@@ -32,8 +32,9 @@ Game::RunResult Game::Execute(QString text, bool continuation, int stream)
 Game::RunResult Game::runStatement(const QString& statement, bool continuation, int stream)
 {
     using Handler = void (*)(Game&, const QString& argument, int stream);
-    struct StatementRule {
-        QStringView keyword; // empty: the assignment test
+    struct StatementRule
+    {
+        QStringView keyword;  // empty: the assignment test
         qsizetype argumentAt; // 1-based; 0: no argument
         Handler handler;      // none: "End", which only withholds the continuation
     };

@@ -8,7 +8,8 @@ namespace tarnwick {
 
 namespace {
 
-struct Windows1251Table {
+struct Windows1251Table
+{
     char16_t chars[256];
     Windows1251Table()
     {
@@ -45,7 +46,8 @@ QString decodeWindows1251(const char* bytes, qsizetype size)
 
 // Reads a file in chunks so that opening a stream costs nothing until lines are read and
 // a label near the top is found without reading the rest of the file.
-class LineReader {
+class LineReader
+{
 public:
     bool open(const QString& path)
     {
@@ -53,10 +55,7 @@ public:
         return m_file.open(QIODevice::ReadOnly);
     }
 
-    bool atEnd()
-    {
-        return !available(1);
-    }
+    bool atEnd() { return !available(1); }
 
     QString readLine()
     {

@@ -19,7 +19,8 @@ QString decodeWindows1251(const char* bytes, qsizetype size);
 
 class LineReader;
 
-class ScriptStreams {
+class ScriptStreams
+{
 public:
     ScriptStreams();
     ~ScriptStreams();

@@ -11,7 +11,10 @@ namespace {
 
 constexpr QChar blank = u' ';
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Length of the number that starts at index i of s (no leading blanks skipped), or 0.
 qsizetype numberLength(QStringView s, qsizetype i)

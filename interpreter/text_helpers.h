@@ -16,7 +16,10 @@ QString Right(QStringView s, qsizetype n);
 QString Mid(QStringView s, qsizetype k);
 // At most n characters from position k.
 QString Mid(QStringView s, qsizetype k, qsizetype n);
-inline qsizetype Len(QStringView s) { return s.size(); }
+inline qsizetype Len(QStringView s)
+{
+    return s.size();
+}
 // Upper case, one character for one character (Cyrillic included), so positions found in
 // the upper-cased text hold in the original too.
 QString UCase(QStringView s);

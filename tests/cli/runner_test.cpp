@@ -13,7 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Result {
+struct Result
+{
     int status = -1;
     QByteArray out;
     QString err;
@@ -62,16 +63,17 @@ TEST(Runner, StartUpReportsTheWholeStateAsJson)
     const QJsonObject& j = r.json;
     EXPECT_EQ(j[u"quest"_s].toString(), fixture("rooms.qst"));
     EXPECT_EQ(j[u"user"_s].toString(), u"Иван"_s);
-    EXPECT_EQ(j[u"text"_s].toString(), u"Начало \r\n\"кавычки\" \\ и\ttab "_s); // the last part of an "&" line keeps a blank
+    EXPECT_EQ(j[u"text"_s].toString(),
+              u"Начало \r\n\"кавычки\" \\ и\ttab "_s); // the last part of an "&" line keeps a blank
     EXPECT_EQ(j[u"height"_s].toInt(), 3420);
     const QJsonArray buttons = j[u"buttons"_s].toArray();
     ASSERT_EQ(buttons.size(), 12);
     EXPECT_EQ(buttons[0].toObject(),
-              (QJsonObject{{u"tag"_s, u"Room2"_s}, {u"caption"_s, u"На север "_s},
-                           {u"enabled"_s, true}}));
-    EXPECT_EQ(buttons[11].toObject(),
-              (QJsonObject{{u"tag"_s, u""_s}, {u"caption"_s, u"Velmora"_s},
-                           {u"enabled"_s, false}}));
+              (QJsonObject{
+                  {u"tag"_s, u"Room2"_s}, {u"caption"_s, u"На север "_s}, {u"enabled"_s, true}}));
+    EXPECT_EQ(
+        buttons[11].toObject(),
+        (QJsonObject{{u"tag"_s, u""_s}, {u"caption"_s, u"Velmora"_s}, {u"enabled"_s, false}}));
     EXPECT_EQ(j[u"rows"_s].toArray(),
               (QJsonArray{QJsonObject{{u"text"_s, u""_s}, {u"count"_s, 0}}}));
     EXPECT_EQ(j[u"invmax"_s].toInt(), -1);
@@ -84,8 +86,8 @@ TEST(Runner, StartUpReportsTheWholeStateAsJson)
 
 TEST(Runner, ActionsApplyInTheOrderGiven)
 {
-    const Result r = runner({fixture("rooms.qst"), u"--press"_s, u"0"_s, u"--new-game"_s,
-                             u"--press"_s, u"1"_s});
+    const Result r =
+        runner({fixture("rooms.qst"), u"--press"_s, u"0"_s, u"--new-game"_s, u"--press"_s, u"1"_s});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.json[u"text"_s].toString(), u"Комната три \r\n"_s);
     const Result room2 = runner({fixture("rooms.qst"), u"--press"_s, u"0"_s});

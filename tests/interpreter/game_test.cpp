@@ -12,10 +12,20 @@ using StartsTest = GameTest;
 namespace {
 
 const QStringList twoRooms = {
-    u"print start"_s, u"btn Room2,Go"_s, u"btn Room3,Stay"_s, u"End"_s,
-    u":Common"_s,     u"print [common]"_s, u"End"_s,
-    u":Room2"_s,      u"pln room two"_s,   u"btn Start,Back"_s, u"End"_s,
-    u":Start"_s,      u"print again"_s,    u"End"_s,
+    u"print start"_s,
+    u"btn Room2,Go"_s,
+    u"btn Room3,Stay"_s,
+    u"End"_s,
+    u":Common"_s,
+    u"print [common]"_s,
+    u"End"_s,
+    u":Room2"_s,
+    u"pln room two"_s,
+    u"btn Start,Back"_s,
+    u"End"_s,
+    u":Start"_s,
+    u"print again"_s,
+    u"End"_s,
 };
 
 bool allFree(const GameState& state)
@@ -70,8 +80,8 @@ TEST_F(StartsTest, TheTagIsReadAfterCommonHasRun)
 
 TEST_F(StartsTest, WithoutCommonOrTargetLabelAButtonStillWorks)
 {
-    start({u"btn Room2,Go"_s, u"btn Nowhere,Lost"_s, u"End"_s, u":Room2"_s,
-           u"btn Nowhere,Lost"_s, u"print two"_s, u"End"_s});
+    start({u"btn Room2,Go"_s, u"btn Nowhere,Lost"_s, u"End"_s, u":Room2"_s, u"btn Nowhere,Lost"_s,
+           u"print two"_s, u"End"_s});
     game.pressButton(0);
     EXPECT_EQ(text(), u"two"_s);
     game.pressButton(0); // its label is missing: a cleared screen and no buttons
@@ -90,7 +100,7 @@ TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
     EXPECT_TRUE(game.newGame());
     EXPECT_EQ(text(), u"start"_s);
     EXPECT_EQ(state().height, tallHeight); // the quest made it tall again
-    EXPECT_EQ(state().rows.size(), 2);      // one more blank row after every reset
+    EXPECT_EQ(state().rows.size(), 2);     // one more blank row after every reset
     EXPECT_EQ(state().InvMax, -1);
     EXPECT_EQ(state().VarMax, -1);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
@@ -98,8 +108,8 @@ TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
 
 TEST_F(StartsTest, NewGameClearsTheScreenBeforeTheFirstLineRuns)
 {
-    start({u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s,
-           u"btn R,r"_s, u"btn R,r"_s, u"End"_s, u":Other"_s, u"End"_s});
+    start({u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s, u"btn R,r"_s,
+           u"btn R,r"_s, u"End"_s, u":Other"_s, u"End"_s});
     ASSERT_EQ(state().height, tallHeight);
     dir.write(u"q.qst"_s, QStringList{u"print fresh"_s});
     EXPECT_TRUE(game.newGame()); // the file is read afresh

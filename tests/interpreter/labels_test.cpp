@@ -9,7 +9,8 @@ using LabelsTest = GameTest;
 
 TEST_F(LabelsTest, WhichLabelLinesAGotoFinds)
 {
-    struct Case {
+    struct Case
+    {
         QString labelLine;
         QString gotoLine;
         bool found;
@@ -33,7 +34,7 @@ TEST_F(LabelsTest, WhichLabelLinesAGotoFinds)
          }) {
         SCOPED_TRACE((c.labelLine + u" / "_s + c.gotoLine).toStdString());
         dir.write(u"q.qst"_s, QStringList{c.gotoLine, u"print [fell through]"_s, u"End"_s,
-                                         c.labelLine, u"print [found]"_s, u"End"_s});
+                                          c.labelLine, u"print [found]"_s, u"End"_s});
         Game game(host, 1);
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
         // A label that is not found leaves the stream at its end, which ends the run.
@@ -62,9 +63,8 @@ TEST_F(LabelsTest, AReachedLabelLineDoesNothingAndTheSectionFallsThrough)
 
 TEST_F(LabelsTest, ProcRunsItsSectionAsASubroutine)
 {
-    start({u"print <"_s, u"proc Sub"_s, u"print >"_s, u"proc Missing"_s, u"print !"_s,
-           u"End"_s, u":Sub"_s, u"print sub"_s, u"proc Inner"_s, u"End"_s, u":Inner"_s,
-           u"print inner"_s});
+    start({u"print <"_s, u"proc Sub"_s, u"print >"_s, u"proc Missing"_s, u"print !"_s, u"End"_s,
+           u":Sub"_s, u"print sub"_s, u"proc Inner"_s, u"End"_s, u":Inner"_s, u"print inner"_s});
     // The inner section ends at the end of the file, which ends it as "End" would.
     EXPECT_EQ(text(), u"<subinner>!"_s);
     EXPECT_EQ(game.openStreams(), QList<int>{1});

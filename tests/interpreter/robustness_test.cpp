@@ -11,7 +11,8 @@ using RobustnessTest = GameTest;
 
 TEST_F(RobustnessTest, AMillionCharacterLineOfAHundredThousandPartsRuns)
 {
-    struct Case {
+    struct Case
+    {
         QString part;
         QString printed; // what each part adds to the screen
     };

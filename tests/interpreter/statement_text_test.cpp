@@ -85,7 +85,8 @@ TEST(StatementText, IsCmdWantsTheKeywordFramedByBlanks)
 
 TEST(StatementText, DocumentedLinesGiveTheseStatements)
 {
-    struct Case {
+    struct Case
+    {
         QString line;
         QStringList statements;
     };
@@ -136,9 +137,9 @@ TEST(StatementText, AgreesWithTheLiteralRulesOnGeneratedLines)
     // Letters that make keywords, blanks, commas, "&" and ";" in every mix, short and long,
     // so that both the one-at-a-time replacements and the sweep are exercised.
     const QString alphabet = u"  ,,&&;pPrRiInNtTfFlx="_s;
-    const QStringList pieces = {u"print"_s, u"PRINT "_s, u"p "_s,   u"if "_s, u" & "_s,
-                                u"&print"_s, u"  "_s,    u", "_s,   u" ,"_s,  u"pln "_s,
-                                u"    "_s,  u",  ,"_s,   u"x"_s,    u"&"_s};
+    const QStringList pieces = {u"print"_s,  u"PRINT "_s, u"p "_s, u"if "_s, u" & "_s,
+                                u"&print"_s, u"  "_s,     u", "_s, u" ,"_s,  u"pln "_s,
+                                u"    "_s,   u",  ,"_s,   u"x"_s,  u"&"_s};
     std::mt19937 random(20261213);
     for (int round = 0; round < 4000; ++round) {
         QString line;

@@ -10,7 +10,8 @@ using StatementsTest = GameTest;
 
 TEST_F(StatementsTest, LinesPrintWhatTheirStatementsHand)
 {
-    struct Case {
+    struct Case
+    {
         QStringList quest;
         QString screen;
     };
@@ -45,7 +46,8 @@ TEST_F(StatementsTest, LinesPrintWhatTheirStatementsHand)
 
 TEST_F(StatementsTest, EachTestRunsOnItsOwnSoALineMayRunTwoHandlers)
 {
-    struct Case {
+    struct Case
+    {
         QString line;
         QStringList unsupported; // the handlers that the line reached and this build lacks
         int buttons;
@@ -68,8 +70,7 @@ TEST_F(StatementsTest, EachTestRunsOnItsOwnSoALineMayRunTwoHandlers)
         GameTest::dir.write(u"q.qst"_s, QStringList{c.line});
         Game game(host, 1);
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
-        QStringList got(game.unsupportedStatements().begin(),
-                        game.unsupportedStatements().end());
+        QStringList got(game.unsupportedStatements().begin(), game.unsupportedStatements().end());
         got.sort();
         EXPECT_EQ(got, c.unsupported);
         EXPECT_EQ(std::count_if(game.state().buttons.begin(), game.state().buttons.end(),
@@ -95,7 +96,8 @@ TEST_F(StatementsTest, ButtonsFillInOrderAndTheSeventhMakesTheWindowTall)
         EXPECT_EQ(s.height, count >= 7 ? tallHeight : shortHeight);
         for (int i = 0; i < buttonCount; ++i) {
             if (i < count) {
-                EXPECT_EQ(s.buttons[i], (ChoiceButton{u"R%1"_s.arg(i), u"Choice %1 "_s.arg(i), true}));
+                EXPECT_EQ(s.buttons[i],
+                          (ChoiceButton{u"R%1"_s.arg(i), u"Choice %1 "_s.arg(i), true}));
             } else {
                 EXPECT_EQ(s.buttons[i], freeButton());
             }
@@ -105,7 +107,8 @@ TEST_F(StatementsTest, ButtonsFillInOrderAndTheSeventhMakesTheWindowTall)
 
 TEST_F(StatementsTest, ButtonTagEndsAtTheFirstComma)
 {
-    struct Case {
+    struct Case
+    {
         QString line;
         ChoiceButton button;
     };

@@ -22,7 +22,8 @@ QStringList readAll(ScriptStreams& streams, int n)
 
 TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLf)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray bytes;
         QStringList lines;
     };

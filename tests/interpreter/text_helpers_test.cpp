@@ -11,7 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(TextHelpers, PositionsAreOneBasedAndOutOfRangeArgumentsAreSafe)
 {
-    struct Case {
+    struct Case
+    {
         QString got;
         QString expected;
     };
@@ -49,18 +50,17 @@ TEST(TextHelpers, UCaseMapsCyrillicOneCharacterForOne)
 
 TEST(TextHelpers, ValReadsTheNumberAtTheStart)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         double expected;
     };
     for (const Case& c : {
-             Case{u"5"_s, 5},         Case{u"  12abc"_s, 12},   Case{u".5"_s, 0.5},
-             Case{u"-.5"_s, -0.5},    Case{u"+3"_s, 3},         Case{u"1.5.7"_s, 1.5},
-             Case{u"2e3"_s, 2000},    Case{u"2E-1x"_s, 0.2},    Case{u"2e"_s, 2},
-             Case{u"2e+"_s, 2},       Case{u"x"_s, 0},          Case{u""_s, 0},
-             Case{u"-"_s, 0},         Case{u"."_s, 0},          Case{u" - 5"_s, 0},
-             Case{u"\t5"_s, 0},       Case{u"05"_s, 5},         Case{u"1."_s, 1},
-             Case{u"1e-400"_s, 0},
+             Case{u"5"_s, 5},  Case{u"  12abc"_s, 12}, Case{u".5"_s, 0.5},   Case{u"-.5"_s, -0.5},
+             Case{u"+3"_s, 3}, Case{u"1.5.7"_s, 1.5},  Case{u"2e3"_s, 2000}, Case{u"2E-1x"_s, 0.2},
+             Case{u"2e"_s, 2}, Case{u"2e+"_s, 2},      Case{u"x"_s, 0},      Case{u""_s, 0},
+             Case{u"-"_s, 0},  Case{u"."_s, 0},        Case{u" - 5"_s, 0},   Case{u"\t5"_s, 0},
+             Case{u"05"_s, 5}, Case{u"1."_s, 1},       Case{u"1e-400"_s, 0},
          }) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_DOUBLE_EQ(Val(c.text), c.expected);
@@ -71,17 +71,29 @@ TEST(TextHelpers, ValReadsTheNumberAtTheStart)
 
 TEST(TextHelpers, IsNumericAllowsBlanksAroundAndNothingElse)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         bool expected;
     };
     for (const Case& c : {
-             Case{u"5"_s, true},     Case{u" 5 "_s, true},   Case{u".5"_s, true},
-             Case{u"-.5"_s, true},   Case{u"1."_s, true},    Case{u"1e5"_s, true},
-             Case{u"+1E-5"_s, true}, Case{u""_s, false},     Case{u"   "_s, false},
-             Case{u"."_s, false},    Case{u"-"_s, false},    Case{u"1e"_s, false},
-             Case{u"5 5"_s, false},  Case{u"5x"_s, false},   Case{u"\t5"_s, false},
-             Case{u"1.2.3"_s, false}, Case{u"big"_s, false},
+             Case{u"5"_s, true},
+             Case{u" 5 "_s, true},
+             Case{u".5"_s, true},
+             Case{u"-.5"_s, true},
+             Case{u"1."_s, true},
+             Case{u"1e5"_s, true},
+             Case{u"+1E-5"_s, true},
+             Case{u""_s, false},
+             Case{u"   "_s, false},
+             Case{u"."_s, false},
+             Case{u"-"_s, false},
+             Case{u"1e"_s, false},
+             Case{u"5 5"_s, false},
+             Case{u"5x"_s, false},
+             Case{u"\t5"_s, false},
+             Case{u"1.2.3"_s, false},
+             Case{u"big"_s, false},
          }) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(IsNumeric(c.text), c.expected);
@@ -90,12 +102,13 @@ TEST(TextHelpers, IsNumericAllowsBlanksAroundAndNothingElse)
 
 TEST(TextHelpers, CIntAndCLngRoundTiesToEvenAndClampBeyondTheirRange)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         qint32 expected;
     };
-    for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{2.6, 3},
-                          Case{-0.5, 0}, Case{0.49999, 0}}) {
+    for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{2.6, 3}, Case{-0.5, 0},
+                          Case{0.49999, 0}}) {
         EXPECT_EQ(CInt(c.value), c.expected) << c.value;
         EXPECT_EQ(CLng(c.value), c.expected) << c.value;
     }

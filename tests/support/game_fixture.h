@@ -9,7 +9,8 @@
 
 namespace tarnwick::test {
 
-class GameTest : public ::testing::Test {
+class GameTest : public ::testing::Test
+{
 protected:
     // Writes the quest as q.qst and runs the start-up on it.
     void start(const QStringList& lines)

@@ -21,7 +21,8 @@ QByteArray windows1251(const QString& text);
 // The lines joined with CR LF, with a CR LF after the last one.
 QByteArray questBytes(const QStringList& lines);
 
-class QuestDir {
+class QuestDir
+{
 public:
     QuestDir();
     // Writes the file (name relative to the folder) and returns its full path.

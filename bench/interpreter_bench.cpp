@@ -1,0 +1,112 @@
+// interpreter_bench.cpp: what a button press, a run of lines and a long "&" line cost.
+// Run: build/bin/interpreter_bench (add --benchmark_filter=... to pick one).
+#include "game.h"
+#include "statement_text.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace tarnwick;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SilentHost : public Host
+{
+public:
+    MessageAnswer showMessage(const MessageBoxRequest&) override { return MessageAnswer::Ok; }
+    std::optional<QString> askSavePath(const QString&) override { return std::nullopt; }
+    void stateChanged() override {}
+};
+
+QString writeQuest(const QTemporaryDir& dir, const QStringList& lines)
+{
+    const QString path = dir.filePath(u"bench.qst"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write((lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    return path;
+}
+
+// A button press costs two label searches, each reading the quest from its top to the
+// label: the cost grows with the lines above the label (rooms), as label lines are never
+// cached, so a quest edited on disk is always seen as it stands.
+void ButtonPressWithLabelAtTheEnd(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QStringList lines{u"btn Last,Go"_s, u"End"_s, u":Common"_s, u"End"_s};
+    for (int i = 0; i < state.range(0); ++i)
+        lines << u":Room%1"_s.arg(i) << u"pln Room %1 text, some words here"_s.arg(i)
+              << u"btn Room%1,Next"_s.arg(i + 1) << u"End"_s;
+    lines << u":Last"_s << u"btn Last,Again"_s << u"End"_s;
+    SilentHost host;
+    Game game(host, 1);
+    game.startUp(writeQuest(dir, lines));
+    for (auto _ : state)
+        game.pressButton(0);
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(ButtonPressWithLabelAtTheEnd)->Arg(10)->Arg(1000)->Arg(10000);
+
+// Lines run per second on a typical section: prints, a button, a proc.
+void RunTypicalLines(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QStringList lines{u"btn Room,Go"_s, u"End"_s, u":Room"_s};
+    for (int i = 0; i < 100; ++i)
+        lines << u"print The rain   beats on the roof, and the lamp is warm. "_s
+              << u"pln  ; a comment"_s << u"p a & p b & p c"_s;
+    lines << u"proc Sub"_s << u"btn Room,Again"_s << u"End"_s << u":Sub"_s << u"pln sub"_s
+          << u"End"_s;
+    SilentHost host;
+    Game game(host, 1);
+    game.startUp(writeQuest(dir, lines));
+    for (auto _ : state) {
+        const qint64 before = game.linesRun();
+        game.pressButton(0);
+        benchmark::DoNotOptimize(game.linesRun() - before);
+    }
+    state.SetItemsProcessed(state.iterations() * 305);
+}
+BENCHMARK(RunTypicalLines);
+
+// A line of n "&" parts: the cost is proportional to the line, not to parts times length.
+void AmpersandLine(benchmark::State& state)
+{
+    QString line;
+    for (int i = 0; i < state.range(0); ++i)
+        line += u"print ab & "_s;
+    line += u"p end"_s;
+    for (auto _ : state) {
+        qsizetype total = 0;
+        forEachStatement(line, [&](const QString& statement, StatementPart) {
+            total += statement.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * line.size() * qsizetype(sizeof(QChar)));
+}
+BENCHMARK(AmpersandLine)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A long statement full of blank runs and commas to normalise.
+void NormaliseLongLine(benchmark::State& state)
+{
+    QString line = u"pln"_s;
+    for (int i = 0; i < state.range(0); ++i)
+        line += u"  word ,  other,   "_s;
+    for (auto _ : state) {
+        StatementText text(line);
+        text.normalise();
+        benchmark::DoNotOptimize(text.view().size());
+    }
+    state.SetBytesProcessed(state.iterations() * line.size() * qsizetype(sizeof(QChar)));
+}
+BENCHMARK(NormaliseLongLine)->Arg(100)->Arg(10000)->Arg(100000);
+
+} // namespace
+
+BENCHMARK_MAIN();
