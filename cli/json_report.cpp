@@ -2,7 +2,9 @@
 // digits the interface promises.
 #include "json_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarnwick::cli {
 
@@ -10,38 +12,26 @@ using namespace Qt::Literals::StringLiterals;
 
 QString jsonString(const QString& text)
 {
+    static constexpr struct
+    {
+        char16_t character;
+        char16_t escape;
+    } shortEscapes[] = {{u'"', u'"'},  {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'},
+                        {u'\t', u't'}, {u'\b', u'b'},  {u'\f', u'f'}};
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        case u'\b':
-            out += u"\\b"_s;
-            break;
-        case u'\f':
-            out += u"\\f"_s;
-            break;
-        default:
-            if (c.unicode() < 0x20 || c.isSurrogate())
-                out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16,
-                                      QChar(u'0')); // lone surrogates stay valid
-            else
-                out += c;
+        const auto* e = std::find_if(std::begin(shortEscapes), std::end(shortEscapes),
+                                     [c](const auto& e) { return e.character == c.unicode(); });
+        if (e != std::end(shortEscapes)) {
+            out += u'\\';
+            out += QChar(e->escape);
+        } else if (c.unicode() < 0x20 || c.isSurrogate()) {
+            // Surrogates are escaped one by one, so that even a lone one stays valid JSON.
+            out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
         }
     }
     out += u'"';
