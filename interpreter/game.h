@@ -94,8 +94,6 @@ private:
     qint64 m_linesRun = 0;
     RunStop m_stop = RunStop::None;
     QSet<QString> m_unsupported;
-
-    friend struct StatementRule;
 };
 
 } // namespace tarnwick
