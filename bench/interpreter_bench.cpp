@@ -82,10 +82,9 @@ void AmpersandLine(benchmark::State& state)
     line += u"p end"_s;
     for (auto _ : state) {
         qsizetype total = 0;
-        forEachStatement(line, [&](const QString& statement, StatementPart) {
-            total += statement.size();
-            return true;
-        });
+        LineStatements statements(line);
+        while (statements.next())
+            total += statements.current().size();
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(state.iterations() * line.size() * qsizetype(sizeof(QChar)));

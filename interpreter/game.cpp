@@ -106,20 +106,6 @@ void Game::setLineBudget(qint64 lines)
     m_linesRun = 0;
 }
 
-void Game::ClearInventory()
-{
-    for (int i = 0; i <= m_state.InvMax && !m_state.rows.isEmpty(); ++i)
-        m_state.rows.removeFirst();
-    m_state.InvMax = -1;
-    m_state.rows.insert(0, InventoryRow{});
-}
-
-void Game::ClearVars()
-{
-    m_state.Vars = {VarRec{}};
-    m_state.VarMax = -1;
-}
-
 bool Game::openQuest(int n)
 {
     if (m_streams.open(n, m_state.QuestPath))

@@ -6,10 +6,12 @@
 #include "host.h"
 #include "streams.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <random>
 
 namespace tarnwick {
@@ -68,21 +70,40 @@ public:
     void PrintLine(QStringView text);
     void AddButton(QStringView text);
 
+    // The assignment (the whole padded statement, upper-cased) and arithmetic. Calc adds
+    // every name it meets that is not in the table yet.
+    void Assign(const QString& statement);
+    float Calc(QStringView expression);
+
+    // What "inv+", "inv-" and "invkill" do with their argument.
+    void GainItem(const QString& text);
+    void LoseItem(const QString& text);
+    void LoseAll(const QString& text);
+
+    // "if": DoIf takes the statement from its blank after "if" and gives the index in it
+    // where the consequent to run begins, or nothing; Vern evaluates a condition.
+    std::optional<qsizetype> DoIf(QStringView text);
+    bool Vern(const QString& condition);
+
 private:
     template <typename Start> void run(Start&& start);
-    RunResult runStatement(const QString& statement, bool continuation, int stream);
+    RunResult runStatement(QStringView statement, bool continuation, int stream);
+    void ifStatement(QStringView argument);
     bool loadQuestKeeping(const QString& questPath, bool keepVariables);
     bool openQuest(int n);
     void fail(const QString& prompt, const QString& title);
     void message(const MessageBoxRequest& box);
     bool stopped() const { return m_stop != RunStop::None; }
 
-    // Handlers that later work fills in; until then the statement only gets recorded.
-    void Assign(const QString& statement);
-    void GainItem(const QString& text);
-    void LoseItem(const QString& text);
-    void LoseAll(const QString& text);
-    void DoIf(const QString& text);
+    int variableSlot(const QString& name);
+    float operand(QStringView text);
+    float randomFloat();
+    int findRow(const QString& key) const;
+    void removeItemRows();
+    bool holdsItems(QStringView part) const;
+    bool compare(QStringView part);
+
+    // A handler that saved-games work fills in; until then the statement only gets recorded.
     void SaveGame(const QString& label);
     void unsupported(const QString& keyword);
 
@@ -94,6 +115,10 @@ private:
     qint64 m_linesRun = 0;
     RunStop m_stop = RunStop::None;
     QSet<QString> m_unsupported;
+    QHash<QString, int> m_varSlots; // name -> slot; names in Vars are unique
+    // Where in its statement the consequent of the "if" just found true begins. Execute
+    // runs it once the "if" line's own statement tests are done, in a loop, not nested.
+    std::optional<qsizetype> m_consequentAt;
 };
 
 } // namespace tarnwick

@@ -38,6 +38,10 @@ struct VarRec
 
 ChoiceButton freeButton(); // caption "Velmora", empty tag, disabled
 
+// The part of a row's text after its first "." (all of it without one): what identifies
+// the item. For a count without a point that is a blank, the name and its closing blank.
+QString namePart(const QString& rowText);
+
 struct GameState
 {
     QString screenText; // lines end in "\r\n"

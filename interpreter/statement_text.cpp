@@ -45,30 +45,47 @@ bool IsCmd(QStringView text, QStringView keyword)
     return true;
 }
 
-void forEachStatement(QString line,
-                      const std::function<bool(const QString& statement, StatementPart)>& run)
+namespace {
+
+QString withoutComment(QString line)
 {
     const qsizetype comment = line.indexOf(u';');
     if (comment >= 0)
         line.truncate(comment);
-    StatementText statement(line);
-    line = QString(); // the statement holds its own copy
-    // The "&" split as a loop: each round's rest is the next round's statement, so a line of
-    // many parts needs no deeper stack than a line of two.
-    for (bool split = false;; split = true) {
-        statement.normalise();
-        const qsizetype amp = IsCmd(statement.view(), u"IF") ? -1 : statement.firstAmpersand();
-        if (amp < 0) {
-            run(statement.toString(), split ? StatementPart::Last : StatementPart::Whole);
-            return;
-        }
-        // The first part holds no "&", so its own Execute only pads and normalises it.
-        StatementText first(statement.view().first(amp));
-        first.normalise();
-        if (!run(first.toString(), StatementPart::First))
-            return;
-        statement.keepAfter(amp);
+    return line;
+}
+
+} // namespace
+
+LineStatements::LineStatements(QString line) : m_text(withoutComment(std::move(line))) {}
+
+bool LineStatements::next()
+{
+    if (m_done)
+        return false;
+    m_first.reset();
+    m_text.normalise();
+    const qsizetype amp = IsCmd(m_text.view(), u"IF") ? -1 : m_text.firstAmpersand();
+    if (amp < 0) {
+        m_part = m_split ? StatementPart::Last : StatementPart::Whole;
+        m_done = true;
+        return true;
     }
+    // The first part holds no "&", so its own Execute only pads and normalises it.
+    m_first.emplace(m_text.view().first(amp));
+    m_first->normalise();
+    m_text.keepAfter(amp);
+    m_part = StatementPart::First;
+    m_split = true;
+    return true;
+}
+
+void LineStatements::continueWith(qsizetype from)
+{
+    // The character before the consequent, a blank, becomes its leading padding blank.
+    m_text.keepAfter(from - 1);
+    m_split = false;
+    m_done = false;
 }
 
 StatementText::StatementText(QStringView text)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <functional>
+#include <optional>
 
 namespace tarnwick {
 
@@ -18,12 +18,6 @@ enum class StatementPart {
     First, // a part before an "&": no continuation, the main stream
     Last,  // the part after the last "&": the line's continuation, the main stream
 };
-
-// Calls run for each statement of a line in the order Execute runs them, each with its text
-// as the statement tests see it: comment cut, padded, normalised, split at "&". Stops as
-// soon as run returns false.
-void forEachStatement(QString line,
-                      const std::function<bool(const QString& statement, StatementPart)>& run);
 
 // The statement text of one Execute. Every pass of the normaliser deletes one blank at a
 // time, so the text lives in one buffer that the "&" split reuses: the rest of a line after
@@ -64,6 +58,36 @@ private:
     QString m_buffer;
     qsizetype m_offset = 0; // the text is m_buffer from here on
     CleanZone m_clean[3];
+};
+
+} // namespace tarnwick
+
+namespace tarnwick {
+
+// The statements of one line, in the order Execute runs them, each with its text as the
+// statement tests see it: comment cut, padded, normalised, split at "&". The "&" split and
+// the consequent of an "if" continue in the same buffer, so neither a line of a hundred
+// thousand parts nor "if a then if b then ..." nested a hundred thousand deep costs more
+// than its length, or any stack.
+class LineStatements
+{
+public:
+    explicit LineStatements(QString line);
+
+    // Moves to the next statement; false at the end of the line.
+    bool next();
+    QStringView current() const { return m_first ? m_first->view() : m_text.view(); }
+    StatementPart part() const { return m_part; }
+    // The current statement, a Whole or Last part, goes on as a new statement made of its
+    // text from index from on: the consequent of an "if".
+    void continueWith(qsizetype from);
+
+private:
+    StatementText m_text;
+    std::optional<StatementText> m_first; // the current first part, when there is one
+    StatementPart m_part = StatementPart::Whole;
+    bool m_split = false;
+    bool m_done = false;
 };
 
 } // namespace tarnwick

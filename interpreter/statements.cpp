@@ -11,27 +11,40 @@ using namespace Qt::Literals::StringLiterals;
 
 Game::RunResult Game::Execute(QString text, bool continuation, int stream)
 {
-    RunResult result;
-    forEachStatement(std::move(text), [&](const QString& statement, StatementPart part) {
-        switch (part) {
-        case StatementPart::Whole:
-            result = runStatement(statement, continuation, stream);
-            break;
-        case StatementPart::First:
-            runStatement(statement, false, mainStream);
-            break;
-        case StatementPart::Last:
-            result = runStatement(statement, continuation, mainStream);
-            break;
+    // The consequent of an "if" is the last thing its line does, so it goes on in the same
+    // loop: the line's own result is kept, and the consequent's statements run without
+    // continuation, on the main stream.
+    LineStatements line(std::move(text));
+    std::optional<RunResult> lineResult;
+    while (line.next()) {
+        const StatementPart part = line.part();
+        if (part == StatementPart::First) {
+            runStatement(line.current(), false, mainStream);
+            if (m_consequentAt) { // never so far: a first part is never an "if"
+                const qsizetype at = *std::exchange(m_consequentAt, std::nullopt);
+                Execute(line.current().sliced(at).toString(), false, mainStream);
+            }
+        } else {
+            const RunResult result = runStatement(
+                line.current(), continuation, part == StatementPart::Whole ? stream : mainStream);
+            if (!lineResult)
+                lineResult = result;
+            if (m_consequentAt && !stopped()) {
+                line.continueWith(*std::exchange(m_consequentAt, std::nullopt));
+                continuation = false;
+                stream = mainStream;
+            }
         }
-        return !stopped();
-    });
-    return result;
+        if (stopped())
+            break;
+    }
+    m_consequentAt.reset();
+    return stopped() || !lineResult ? RunResult{} : *lineResult;
 }
 
-Game::RunResult Game::runStatement(const QString& statement, bool continuation, int stream)
+Game::RunResult Game::runStatement(QStringView statement, bool continuation, int stream)
 {
-    using Handler = void (*)(Game&, const QString& argument, int stream);
+    using Handler = void (*)(Game&, QStringView argument, int stream);
     struct StatementRule
     {
         QStringView keyword;  // empty: the assignment test
@@ -40,24 +53,24 @@ Game::RunResult Game::runStatement(const QString& statement, bool continuation, 
     };
     static const StatementRule statementRules[] = {
         // tried in this order, each rule on its own
-        {u"CLS", 0, [](Game& g, const QString&, int) { g.ClearScreen(); }},
-        {u"PRINT", 8, [](Game& g, const QString& a, int) { g.PrintText(a); }},
-        {u"P", 4, [](Game& g, const QString& a, int) { g.PrintText(a); }},
-        {u"PRINTLN", 10, [](Game& g, const QString& a, int) { g.PrintLine(a); }},
-        {u"PLN", 6, [](Game& g, const QString& a, int) { g.PrintLine(a); }},
-        {u"BTN", 6, [](Game& g, const QString& a, int) { g.AddButton(a); }},
-        {u"INV+", 7, [](Game& g, const QString& a, int) { g.GainItem(a); }},
-        {u"INV-", 7, [](Game& g, const QString& a, int) { g.LoseItem(a); }},
-        {u"INVKILL", 9, [](Game& g, const QString& a, int) { g.LoseAll(a); }},
-        {u"PERKILL", 0, [](Game& g, const QString&, int) { g.ClearVars(); }},
-        {{}, 0, [](Game& g, const QString& a, int) { g.Assign(UCase(a)); }},
-        {u"IF", 4, [](Game& g, const QString& a, int) { g.DoIf(a); }},
-        {u"SAVE", 7, [](Game& g, const QString& a, int) { g.SaveGame(a); }},
-        {u"GOTO", 7, [](Game& g, const QString& a, int n) { g.SeekLabel(a, n); }},
-        {u"PROC", 7, [](Game& g, const QString& a, int) { g.CallProc(a); }},
+        {u"CLS", 0, [](Game& g, QStringView, int) { g.ClearScreen(); }},
+        {u"PRINT", 8, [](Game& g, QStringView a, int) { g.PrintText(a); }},
+        {u"P", 4, [](Game& g, QStringView a, int) { g.PrintText(a); }},
+        {u"PRINTLN", 10, [](Game& g, QStringView a, int) { g.PrintLine(a); }},
+        {u"PLN", 6, [](Game& g, QStringView a, int) { g.PrintLine(a); }},
+        {u"BTN", 6, [](Game& g, QStringView a, int) { g.AddButton(a); }},
+        {u"INV+", 7, [](Game& g, QStringView a, int) { g.GainItem(a.toString()); }},
+        {u"INV-", 7, [](Game& g, QStringView a, int) { g.LoseItem(a.toString()); }},
+        {u"INVKILL", 9, [](Game& g, QStringView a, int) { g.LoseAll(a.toString()); }},
+        {u"PERKILL", 0, [](Game& g, QStringView, int) { g.ClearVars(); }},
+        {{}, 0, [](Game& g, QStringView a, int) { g.Assign(UCase(a)); }},
+        {u"IF", 4, [](Game& g, QStringView a, int) { g.ifStatement(a); }},
+        {u"SAVE", 7, [](Game& g, QStringView a, int) { g.SaveGame(a.toString()); }},
+        {u"GOTO", 7, [](Game& g, QStringView a, int n) { g.SeekLabel(a, n); }},
+        {u"PROC", 7, [](Game& g, QStringView a, int) { g.CallProc(a); }},
         {u"END", 0, nullptr},
     };
-    const auto isAssignment = [&statement] {
+    const auto isAssignment = [statement] {
         for (QStringView keyword : {u"IF", u"PRINTLN", u"PRINT", u"PLN", u"P"})
             if (IsCmd(statement, keyword))
                 return false;
@@ -72,8 +85,8 @@ Game::RunResult Game::runStatement(const QString& statement, bool continuation, 
             if (isAssignment())
                 rule.handler(*this, statement, stream);
         } else if (IsCmd(statement, rule.keyword)) {
-            rule.handler(*this, rule.argumentAt ? Mid(statement, rule.argumentAt) : QString(),
-                         stream);
+            const qsizetype at = std::min(rule.argumentAt - 1, statement.size());
+            rule.handler(*this, rule.argumentAt ? statement.sliced(at) : QStringView(), stream);
         }
     }
     if (stopped() || !continuation || IsCmd(statement, u"END"))
@@ -81,34 +94,16 @@ Game::RunResult Game::runStatement(const QString& statement, bool continuation, 
     return {stream};
 }
 
-// The statements below are recognised and dispatched; what they do comes with the
-// variables, inventory, conditions and saved-games work. Until then they change nothing
-// and are reported, so that nobody mistakes a quiet quest for a working one.
-
-void Game::Assign(const QString&)
+void Game::ifStatement(QStringView argument)
 {
-    unsupported(u"="_s);
+    // The argument starts at the 4th character of the statement.
+    if (const std::optional<qsizetype> at = DoIf(argument))
+        m_consequentAt = *at + 3;
 }
 
-void Game::GainItem(const QString&)
-{
-    unsupported(u"inv+"_s);
-}
-
-void Game::LoseItem(const QString&)
-{
-    unsupported(u"inv-"_s);
-}
-
-void Game::LoseAll(const QString&)
-{
-    unsupported(u"invkill"_s);
-}
-
-void Game::DoIf(const QString&)
-{
-    unsupported(u"if"_s);
-}
+// "save" is recognised and dispatched; writing the file comes with the saved-games work.
+// Until then it changes nothing and is reported, so that nobody mistakes a quiet quest for
+// a working one.
 
 void Game::SaveGame(const QString&)
 {

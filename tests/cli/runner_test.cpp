@@ -143,20 +143,61 @@ TEST(Runner, UsageErrorsAndUnopenableQuestsExitWithTwo)
 TEST(Runner, StatementsThisBuildSkipsAreNamedOnStandardError)
 {
     QuestDir dir;
-    const QString quest = dir.write(u"q.qst"_s, QStringList{u"x=1"_s, u"inv+ key"_s, u"p ok"_s});
+    const QString quest = dir.write(u"q.qst"_s, QStringList{u"save"_s, u"p ok"_s});
     const Result r = runner({quest});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.json[u"text"_s].toString(), u"ok"_s);
-    EXPECT_TRUE(r.err.contains(u"=, inv+"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u": save"_s)) << r.err.toStdString();
+}
+
+TEST(Runner, AQuestThatCountsCarriesAndTests)
+{
+    const Result r = runner({fixture("market.qst"), u"--press"_s, u"0"_s, u"--press"_s, u"0"_s,
+                             u"--press"_s, u"1"_s, u"--press"_s, u"0"_s, u"--press"_s, u"1"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json[u"text"_s].toString(), u"Пора домой. \r\n"_s);
+    EXPECT_EQ(r.json[u"vars"_s].toArray(),
+              (QJsonArray{QJsonObject{{u"name"_s, u"МОНЕТЫ"_s}, {u"value"_s, 4}},
+                          QJsonObject{{u"name"_s, u"ХОДЫ"_s}, {u"value"_s, 5}}}));
+    EXPECT_EQ(r.json[u"varmax"_s].toInt(), 1);
+    EXPECT_EQ(r.json[u"rows"_s].toArray(),
+              (QJsonArray{QJsonObject{{u"text"_s, u"3шт. хлеб "_s}, {u"count"_s, 3}},
+                          QJsonObject{{u"text"_s, u""_s}, {u"count"_s, 0}}}));
+    EXPECT_EQ(r.json[u"invmax"_s].toInt(), 0);
+    QStringList prompts;
+    for (const QJsonValue& m : r.json[u"messages"_s].toArray())
+        prompts << m[u"prompt"_s].toString();
+    EXPECT_EQ(prompts, (QStringList{u"Ты получил 2шт. яблоко "_s, u"Ты получил 1шт. хлеб "_s,
+                                    u"Ты получил 1шт. хлеб "_s, u"Ты отдал 1шт. яблоко "_s,
+                                    u"Ты получил 1шт. хлеб "_s, u"Ты отдал 1шт. яблоко "_s}));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST(Runner, TheSeedMakesRandomNumbersRepeatable)
+{
+    QuestDir dir;
+    const QString quest = dir.write(u"q.qst"_s, QStringList{u"X=RND"_s, u"Y=RND*6"_s});
+    const Result a = runner({quest, u"--seed"_s, u"7"_s});
+    const Result b = runner({quest, u"--seed"_s, u"7"_s});
+    const Result c = runner({quest, u"--seed"_s, u"8"_s});
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.json[u"vars"_s], b.json[u"vars"_s]);
+    EXPECT_NE(a.json[u"vars"_s], c.json[u"vars"_s]);
+    const double x = a.json[u"vars"_s][0][u"value"_s].toDouble();
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 1);
 }
 
 TEST(Runner, PlayInTheTerminalFollowsTheReadersAnswers)
 {
-    // Into the hall, up to the attic, out of the window, to the bridge: the end.
-    const Result r = runner({u"--play"_s, QStringLiteral(SAMPLE_QUEST)}, "1\n1\n1\n1\n");
+    // Into the hall, take the lamp (and confirm its message), up to the attic, out of the
+    // window, to the bridge: the end.
+    const Result r = runner({u"--play"_s, QStringLiteral(SAMPLE_QUEST)}, "1\n1\n\n1\n1\n1\n");
     EXPECT_EQ(r.status, 0);
     const QString out = QString::fromUtf8(r.out);
     EXPECT_TRUE(out.contains(u"Конец."_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Ты получил 1шт. фонарь"_s));
+    EXPECT_TRUE(out.contains(u"Инвентарь: 1шт. фонарь"_s));
     EXPECT_TRUE(out.trimmed().endsWith(u"q — выход):"_s)); // the input ended cleanly
     const Result quit = runner({u"--play"_s, fixture("rooms.qst")}, "7\nq\n1\n");
     EXPECT_EQ(quit.status, 0);
@@ -167,11 +208,31 @@ TEST(Runner, PlayInTheTerminalFollowsTheReadersAnswers)
 
 TEST(Runner, TheSampleQuestPlaysThrough)
 {
-    const Result r = runner({QStringLiteral(SAMPLE_QUEST), u"--press"_s, u"0"_s, u"--press"_s,
-                             u"0"_s, u"--press"_s, u"0"_s, u"--press"_s, u"0"_s});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.json[u"text"_s].toString().endsWith(u"Конец. \r\n"_s));
-    EXPECT_EQ(enabledTags(r.json), QJsonArray{u"Start"_s});
-    EXPECT_TRUE(r.json[u"messages"_s].toArray().isEmpty());
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    struct Case
+    {
+        QStringList presses;
+        QStringList lines; // that the last screen holds
+        int messages;
+    };
+    for (const Case& c : {
+             // The long way: the lamp, the attic with its map, the window, the bridge.
+             Case{{u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s},
+                  {u"Ты знаешь про брод"_s, u"Конец."_s},
+                  1},
+             // Straight to the bridge: quick, but without the map.
+             Case{{u"1"_s}, {u"ты добрался быстро"_s, u"Конец."_s}, 0},
+             // Again from the start: the lamp is given back, the count starts over.
+             Case{{u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s}, {u"На столе лежит фонарь"_s}, 2},
+         }) {
+        QStringList arguments{QStringLiteral(SAMPLE_QUEST)};
+        for (const QString& press : c.presses)
+            arguments << u"--press"_s << press;
+        const Result r = runner(arguments);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QString text = r.json[u"text"_s].toString();
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_EQ(r.json[u"messages"_s].toArray().size(), c.messages);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
 }

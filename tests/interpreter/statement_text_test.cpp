@@ -18,10 +18,9 @@ namespace {
 QStringList statementsOf(const QString& line)
 {
     QStringList statements;
-    forEachStatement(line, [&](const QString& statement, StatementPart) {
-        statements.append(statement);
-        return true;
-    });
+    LineStatements parts(line);
+    while (parts.next())
+        statements.append(parts.current().toString());
     return statements;
 }
 
@@ -118,18 +117,29 @@ TEST(StatementText, DocumentedLinesGiveTheseStatements)
 TEST(StatementText, PartsKnowHowTheyRun)
 {
     QList<StatementPart> parts;
-    forEachStatement(u"a & b & c"_s, [&](const QString&, StatementPart part) {
-        parts.append(part);
-        return true;
-    });
+    LineStatements line(u"a & b & c"_s);
+    while (line.next())
+        parts.append(line.part());
     EXPECT_EQ(parts, (QList<StatementPart>{StatementPart::First, StatementPart::First,
                                            StatementPart::Last}));
-    parts.clear();
-    forEachStatement(u"a & b & c"_s, [&](const QString&, StatementPart part) {
-        parts.append(part);
-        return false; // a stopped run runs no further part
-    });
-    EXPECT_EQ(parts.size(), 1);
+}
+
+TEST(StatementText, AConsequentGoesOnAsANewStatement)
+{
+    // What Execute does with the consequent: pad it and normalise it afresh.
+    for (const QString& consequent :
+         {u"p a & p  b"_s, u"print  x,  y"_s, u" "_s, u"if y then z"_s}) {
+        const QString ifLine = u"if x then "_s + consequent;
+        LineStatements line(ifLine);
+        ASSERT_TRUE(line.next());
+        const qsizetype at = line.current().indexOf(u" then ") + 6;
+        const QString rest = line.current().sliced(at).toString();
+        QStringList continued;
+        line.continueWith(at);
+        while (line.next())
+            continued.append(line.current().toString());
+        EXPECT_EQ(continued, literalStatementsOf(rest)) << consequent.toStdString();
+    }
 }
 
 TEST(StatementText, AgreesWithTheLiteralRulesOnGeneratedLines)

@@ -49,33 +49,33 @@ TEST_F(StatementsTest, EachTestRunsOnItsOwnSoALineMayRunTwoHandlers)
     struct Case
     {
         QString line;
-        QStringList unsupported; // the handlers that the line reached and this build lacks
+        QStringList variables; // names in slot order
         int buttons;
+        QString screen;
     };
     for (const Case& c : {
-             Case{u"printer=5"_s, {u"="_s}, 0},
-             Case{u"cls x=1"_s, {u"="_s}, 0},
-             Case{u"btn a,b=c"_s, {u"="_s}, 1},
-             Case{u"print a=b"_s, {}, 0},
-             Case{u"pln a=b"_s, {}, 0},
-             Case{u"if x=1 then p y"_s, {u"if"_s}, 0},
-             Case{u"inv+ 2, Sword"_s, {u"inv+"_s}, 0},
-             Case{u"inv- Sword"_s, {u"inv-"_s}, 0},
-             Case{u"invkill"_s, {u"invkill"_s}, 0},
-             Case{u"save Room1"_s, {u"save"_s}, 0},
-             Case{u"save x=1"_s, {u"="_s, u"save"_s}, 0},
-             Case{u"perkill"_s, {}, 0},
+             Case{u"printer=5"_s, {u"PRINTER"_s}, 0, u"x"_s},
+             Case{u"cls x=1"_s, {u"CLSX"_s}, 0, u""_s},
+             Case{u"btn a,b=c"_s, {u"BTNA,B"_s, u"C"_s}, 1, u"x"_s},
+             Case{u"print a=b"_s, {}, 0, u"xa=b"_s},
+             Case{u"pln a=b"_s, {}, 0, u"xa=b \r\n"_s},
+             Case{u"if x=1 then p y"_s, {u"X"_s}, 0, u"x"_s},
+             Case{u"save x=1"_s, {u"SAVEX"_s}, 0, u"x"_s},
+             Case{u"goto x=1"_s, {u"GOTOX"_s}, 0, u"x"_s},
+             Case{u"perkill"_s, {}, 0, u"x"_s},
          }) {
         SCOPED_TRACE(c.line.toStdString());
-        GameTest::dir.write(u"q.qst"_s, QStringList{c.line});
+        GameTest::dir.write(u"q.qst"_s, QStringList{u"p x"_s, c.line});
         Game game(host, 1);
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
-        QStringList got(game.unsupportedStatements().begin(), game.unsupportedStatements().end());
-        got.sort();
-        EXPECT_EQ(got, c.unsupported);
+        QStringList names;
+        for (int i = 0; i <= game.state().VarMax; ++i)
+            names << game.state().Vars[i].Name;
+        EXPECT_EQ(names, c.variables);
         EXPECT_EQ(std::count_if(game.state().buttons.begin(), game.state().buttons.end(),
                                 [](const ChoiceButton& b) { return b.enabled; }),
                   c.buttons);
+        EXPECT_EQ(game.state().screenText, c.screen);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tarnwick::test {
 
 class GameTest : public ::testing::Test
@@ -19,12 +21,20 @@ protected:
         ASSERT_TRUE(game.startUp(path));
     }
     const GameState& state() const { return game.state(); }
+    // A fresh game on these lines, for tables of cases.
+    const Game& play(const QStringList& lines)
+    {
+        fresh.emplace(host, 1);
+        fresh->startUp(dir.write(QStringLiteral("case.qst"), lines));
+        return *fresh;
+    }
     QString text() const { return game.state().screenText; }
 
     QuestDir dir;
     QString path;
     RecordingHost host;
     Game game{host, 1};
+    std::optional<Game> fresh;
 };
 
 } // namespace tarnwick::test

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarnwick::test {
 
 class RecordingHost : public Host
@@ -15,6 +17,8 @@ public:
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
         messages.append(box);
+        if (onMessage)
+            onMessage();
         return answers.isEmpty() ? MessageAnswer::Ok : answers.takeFirst();
     }
     std::optional<QString> askSavePath(const QString& suggested) override
@@ -29,6 +33,7 @@ public:
     QStringList offeredSavePaths;
     QStringList savePaths; // answers of the save dialog; empty: cancel
     int stateChanges = 0;
+    std::function<void()> onMessage; // runs while the box is up
 };
 
 } // namespace tarnwick::test

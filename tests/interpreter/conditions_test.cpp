@@ -1,0 +1,137 @@
+// "if": which conditions hold, what they create on the way, and where the run goes on.
+#include "game_fixture.h"
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+using ConditionsTest = GameTest;
+
+TEST_F(ConditionsTest, ConditionsHoldOrNot)
+{
+    struct Case
+    {
+        QStringList setup;
+        QString condition; // between "if " and " then p T"
+        bool holds;
+    };
+    const QStringList oneKey{u"inv+ key"_s};
+    const QStringList threeKeys{u"inv+ 3,key"_s};
+    for (const Case& c : {
+             Case{{u"X=2"_s}, u"X >= 2"_s, true},
+             Case{{u"X=1"_s}, u"X >= 2"_s, false},
+             Case{oneKey, u"key"_s, true},
+             Case{oneKey, u"KEY"_s, true},
+             Case{oneKey, u"2 key"_s, false},
+             Case{threeKeys, u"2 key"_s, true},
+             Case{oneKey, u"0 key"_s, true},
+             Case{{u"inv+ 0,key"_s}, u"0 key"_s, true},
+             Case{{u"inv+ 0,key"_s}, u"key"_s, false},
+             Case{{}, u"0 key"_s, false},
+             Case{{u"inv+ 2,key"_s}, u"2.5 key"_s, true},
+             Case{{u"inv+ 2,key"_s}, u"2.6 key"_s, false},
+             Case{threeKeys, u"2.6 key"_s, true},
+             Case{{u"inv+ big key"_s}, u"big key"_s, true},
+             Case{oneKey, u"big key"_s, false},
+             Case{{u"inv+ 3,keys"_s}, u"3 keys"_s, true},
+             Case{{u"inv+ 2,keys"_s}, u"3 keys"_s, false},
+             Case{{u"inv+ 3 keys"_s}, u"1 3 keys"_s, true},
+             Case{{u"X=5"_s}, u"X"_s, false}, // an item named X, never the variable
+             Case{{u"inv+ X"_s}, u"x"_s, true},
+             Case{{u"inv+ 2.5,key"_s}, u"key"_s, false},
+             Case{oneKey, u"not key"_s, false},
+             Case{{}, u"not key"_s, true},
+             Case{{}, u"NOT NOT key"_s, false},
+             Case{oneKey, u"a and key or b"_s, false},
+             Case{{u"inv+ a"_s, u"inv+ key"_s}, u"a and key or b"_s, true},
+             Case{{u"inv+ b"_s}, u"a and key or b"_s, true},
+             Case{{u"inv+ a"_s}, u"a or b and c"_s, true},
+             Case{{u"inv+ b"_s}, u"a or b and c"_s, false},
+             Case{{u"inv+ b"_s}, u"not a and b"_s, true},
+             Case{{u"inv+ a"_s}, u"a and not b"_s, true},
+             Case{{u"inv+ a"_s}, u"a not b"_s, true},
+             Case{{u"inv+ b"_s}, u"a not b"_s, false},
+             Case{{}, u"X=>1"_s, true},
+             Case{{u"X=1"_s}, u"X=>1"_s, false},
+             Case{{}, u"X>Y"_s, false},
+             Case{{u"X=3"_s}, u"X+1>Y*2"_s, true},
+             Case{{u"X=3"_s}, u"X <> 3"_s, false},
+             Case{{u"X=3"_s}, u"X<=3"_s, true},
+             Case{{u"X=3"_s}, u"X<3"_s, false},
+             Case{{u"X=3"_s}, u"2<X"_s, true},
+             Case{{u"ёж=1"_s}, u"ЁЖ=1"_s, true},
+             Case{{}, u""_s, false},
+             Case{{u"inv+ key"_s}, u"or key"_s, true},
+             Case{{}, u"or key"_s, false},
+             Case{{}, u"not"_s, true}, // "not" of an empty part
+         }) {
+        SCOPED_TRACE((c.setup.join(u" | "_s) + u" ? "_s + c.condition).toStdString());
+        QStringList lines = c.setup;
+        lines << u"if "_s + c.condition + u" then p T"_s << u"p ."_s;
+        const Game& game = play(lines);
+        EXPECT_EQ(game.state().screenText, c.holds ? u"T."_s : u"."_s);
+    }
+}
+
+TEST_F(ConditionsTest, ComparisonsCreateNamesRightOperandFirst)
+{
+    EXPECT_EQ(play({u"if X>Y then p T"_s}).state().Vars.mid(0, 2),
+              (QList<VarRec>{{u"Y"_s, 0}, {u"X"_s, 0}}));
+    EXPECT_EQ(play({u"if X=>1 then p T"_s}).state().Vars.mid(0, 2),
+              (QList<VarRec>{{u">1"_s, 0}, {u"X"_s, 0}}));
+    // Both sides of "or" are evaluated, the inventory test first and then the comparison.
+    EXPECT_EQ(play({u"inv+ key"_s, u"if key or A>1 and B=1 then p T"_s}).state().Vars.mid(0, 2),
+              (QList<VarRec>{{u"A"_s, 0}, {u"B"_s, 0}}));
+}
+
+TEST_F(ConditionsTest, WhereTheRunGoesOn)
+{
+    struct Case
+    {
+        QStringList quest;
+        QString screen;
+    };
+    for (const Case& c : {
+             Case{{u"X=2"_s, u"if X>1 then End"_s, u"p after"_s}, u"after"_s},
+             Case{{u"X=2"_s, u"if X>1 then p a & p b"_s, u"p c"_s}, u"abc"_s},
+             Case{{u"if X>1 then p a & p b"_s, u"p c"_s}, u"c"_s},
+             Case{{u"if X=0 then"_s, u"p c"_s}, u"c"_s},
+             Case{{u"if X=0 THEN print ok"_s}, u"ok"_s},
+             Case{{u"if X>1 goto A"_s, u"p c"_s, u"End"_s, u":A"_s, u"p a"_s}, u"c"_s},
+             Case{{u"inv+ key"_s, u"if key then goto Room2"_s, u"p no"_s, u"End"_s, u":Room2"_s,
+                   u"p yes"_s},
+                  u"yes"_s},
+             // The consequent moves the main stream and prints; then the "if" line goes
+             // on with its own stream, which here is the main stream: after label A.
+             Case{{u"if X=0 then goto A & print b"_s, u"p no"_s, u"End"_s, u":A"_s, u"p a"_s},
+                  u"b a"_s},
+             Case{{u"if X=0 then if Y=0 then if Z=0 then p deep"_s, u"p c"_s}, u"deepc"_s},
+             Case{{u"if X=0 then if Y=1 then p no"_s, u"p c"_s}, u"c"_s},
+         }) {
+        SCOPED_TRACE(c.quest.join(u" | "_s).toStdString());
+        EXPECT_EQ(play(c.quest).state().screenText, c.screen);
+    }
+}
+
+TEST_F(ConditionsTest, AnIfInASectionMovesTheMainStreamButTheSectionGoesOn)
+{
+    start({u"proc Sub"_s, u"p [main]"_s, u"End"_s, u":Sub"_s, u"if X=0 then goto Far"_s,
+           u"p [sub]"_s, u"End"_s, u":Far"_s, u"p [far]"_s, u"End"_s});
+    // The consequent's "goto" moves stream 1; the section continues on its own stream, and
+    // after it the "proc" line continues stream 1, from label Far.
+    EXPECT_EQ(text(), u"[sub][far]"_s);
+}
+
+TEST_F(ConditionsTest, HugeConditionsNeitherOverflowTheStackNorSlowDown)
+{
+    for (const QString& keyword : {u" or "_s, u" and "_s, u" not "_s}) {
+        QStringList parts(100000, u"lantern"_s);
+        const QString line = u"if "_s + parts.join(keyword) + u" or X=0 then p T"_s;
+        ASSERT_GE(line.size(), 1000000);
+        EXPECT_EQ(play({line}).state().screenText, u"T"_s) << keyword.toStdString();
+    }
+    QStringList nested(50000, u"if X=0 then"_s);
+    EXPECT_EQ(play({nested.join(u' ') + u" p deep"_s}).state().screenText, u"deep"_s);
+    QStringList sum(100000, u"1"_s);
+    EXPECT_EQ(play({u"if "_s + sum.join(u'+') + u"=100000 then p T"_s}).state().screenText, u"T"_s);
+}

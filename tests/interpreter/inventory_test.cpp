@@ -1,0 +1,93 @@
+// The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
+#include "game_fixture.h"
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+using InventoryTest = GameTest;
+
+namespace {
+
+QList<InventoryRow> items(const Game& game)
+{
+    return game.state().rows.mid(0, game.state().InvMax + 1);
+}
+
+MessageBoxRequest box(const QString& prompt, const QString& title)
+{
+    return {prompt, title, MessageButtons::Ok, MessageIcon::None};
+}
+
+const QString gained = u"Ты получил предмет"_s;
+const QString lost = u"Ты отдал предмет"_s;
+
+} // namespace
+
+TEST_F(InventoryTest, StatementsLeaveTheseRows)
+{
+    struct Case
+    {
+        QStringList lines;
+        QList<InventoryRow> rows;
+    };
+    for (const Case& c : {
+             Case{{u"inv+ key"_s, u"inv+ KEY"_s}, {{u"2шт. KEY "_s, 2}}},
+             Case{{u"inv+ 05, name"_s}, {{u"05шт. name "_s, 5}}},
+             Case{{u"inv+ 05, name"_s, u"inv+ NAME"_s}, {{u"6шт. NAME "_s, 6}}},
+             Case{{u"inv+ 3,name"_s, u"inv- name"_s}, {{u"2шт. name "_s, 2}}},
+             Case{{u"inv+ 3,name"_s, u"inv- 5,name"_s}, {}},
+             Case{{u"inv+ 0,zero"_s, u"inv+ -2,minus"_s},
+                  {{u"0шт. zero "_s, 0}, {u"-2шт. minus "_s, -2}}},
+             Case{{u"inv+ 2.5,key"_s}, {{u"2.5шт. key "_s, 2}}},
+             Case{{u"inv+ 2.5,key"_s, u"inv+ key"_s}, {{u"2.5шт. key "_s, 2}, {u"1шт. key "_s, 1}}},
+             Case{{u"inv+"_s}, {{u"1шт. "_s, 1}}},
+             Case{{u"inv+ abc,key"_s}, {{u"abcшт. key "_s, 0}}},
+             Case{{u"inv+ 4,key"_s, u"inv+ abc,key"_s}, {{u"4шт. key "_s, 4}}},
+             Case{{u"inv+ a"_s, u"inv+ b"_s, u"inv+ c"_s, u"invkill b"_s},
+                  {{u"1шт. a "_s, 1}, {u"1шт. c "_s, 1}}},
+             Case{{u"inv+ a"_s, u"inv+ 3,b"_s, u"invkill"_s}, {}},
+             Case{{u"inv+ a"_s, u"invkill zzz"_s}, {}},
+             Case{{u"inv+ a"_s, u"invkill 1,a"_s}, {}},
+             Case{{u"inv+ Ёлка"_s, u"inv- ёЛКА"_s}, {}},
+             Case{{u"inv+ 2147483647,x"_s, u"inv+ 5,x"_s}, {{u"2147483647шт. x "_s, 2147483647}}},
+             Case{{u"inv+ 1e20,x"_s}, {{u"1e20шт. x "_s, 2147483647}}},
+             Case{{u"inv- 1,nothing"_s}, {}},
+         }) {
+        SCOPED_TRACE(c.lines.join(u" | "_s).toStdString());
+        const Game& game = play(c.lines);
+        EXPECT_EQ(items(game), c.rows);
+        EXPECT_EQ(game.state().rows.value(game.state().InvMax + 1), InventoryRow{});
+    }
+}
+
+TEST_F(InventoryTest, MessagesNameTheAmountOfTheStatement)
+{
+    start({u"inv+ key"_s, u"inv+ 3, Меч"_s, u"inv- 5,меч"_s, u"inv- nothing"_s, u"invkill Key"_s,
+           u"invkill"_s, u"inv+"_s});
+    EXPECT_EQ(host.messages,
+              (QList<MessageBoxRequest>{
+                  box(u"Ты получил 1шт. key "_s, gained),
+                  box(u"Ты получил 3шт. Меч "_s, gained),
+                  box(u"Ты отдал 5шт. меч "_s, lost), // the row went, the message stays
+                  box(u"Ты отдал все  Key "_s, lost), // two blanks: the argument's own
+                  box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s),
+                  box(u"Ты получил 1шт. "_s, gained),
+              }));
+}
+
+TEST_F(InventoryTest, TheListChangesBeforeTheMessageShows)
+{
+    QList<int> itemsAtMessage;
+    host.onMessage = [&] { itemsAtMessage.append(game.state().InvMax + 1); };
+    start({u"inv+ a"_s, u"inv+ b"_s, u"inv- a"_s, u"invkill"_s});
+    EXPECT_EQ(itemsAtMessage, (QList<int>{1, 2, 1, 0}));
+}
+
+TEST_F(InventoryTest, BlankRowsStayAfterTheItems)
+{
+    start({u"inv+ a"_s, u"inv+ b"_s, u"invkill"_s, u"inv+ c"_s});
+    EXPECT_EQ(state().rows, (QList<InventoryRow>{{u"1шт. c "_s, 1}, {}}));
+    game.newGame();
+    EXPECT_EQ(state().rows, (QList<InventoryRow>{{u"1шт. c "_s, 1}, {}, {}}));
+}

@@ -1,0 +1,153 @@
+// Assignments and arithmetic: which slots a statement fills, with what 32-bit values.
+#include "game_fixture.h"
+#include "variables.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+using VariablesTest = GameTest;
+
+namespace {
+
+QList<VarRec> variables(const Game& game)
+{
+    return game.state().Vars.mid(0, game.state().VarMax + 1);
+}
+
+} // namespace
+
+TEST(BlankRemoval, RemovesEveryOtherBlankOfARun)
+{
+    struct Case
+    {
+        QString text;
+        QString expected;
+    };
+    for (const Case& c : {Case{u" X = 5 "_s, u"X=5"_s}, Case{u"a  b"_s, u"a b"_s},
+                          Case{u"a   b"_s, u"a b"_s}, Case{u"a    b"_s, u"a  b"_s},
+                          Case{u"a\tb c"_s, u"a\tbc"_s}, Case{u""_s, u""_s}, Case{u" "_s, u""_s}}) {
+        EXPECT_EQ(RemoveBlanks(c.text), c.expected) << c.text.toStdString();
+    }
+}
+
+TEST_F(VariablesTest, StatementsFillTheseSlots)
+{
+    struct Case
+    {
+        QStringList lines;
+        QList<VarRec> table;
+    };
+    for (const Case& c : {
+             Case{{u"x = 5"_s}, {{u"X"_s, 5}}},
+             Case{{u"X=10-2-3"_s}, {{u"X"_s, 11}}},
+             Case{{u"X=10-2+3"_s}, {{u"X"_s, 11}}},
+             Case{{u"X=2+3*4"_s}, {{u"X"_s, 14}}},
+             Case{{u"X=2*3-4"_s}, {{u"X"_s, 2}}},
+             Case{{u"X=8-2*3"_s}, {{u"X"_s, 2}}},
+             Case{{u"X=-5"_s}, {{u"X"_s, -5}, {u""_s, 0}}},
+             Case{{u"=5"_s, u"X=-3"_s}, {{u""_s, 5}, {u"X"_s, 2}}},
+             Case{{u"X=2*-3"_s}, {{u"X"_s, -3}, {u""_s, 0}}},
+             Case{{u"X=RND2"_s}, {{u"X"_s, 0}, {u"RND2"_s, 0}}},
+             Case{{u"X=Y"_s}, {{u"X"_s, 0}, {u"Y"_s, 0}}},
+             Case{{u"X=A+B"_s}, {{u"X"_s, 0}, {u"B"_s, 0}, {u"A"_s, 0}}},
+             Case{{u"X=X+1"_s}, {{u"X"_s, 1}}},
+             Case{{u"X=Z+Z"_s}, {{u"X"_s, 0}, {u"Z"_s, 0}}},
+             Case{{u"A B = 1"_s}, {{u"AB"_s, 1}}},
+             Case{{u"X=Y=3"_s}, {{u"X"_s, 0}, {u"Y=3"_s, 0}}},
+             Case{{u"X="_s}, {{u"X"_s, 0}, {u""_s, 0}}},
+             Case{{u"A+B=1"_s}, {{u"A+B"_s, 1}}},
+             Case{{u"X=5"_s, u"perkill"_s, u"X=X+1"_s}, {{u"X"_s, 1}}},
+             Case{{u"ёж=2*3"_s, u"ЁЖ=ёж+.5"_s}, {{u"ЁЖ"_s, 6.5f}}},
+             Case{{u"X=1E+5"_s}, {{u"X"_s, 5}, {u"1E"_s, 0}}},
+             Case{{u"X=1E5"_s}, {{u"X"_s, 100000}}},
+             Case{{u"X=16777216+1"_s}, {{u"X"_s, 16777216}}},
+             Case{{u"X=0.1"_s}, {{u"X"_s, 0.1f}}},
+             Case{{u"X=A*B-C+D"_s},
+                  {{u"X"_s, 0}, {u"D"_s, 0}, {u"C"_s, 0}, {u"B"_s, 0}, {u"A"_s, 0}}},
+         }) {
+        SCOPED_TRACE(c.lines.join(u" | "_s).toStdString());
+        EXPECT_EQ(variables(play(c.lines)), c.table);
+        EXPECT_EQ(fresh->state().Vars.size(), fresh->state().VarMax + 2); // the spare slot
+        EXPECT_EQ(fresh->state().Vars.last(), VarRec{});
+    }
+}
+
+TEST_F(VariablesTest, ArithmeticIsPlain32BitFloat)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        QString expression;
+        float expected;
+    };
+    for (const Case& c : {
+             Case{u"0.1+0.2"_s, 0.1f + 0.2f},
+             Case{u"1/3"_s, 0}, // no division: "1/3" is a variable name
+             Case{u"3.4E38*10"_s, inf},
+             Case{u"1E30*1E30"_s, inf},
+             Case{u"1E39"_s, inf},
+             Case{u"3.40282356E38"_s, std::numeric_limits<float>::max()},
+             Case{u"16777217"_s, 16777216},
+             Case{u"0.1*3"_s, 0.1f * 3.0f},
+             Case{u"100000000-99999999"_s, 100000000.0f - 99999999.0f},
+         }) {
+        SCOPED_TRACE(c.expression.toStdString());
+        EXPECT_EQ(play({u"X="_s + c.expression}).state().Vars[0].Value, c.expected);
+    }
+    EXPECT_TRUE(std::isnan(play({u"X=1E30*1E30-1E30*1E30"_s}).state().Vars[0].Value));
+    // The stored 0.1 equals a later 0.1.
+    EXPECT_EQ(play({u"X=0.1"_s, u"if X=0.1 then p same"_s}).state().screenText, u"same"_s);
+}
+
+TEST_F(VariablesTest, RndDrawsAFreshNumberPerOccurrenceRightFirst)
+{
+    for (quint32 seed : {1u, 42u, 20261213u}) {
+        dir.write(u"q.qst"_s, QStringList{u"X=RND-rnd"_s, u"Y=RND*6"_s});
+        Game game(host, seed);
+        ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
+        std::mt19937 expected(seed);
+        const float right = float(expected() >> 8) * 0x1p-24f;
+        const float left = float(expected() >> 8) * 0x1p-24f;
+        EXPECT_EQ(game.state().Vars[0].Value, left - right);
+        const float y = game.state().Vars[1].Value;
+        EXPECT_GE(y, 0);
+        EXPECT_LT(y, 6);
+    }
+    // Many draws: all in [0, 1).
+    QString sum = u"X=RND"_s;
+    for (int i = 0; i < 2000; ++i)
+        sum += u"*1+RND"_s;
+    const Game& game = play({sum, u"if X<2001 then p ok"_s});
+    EXPECT_EQ(game.state().screenText, u"ok"_s);
+}
+
+TEST_F(VariablesTest, HugeExpressionsAndTablesNeitherOverflowTheStackNorSlowDown)
+{
+    // A million characters, a hundred thousand operators of each kind.
+    struct Case
+    {
+        QString piece;
+        QString glue;
+        float expected;
+    };
+    for (const Case& c : {Case{u"00001.00"_s, u"+"_s, 100000}, Case{u"00001.00"_s, u"-"_s, 0},
+                          Case{u"00001.00"_s, u"*"_s, 1}, Case{u"VVVVVVVV"_s, u"+"_s, 0}}) {
+        QStringList parts(100000, c.piece);
+        const QString line = u"X="_s + parts.join(c.glue);
+        const Game& game = play({line});
+        EXPECT_EQ(game.state().Vars[0].Value, c.expected) << c.glue.toStdString();
+    }
+    // More variables than 16 bits can number: the table simply grows.
+    QStringList names;
+    for (int i = 0; i < 40000; ++i)
+        names << u"V%1"_s.arg(i);
+    const Game& game = play({u"X="_s + names.join(u'+'), u"V0=7"_s, u"Y=V0+V39999"_s});
+    EXPECT_EQ(game.state().VarMax, 40001);
+    EXPECT_EQ(game.state().Vars[40000].Name, u"V0"_s); // created right to left
+    EXPECT_EQ(game.state().Vars[40001], (VarRec{u"Y"_s, 7}));
+}
