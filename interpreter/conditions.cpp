@@ -9,8 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QChar blank = u' ';
-
 // A part of the condition: [from, to) of the condition text.
 struct Part
 {
@@ -19,11 +17,10 @@ struct Part
 };
 
 // The first occurrence of keyword (" OR ", " AND ", " NOT ") wholly inside the part of the
-// upper-cased text, at or after from; -1 if none.
-qsizetype findKeyword(QStringView upper, Part part, qsizetype from, QStringView keyword)
+// upper-cased text; -1 if none.
+qsizetype findKeyword(QStringView upper, Part part, QStringView keyword)
 {
-    const qsizetype at =
-        upper.sliced(part.from, part.to - part.from).indexOf(keyword, from - part.from);
+    const qsizetype at = upper.sliced(part.from, part.to - part.from).indexOf(keyword);
     return at < 0 ? -1 : part.from + at;
 }
 
@@ -80,17 +77,17 @@ bool Game::Vern(const QString& condition)
     bool any = false;
     Part rest{0, condition.size()};
     for (;;) {
-        const qsizetype orAt = findKeyword(upper, rest, rest.from, u" OR ");
+        const qsizetype orAt = findKeyword(upper, rest, u" OR ");
         const Part alternative{rest.from, orAt < 0 ? rest.to : orAt + 1};
         // Evaluate every "AND" part of this alternative.
         bool all = true;
         Part andRest = alternative;
         for (;;) {
-            const qsizetype andAt = findKeyword(upper, andRest, andRest.from, u" AND ");
+            const qsizetype andAt = findKeyword(upper, andRest, u" AND ");
             Part term{andRest.from, andAt < 0 ? andRest.to : andAt + 1};
             // Each " NOT " drops the text before it and turns the result over.
             bool negate = false;
-            for (qsizetype notAt; (notAt = findKeyword(upper, term, term.from, u" NOT ")) >= 0;) {
+            for (qsizetype notAt; (notAt = findKeyword(upper, term, u" NOT ")) >= 0;) {
                 term.from = notAt + 4;
                 negate = !negate;
             }
@@ -128,13 +125,7 @@ bool Game::holdsItems(QStringView part) const
         needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
         name = Mid(part, k);
     }
-    const QString key = UCase(name);
-    for (int i = 0; i <= m_state.InvMax && i < m_state.rows.size(); ++i) {
-        const InventoryRow& row = m_state.rows[i];
-        if (UCase(namePart(row.text)) == key && row.count >= needed)
-            return true;
-    }
-    return false;
+    return findRow(UCase(name), needed) <= m_state.InvMax;
 }
 
 bool Game::compare(QStringView part)

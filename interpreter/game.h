@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -98,7 +99,7 @@ private:
     int variableSlot(const QString& name);
     float operand(QStringView text);
     float randomFloat();
-    int findRow(const QString& key) const;
+    int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
     void removeItemRows();
     bool holdsItems(QStringView part) const;
     bool compare(QStringView part);

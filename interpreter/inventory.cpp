@@ -43,14 +43,14 @@ QString namePart(const QString& rowText)
     return Mid(rowText, InStr(rowText, u".") + 1);
 }
 
-int Game::findRow(const QString& key) const
+int Game::findRow(const QString& key, qint32 atLeast) const
 {
     // Rows 0..InvMax + 1 are read; the last is the blank row, whose name part never equals
-    // a key. Returns the row, or InvMax + 1 when nothing matches.
+    // a key. Returns the first row whose name part, upper-cased, is key and whose count is
+    // at least atLeast, or InvMax + 1 when there is none.
     const QList<InventoryRow>& rows = m_state.rows;
-    int i = 0;
-    for (; i <= m_state.InvMax && i < rows.size(); ++i)
-        if (UCase(namePart(rows[i].text)) == key)
+    for (int i = 0; i <= m_state.InvMax && i < rows.size(); ++i)
+        if (rows[i].count >= atLeast && UCase(namePart(rows[i].text)) == key)
             return i;
     return m_state.InvMax + 1;
 }
