@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Tarnwick and starts the player. Until the game window exists, and whenever there
-# is no display, the sample quest is played in the terminal with tarnwick-run --play.
+# Builds Tarnwick and starts the player. On a desktop the game window opens and asks for a
+# quest (the sample quest is in build/bin/Quests). Without a display the sample quest is
+# played in the terminal with tarnwick-run --play.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,9 @@ scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/tarnwick
+fi
 quest="${1:-build/bin/Quests/Storozhka.qst}"
-shift || true
-echo "Играем в пример: $quest (q — выход)"
+echo "Нет дисплея: играем в терминале, $quest (q — выход)"
 exec build/bin/tarnwick-run --play "$quest"

@@ -6,7 +6,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config  # compiler and build
-  qt6-base-dev                      # Qt 6 Core (and later Widgets)
+  qt6-base-dev                      # Qt 6 Core and Widgets
+  fonts-dejavu-core                 # Cyrillic text in the window
+  qt6-translations-l10n             # Qt's own dialogs in Russian
+  xvfb xauth                        # the window without a desktop: screenshots
   libgtest-dev                      # tests
   libbenchmark-dev valgrind         # benchmarks and instruction counts
 )

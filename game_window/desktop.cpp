@@ -1,0 +1,81 @@
+// desktop.cpp: the real dialogs.
+#include "desktop.h"
+
+#include "mod.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tarnwick {
+
+std::optional<QString> QtDesktop::openFile(QWidget* parent, const FileDialogRequest& request)
+{
+    QFileDialog dialog(parent, request.title, request.initialDir, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a typed name that does not exist is reported later
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (box.icon) {
+    case MessageIcon::None:
+        icon = QMessageBox::NoIcon;
+        break;
+    case MessageIcon::Question:
+        icon = QMessageBox::Question;
+        break;
+    case MessageIcon::Exclamation:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageIcon::Information:
+        icon = QMessageBox::Information;
+        break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (box.buttons) {
+    case MessageButtons::Ok:
+        buttons = QMessageBox::Ok;
+        break;
+    case MessageButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageButtons::RetryCancel:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox dialog(icon, box.title, box.prompt, buttons, parent);
+    if (box.buttons == MessageButtons::YesNo) {
+        // The one Yes/No question is "are you staying?": Escape and the close box keep the
+        // game, so no keystroke ends it by accident.
+        dialog.setDefaultButton(QMessageBox::Yes);
+        dialog.setEscapeButton(QMessageBox::Yes);
+    }
+    switch (dialog.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Retry:
+        return MessageAnswer::Retry;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        break;
+    }
+    return box.buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
+}
+
+void QtDesktop::quit()
+{
+    QuitGame(m_programDir);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,48 @@
+// desktop.h: what the game window asks of the desktop: file dialogs, message boxes and the
+// end of the program. The real one shows Qt dialogs; tests answer from a script.
+#pragma once
+
+#include "host.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tarnwick {
+
+struct FileDialogRequest
+{
+    QString title;
+    QString filter;        // Qt's form: "description (pattern)"
+    QString defaultSuffix; // without the point; empty: none
+    QString initialDir;
+    QString fileName; // offered name; empty: none
+};
+
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+    // The chosen path, or nothing when the reader cancels.
+    virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) = 0;
+    // QuitGame: clean up and end the process. Never returns in the real program.
+    virtual void quit() = 0;
+};
+
+// Qt's dialogs, and QuitGame in the program's directory.
+class QtDesktop : public Desktop
+{
+public:
+    explicit QtDesktop(QString programDir) : m_programDir(std::move(programDir)) {}
+    std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) override;
+    MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
+    void quit() override;
+
+private:
+    QString m_programDir;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,297 @@
+// frm_main.cpp: the game window: its controls as laid out in twips, its menu, and the
+// events that start runs of the game.
+#include "frm_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString caption = u" Tarnwick v1.01"_s;
+const QString questDialogTitle = u"Какой квест вы хотите загрузить?"_s;
+const QString questFilter = u"Квесты Draventa (*.qst)"_s; // "…|*.qst" in Qt's form
+const QString questSuffix = u"qst"_s;
+const QString noQuestPrompt = u"Требуется ввести имя квеста!"_s;
+const QString noQuestTitle = u"Введи имя!"_s;
+const QString exitPrompt = u"Вы остаётесь в игре?"_s;
+const QString exitTitle = u"Выход?"_s;
+const QString unreadableQuestTitle = u"Квест не открывается"_s;
+const QString stuckTitle = u"Квест остановлен"_s;
+
+// A turn of a real quest runs far fewer lines; a quest that runs this many without
+// waiting for the reader (about two seconds) is caught in a loop, and the reader gets the
+// window back.
+constexpr qint64 defaultLinesPerTurn = 2'000'000;
+
+// The chrome of the window the layouts were made for: frame, caption bar and menu bar
+// take 660 twips of the outer height, so 3420 leaves 2760 (up to the third row of
+// buttons) and 4620 leaves 3960 (the whole laid-out inner area).
+constexpr int chromeTwips = 660;
+constexpr int innerWidthTwips = 6930;
+
+constexpr int px(int twips)
+{
+    return twips / frmMain::twipsPerPixel;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+} // namespace
+
+frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
+    : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)), m_seed(seed),
+      m_linesPerTurn(defaultLinesPerTurn)
+{
+    setObjectName(u"frmMain"_s);
+    setWindowTitle(caption);
+    setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
+    // A fixed frame: minimize and close, no maximize.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+    buildMenus();
+    setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
+}
+
+void frmMain::buildControls()
+{
+    auto* inner = new QWidget(this);
+    setCentralWidget(inner);
+
+    txtText = new QPlainTextEdit(inner);
+    txtText->setObjectName(u"txtText"_s);
+    txtText->setGeometry(twipRect(120, 120, 4935, 1335));
+    txtText->setReadOnly(true); // the reader selects and scrolls, never types
+    txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtText->viewport()->setCursor(Qt::ArrowCursor);
+    txtText->setPlainText(u"Text1\n"_s);
+
+    lstItems = new QListWidget(inner);
+    lstItems->setObjectName(u"lstItems"_s);
+    lstItems->setGeometry(twipRect(5160, 120, 1695, 2400));
+    lstItems->setSortingEnabled(false);
+
+    for (int i = 0; i < buttonCount; ++i) {
+        QPushButton* button = new QPushButton(freeButton().caption, inner);
+        button->setObjectName(u"btnUse%1"_s.arg(i));
+        button->setGeometry(twipRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
+        button->setEnabled(false);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
+        btnUse[i] = button;
+    }
+
+    Image1 = new QLabel(inner);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setGeometry(twipRect(5160, 2760, 1695, 1095));
+    Image1->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
+    Image1->setScaledContents(true);
+    Image1->setVisible(false);
+
+    setTabOrder(txtText, lstItems);
+    setTabOrder(lstItems, btnUse[0]);
+    for (int i = 1; i < buttonCount; ++i)
+        setTabOrder(btnUse[i - 1], btnUse[i]);
+}
+
+void frmMain::buildMenus()
+{
+    const auto item = [this](QMenu* menu, const QString& name, const QString& text,
+                             const QKeySequence& shortcut, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>)
+            connect(action, &QAction::triggered, this, slot);
+        else
+            action->setEnabled(false); // its window comes with later work
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const QString& name) {
+        menu->addSeparator()->setObjectName(name);
+    };
+
+    QMenu* mFile = menuBar()->addMenu(u"Файл"_s);
+    mFile->setObjectName(u"mFile"_s);
+    item(mFile, u"mFileNewgame"_s, u"Новая игра"_s, QKeySequence(u"Ctrl+N"_s),
+         &frmMain::mFileNewgame_Click);
+    mFileLoadgame =
+        item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, QKeySequence(u"Ctrl+L"_s), nullptr);
+    separator(mFile, u"mFileP1"_s);
+    item(mFile, u"mFileLoadquest"_s, u"Загрузить квест"_s, QKeySequence(u"Ctrl+Q"_s),
+         &frmMain::mFileLoadquest_Click);
+    separator(mFile, u"mFileP2"_s);
+    item(mFile, u"mFileExit"_s, u"Выход"_s, QKeySequence(u"Ctrl+X"_s), &frmMain::mFileExit_Click);
+
+    QMenu* mUsers = menuBar()->addMenu(u"Пользователи"_s);
+    mUsers->setObjectName(u"mUsers"_s);
+    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QKeySequence(), nullptr);
+
+    QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
+    mHelp->setObjectName(u"mHelp"_s);
+    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), nullptr);
+}
+
+int frmMain::clientHeight() const
+{
+    const int outer = m_game ? m_game->state().height : shortHeight;
+    return px(outer - chromeTwips);
+}
+
+void frmMain::Form_Load()
+{
+    m_game.emplace(static_cast<Host&>(*this),
+                   m_seed); // seeds the generator, makes the empty variable table
+    for (;;) {
+        const std::optional<QString> path = askForQuest();
+        if (!path) {
+            if (m_desktop.message(this, {noQuestPrompt, noQuestTitle, MessageButtons::RetryCancel,
+                                         MessageIcon::Exclamation}) == MessageAnswer::Retry)
+                continue;
+            m_desktop.quit();
+            return;
+        }
+        m_game->setLineBudget(m_linesPerTurn);
+        if (m_game->startUp(*path))
+            break;
+        // A name typed into the dialog for a file that is not there, or cannot be read.
+        m_desktop.message(
+            this, {u"Не удаётся прочитать файл квеста «%1»."_s.arg(QDir::toNativeSeparators(*path)),
+                   unreadableQuestTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+    }
+    afterRun();
+}
+
+std::optional<QString> frmMain::askForQuest()
+{
+    const std::optional<QString> path =
+        m_desktop.openFile(this, {questDialogTitle, questFilter, questSuffix,
+                                  QDir(m_programDir).filePath(u"Quests"_s), QString()});
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void frmMain::btnUse_Click(int index)
+{
+    if (!m_game || !m_game->state().buttons[index].enabled)
+        return;
+    m_game->setLineBudget(m_linesPerTurn);
+    m_game->pressButton(index);
+    afterRun();
+}
+
+void frmMain::mFileNewgame_Click()
+{
+    if (!m_game)
+        return;
+    m_game->setLineBudget(m_linesPerTurn);
+    m_game->newGame();
+    afterRun();
+}
+
+void frmMain::mFileLoadquest_Click()
+{
+    if (!m_game)
+        return;
+    const std::optional<QString> path = askForQuest();
+    if (!path)
+        return; // cancelled: nothing changes, no stream is touched
+    m_game->setLineBudget(m_linesPerTurn);
+    m_game->loadQuest(*path);
+    afterRun();
+}
+
+void frmMain::mFileExit_Click()
+{
+    if (m_desktop.message(this, {exitPrompt, exitTitle, MessageButtons::YesNo,
+                                 MessageIcon::Question}) == MessageAnswer::No)
+        m_desktop.quit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The close box asks as Exit does; the window itself is never closed, only the program
+    // ended.
+    event->ignore();
+    mFileExit_Click();
+}
+
+void frmMain::afterRun()
+{
+    render();
+    if (m_game->lastStop() == RunStop::LineBudget)
+        m_desktop.message(this,
+                          {u"Квест выполнил %1 строк подряд, не дожидаясь выбора, и остановлен: "
+                           u"похоже, он зациклился."_s.arg(QString::number(m_game->linesRun())),
+                           stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+}
+
+MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
+{
+    render(); // the reader sees the text that led to the message
+    return m_desktop.message(isVisible() ? this : nullptr, box);
+}
+
+std::optional<QString> frmMain::askSavePath(const QString&)
+{
+    return std::nullopt; // the save dialog comes with saved games
+}
+
+void frmMain::stateChanged()
+{
+    render();
+}
+
+void frmMain::render()
+{
+    if (!m_game)
+        return;
+    const GameState& state = m_game->state();
+
+    QString text = state.screenText;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (txtText->toPlainText() != text)
+        txtText->setPlainText(text);
+
+    bool rowsChanged = lstItems->count() != state.rows.size();
+    for (int i = 0; !rowsChanged && i < state.rows.size(); ++i)
+        rowsChanged = lstItems->item(i)->text() != state.rows[i].text ||
+                      lstItems->item(i)->data(Qt::UserRole).toInt() != state.rows[i].count;
+    if (rowsChanged) {
+        lstItems->clear();
+        for (const InventoryRow& row : state.rows) {
+            auto* item = new QListWidgetItem(row.text, lstItems);
+            item->setData(Qt::UserRole, row.count); // the row's item number
+        }
+    }
+
+    for (int i = 0; i < buttonCount; ++i) {
+        const ChoiceButton& b = state.buttons[i];
+        btnUse[i]->setText(QString(b.caption).replace(u"&"_s, u"&&"_s)); // no mnemonics
+        btnUse[i]->setProperty("tag", b.tag);
+        btnUse[i]->setEnabled(b.enabled);
+    }
+
+    const bool tall = state.height == tallHeight;
+    Image1->setVisible(tall);
+    setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
+}
+
+} // namespace tarnwick

@@ -1,0 +1,79 @@
+// frm_main.h: frmMain, the game window. It draws the game's state and turns menu commands
+// and clicks into runs of the game; it holds no quest logic.
+#pragma once
+
+#include "desktop.h"
+#include "game.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tarnwick {
+
+class frmMain : public QMainWindow, private Host
+{
+    Q_OBJECT
+public:
+    frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent = nullptr);
+
+    // The load event: asks for the quest (again and again, or the program ends) and runs it
+    // from its first line, all before the window is shown.
+    void Form_Load();
+
+    const Game* game() const { return m_game ? &*m_game : nullptr; }
+
+    // The reader's name; part of the saved-game file names. "Default" until a user logs in.
+    const QString& UserName() const { return m_userName; }
+    void setUserName(const QString& name) { m_userName = name; }
+
+    // A quest that runs this many lines in one turn without waiting for the reader is
+    // stopped as stuck in a loop.
+    void setLinesPerTurn(qint64 lines) { m_linesPerTurn = lines; }
+
+    // Window sizes in pixels: twips / 15.
+    static constexpr int twipsPerPixel = 15;
+    int clientHeight() const;
+
+public slots:
+    void btnUse_Click(int index);
+    void mFileNewgame_Click();
+    void mFileLoadquest_Click();
+    void mFileExit_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override;
+    std::optional<QString> askSavePath(const QString& suggested) override;
+    void stateChanged() override;
+
+    void buildControls();
+    void buildMenus();
+    void render();
+    std::optional<QString> askForQuest();
+    void afterRun();
+
+    Desktop& m_desktop;
+    QString m_programDir;
+    quint32 m_seed;
+    qint64 m_linesPerTurn;
+    std::optional<Game> m_game;
+    QString m_userName = QStringLiteral("Default");
+
+    QPlainTextEdit* txtText = nullptr;
+    QListWidget* lstItems = nullptr;
+    std::array<QPushButton*, buttonCount> btnUse{};
+    QLabel* Image1 = nullptr;
+    QAction* mFileLoadgame = nullptr;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,350 @@
+// The game window on the offscreen platform, its dialogs answered from a script.
+#include "frm_main.h"
+#include "quest_files.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ScriptedDesktop : public Desktop
+{
+public:
+    std::optional<QString> openFile(QWidget*, const FileDialogRequest& request) override
+    {
+        fileRequests.append(request);
+        return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+    MessageAnswer message(QWidget*, const MessageBoxRequest& box) override
+    {
+        messages.append(box);
+        if (onMessage)
+            onMessage();
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        switch (box.buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return MessageAnswer::Yes;
+        case MessageButtons::RetryCancel:
+            return MessageAnswer::Cancel;
+        }
+        return MessageAnswer::Ok;
+    }
+    void quit() override { ++quits; }
+
+    QList<std::optional<QString>> files; // what the open dialogs answer; none left: cancel
+    QList<MessageAnswer> answers;
+    QList<FileDialogRequest> fileRequests;
+    QList<MessageBoxRequest> messages;
+    std::function<void()> onMessage;
+    int quits = 0;
+};
+
+const QStringList rooms = {
+    u"pln Начало"_s,
+    u"btn Room2,На север"_s,
+    u"inv+ 2,ключ"_s,
+    u"x=5"_s,
+    u"End"_s,
+    u":Common"_s,
+    u"print [common]"_s,
+    u"End"_s,
+    u":Room2"_s,
+    u"pln Комната два"_s,
+    u"btn Start,Назад"_s,
+    u"End"_s,
+};
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    frmMain& open(const QStringList& quest)
+    {
+        desktop.files.append(dir.write(u"q.qst"_s, quest));
+        return load();
+    }
+    frmMain& load()
+    {
+        window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+        window->Form_Load();
+        return *window;
+    }
+    template <typename W> W* child(const QString& name) const
+    {
+        W* w = window->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
+    QString text() const { return child<QPlainTextEdit>(u"txtText"_s)->toPlainText(); }
+    void trigger(const QString& action) const { child<QAction>(action)->trigger(); }
+    QStringList rowTexts() const
+    {
+        QStringList texts;
+        auto* list = child<QListWidget>(u"lstItems"_s);
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    std::unique_ptr<frmMain> window;
+};
+
+} // namespace
+
+TEST_F(WindowTest, TheQuestPromptRepeatsOnRetryAndRunsTheChosenQuest)
+{
+    desktop.files = {std::nullopt, QString()};
+    desktop.answers = {MessageAnswer::Retry, MessageAnswer::Retry};
+    open(rooms);
+    ASSERT_EQ(desktop.fileRequests.size(), 3);
+    for (const FileDialogRequest& r : desktop.fileRequests) {
+        EXPECT_EQ(r.title, u"Какой квест вы хотите загрузить?"_s);
+        EXPECT_EQ(r.filter, u"Квесты Draventa (*.qst)"_s);
+        EXPECT_EQ(r.defaultSuffix, u"qst"_s);
+        EXPECT_EQ(r.initialDir, dir.path(u"program/Quests"_s));
+    }
+    const MessageBoxRequest retry{u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,
+                                  MessageButtons::RetryCancel, MessageIcon::Exclamation};
+    ASSERT_GE(desktop.messages.size(), 2);
+    EXPECT_EQ(desktop.messages[0], retry);
+    EXPECT_EQ(desktop.messages[1], retry);
+    EXPECT_EQ(text(), u"Начало \n"_s);
+    EXPECT_EQ(desktop.quits, 0);
+}
+
+TEST_F(WindowTest, CancellingTheFirstPromptEndsTheProgram)
+{
+    desktop.answers = {MessageAnswer::Cancel};
+    load();
+    EXPECT_EQ(desktop.quits, 1);
+    EXPECT_TRUE(window->game()->openStreams().isEmpty());
+}
+
+TEST_F(WindowTest, TheFirstRunAndItsMessagesComeBeforeTheWindowShows)
+{
+    QList<bool> visible;
+    QString textAtMessage;
+    desktop.onMessage = [&] {
+        visible.append(window->isVisible());
+        textAtMessage = text();
+    };
+    open(rooms);
+    // The message of "inv+" comes with the text printed before it on the screen.
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].prompt, u"Ты получил 2шт. ключ "_s);
+    EXPECT_EQ(visible, QList<bool>{false});
+    EXPECT_EQ(textAtMessage, u"Начало \n"_s);
+    EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s}));
+    EXPECT_EQ(child<QListWidget>(u"lstItems"_s)->item(0)->data(Qt::UserRole).toInt(), 2);
+}
+
+TEST_F(WindowTest, ANameTypedForAMissingFileIsReportedAndAskedAgain)
+{
+    desktop.files = {dir.path(u"missing.qst"_s)};
+    open(rooms);
+    ASSERT_GE(desktop.messages.size(), 1);
+    EXPECT_TRUE(desktop.messages[0].prompt.contains(u"missing.qst"_s));
+    EXPECT_EQ(text(), u"Начало \n"_s);
+}
+
+TEST_F(WindowTest, AButtonRunsCommonThenItsSection)
+{
+    open(rooms);
+    EXPECT_EQ(button(0)->text(), u"На север "_s);
+    EXPECT_EQ(button(0)->property("tag").toString(), u"Room2"_s);
+    EXPECT_TRUE(button(0)->isEnabled());
+    EXPECT_FALSE(button(1)->isEnabled());
+    EXPECT_EQ(button(1)->text(), u"Velmora"_s);
+    button(0)->click();
+    EXPECT_EQ(text(), u"Комната два \n"_s); // "Common" printed, then the screen was cleared
+    EXPECT_EQ(button(0)->property("tag").toString(), u"Start"_s);
+    button(1)->click(); // a disabled button does nothing
+    EXPECT_EQ(text(), u"Комната два \n"_s);
+}
+
+TEST_F(WindowTest, ClsInCommonChangesTheTagThatIsRead)
+{
+    open({u"btn Room2,Go"_s, u"End"_s, u":Common"_s, u"cls"_s, u"End"_s, u":"_s,
+          u"print [bare label]"_s, u"End"_s, u":Room2"_s, u"print [room2]"_s, u"End"_s});
+    button(0)->click();
+    EXPECT_EQ(text(), u"[bare label]"_s);
+}
+
+TEST_F(WindowTest, NewGameAndLoadQuestResetWhatTheySay)
+{
+    open(rooms);
+    button(0)->click();
+    trigger(u"mFileNewgame"_s);
+    EXPECT_EQ(text(), u"Начало \n"_s);
+    EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s, u""_s}));
+    EXPECT_EQ(window->game()->state().VarMax, 0);
+
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln x=%1"_s, u"y=x+1"_s});
+    desktop.files = {other};
+    trigger(u"mFileLoadquest"_s);
+    EXPECT_EQ(text(), u"x=%1 \n"_s);
+    EXPECT_EQ(rowTexts(), (QStringList{u""_s, u""_s, u""_s}));
+    EXPECT_EQ(window->game()->state().Vars[1], (VarRec{u"Y"_s, 6})); // X kept its 5
+    EXPECT_FALSE(button(0)->isEnabled());
+}
+
+TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
+{
+    open(rooms);
+    button(0)->click();
+    const GameState before = window->game()->state();
+    const int messages = desktop.messages.size();
+    trigger(u"mFileLoadquest"_s); // cancelled
+    desktop.files = {dir.path(u"gone.qst"_s)};
+    trigger(u"mFileLoadquest"_s);
+    ASSERT_EQ(desktop.messages.size(), messages + 1);
+    EXPECT_TRUE(desktop.messages.last().prompt.contains(u"gone.qst"_s));
+    EXPECT_EQ(window->game()->state().screenText, before.screenText);
+    EXPECT_EQ(window->game()->state().QuestPath, before.QuestPath);
+    EXPECT_EQ(text(), u"Комната два \n"_s);
+}
+
+TEST_F(WindowTest, ExitAndTheCloseBoxAskFirst)
+{
+    open(rooms);
+    const MessageBoxRequest question{u"Вы остаётесь в игре?"_s, u"Выход?"_s, MessageButtons::YesNo,
+                                     MessageIcon::Question};
+    desktop.answers = {MessageAnswer::Yes};
+    trigger(u"mFileExit"_s);
+    EXPECT_EQ(desktop.messages.last(), question);
+    EXPECT_EQ(desktop.quits, 0);
+    desktop.answers = {MessageAnswer::No};
+    trigger(u"mFileExit"_s);
+    EXPECT_EQ(desktop.quits, 1);
+    window->show();
+    desktop.answers = {MessageAnswer::Yes};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(desktop.quits, 1);
+    desktop.answers = {MessageAnswer::No};
+    window->close();
+    EXPECT_EQ(desktop.quits, 2);
+}
+
+TEST_F(WindowTest, TheSeventhButtonMakesTheWindowTall)
+{
+    QStringList quest;
+    for (int i = 0; i < 6; ++i)
+        quest << u"btn R%1,Выбор %1"_s.arg(i);
+    quest << u"End"_s << u":Common"_s << u"End"_s << u":R0"_s << u"btn a,b"_s << u"End"_s;
+    for (int i = 1; i < 6; ++i)
+        quest << u":R%1"_s.arg(i) << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s
+              << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s << u"End"_s;
+    frmMain& w = open(quest);
+    w.show();
+    const auto* inner = w.centralWidget();
+    const auto* image = child<QLabel>(u"Image1"_s);
+    // Short: rows 0 and 1 show, rows 2 and 3 lie below the window's edge.
+    EXPECT_LE(button(5)->geometry().bottom(), inner->height());
+    EXPECT_GE(button(6)->geometry().top(), inner->height());
+    EXPECT_FALSE(image->isVisibleTo(&w));
+    const int shortHeight = w.height();
+    button(1)->click(); // seven buttons
+    EXPECT_TRUE(button(6)->isEnabled());
+    w.layout()->activate();
+    EXPECT_LE(button(11)->geometry().bottom(), inner->height());
+    EXPECT_LE(image->geometry().bottom(), inner->height());
+    EXPECT_TRUE(image->isVisibleTo(&w));
+    EXPECT_EQ(w.height() - shortHeight, (4620 - 3420) / 15);
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // the reader cannot resize it
+    button(0)->click();                          // one button: short again
+    w.layout()->activate();
+    EXPECT_EQ(w.height(), shortHeight);
+    EXPECT_GE(button(6)->geometry().top(), inner->height());
+    EXPECT_FALSE(image->isVisibleTo(&w));
+}
+
+TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsTheProgramAlwaysHadThem)
+{
+    frmMain& w = open(rooms);
+    EXPECT_EQ(w.windowTitle(), u" Tarnwick v1.01"_s);
+    EXPECT_EQ(w.width(), 6930 / 15);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto* txt = child<QPlainTextEdit>(u"txtText"_s);
+    EXPECT_TRUE(txt->isReadOnly());
+    EXPECT_EQ(txt->geometry(), QRect(8, 8, 329, 89));
+    EXPECT_EQ(child<QListWidget>(u"lstItems"_s)->geometry(), QRect(344, 8, 113, 160));
+    EXPECT_EQ(button(0)->geometry(), QRect(8, 104, 105, 33));
+    EXPECT_EQ(button(11)->geometry(), QRect(232, 224, 105, 33));
+
+    struct Item
+    {
+        QString name;
+        QString text;
+        QString shortcut;
+        bool enabled;
+    };
+    const QList<Item> file = {{u"mFileNewgame"_s, u"Новая игра"_s, u"Ctrl+N"_s, true},
+                              {u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, false},
+                              {u"mFileP1"_s, u""_s, u""_s, true},
+                              {u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
+                              {u"mFileP2"_s, u""_s, u""_s, true},
+                              {u"mFileExit"_s, u"Выход"_s, u"Ctrl+X"_s, true}};
+    const QList<QAction*> menus = w.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), u"Файл"_s);
+    EXPECT_EQ(menus[1]->text(), u"Пользователи"_s);
+    EXPECT_EQ(menus[2]->text(), u"Помощь"_s);
+    const QList<QAction*> items = menus[0]->menu()->actions();
+    ASSERT_EQ(items.size(), file.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->objectName(), file[i].name);
+        EXPECT_EQ(items[i]->isSeparator(), file[i].text.isEmpty());
+        EXPECT_EQ(items[i]->text(), file[i].text);
+        EXPECT_EQ(items[i]->shortcut().toString(), file[i].shortcut);
+        EXPECT_EQ(items[i]->isEnabled(), file[i].enabled);
+    }
+    EXPECT_EQ(menus[1]->menu()->actions().value(0)->text(), u"Войти под другим именем"_s);
+    EXPECT_EQ(menus[2]->menu()->actions().value(0)->text(), u"О программе"_s);
+
+    // Focus moves from the text to the list and on through the twelve buttons.
+    QStringList chain;
+    QWidget* next = txt;
+    for (int i = 0; i < 200 && chain.size() < 14; ++i, next = next->nextInFocusChain())
+        if (next->objectName().startsWith(u"txt"_s) || next->objectName().startsWith(u"lst"_s) ||
+            next->objectName().startsWith(u"btn"_s))
+            if (!chain.contains(next->objectName()))
+                chain << next->objectName();
+    QStringList expected{u"txtText"_s, u"lstItems"_s};
+    for (int i = 0; i < 12; ++i)
+        expected << u"btnUse%1"_s.arg(i);
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
+{
+    desktop.files.append(dir.write(
+        u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s}));
+    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window->setLinesPerTurn(5000);
+    window->Form_Load();
+    button(0)->click();
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
+    trigger(u"mFileNewgame"_s); // the game goes on
+    EXPECT_TRUE(button(0)->isEnabled());
+}
