@@ -3,6 +3,7 @@
 #include "game.h"
 #include "json_report.h"
 #include "options.h"
+#include "saved_game.h"
 #include "terminal_play.h"
 
 #include <QCoreApplication>
@@ -44,20 +45,11 @@ void printError(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-void warnUnsupported(const Game& game)
-{
-    if (game.unsupportedStatements().isEmpty())
-        return;
-    QStringList keywords(game.unsupportedStatements().begin(), game.unsupportedStatements().end());
-    keywords.sort();
-    printError(u"внимание: квест использует операторы, которые эта сборка пока пропускает: "_s +
-               keywords.join(u", "_s));
-}
-
 int runActions(const Options& options, quint32 seed)
 {
     RecordingHost host(options.saveTo);
-    Game game(host, seed);
+    SavedGameWriter writer;
+    Game game(host, seed, &writer);
     game.setLineBudget(options.maxLines);
     if (!game.startUp(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
@@ -81,6 +73,8 @@ int runActions(const Options& options, quint32 seed)
                     game.newGame();
                 } else if constexpr (std::is_same_v<A, LoadQuest>) {
                     game.loadQuest(a.path);
+                } else if constexpr (std::is_same_v<A, LoadGame>) {
+                    game.loadGame(a.path);
                 }
             },
             action);
@@ -89,7 +83,6 @@ int runActions(const Options& options, quint32 seed)
     }
     const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
-    warnUnsupported(game);
     return game.lastStop() == RunStop::LineBudget ? 3 : 0;
 }
 

@@ -66,9 +66,12 @@ Options parseOptions(const QStringList& arguments, QString* error)
                 fail(u"--seed ждёт целое число от 0 до 4294967295"_s);
         } else if (arg == u"--user"_s) {
             options.user = value();
-        } else if (arg == u"--save-to"_s || arg == u"--load-game"_s) {
-            value();
-            fail(u"%1: сохранённые игры эта сборка ещё не поддерживает"_s.arg(arg));
+        } else if (arg == u"--save-to"_s) {
+            options.saveTo = value();
+        } else if (arg == u"--load-game"_s) {
+            const QString path = value();
+            if (error->isEmpty())
+                options.actions.append(LoadGame{path});
         } else if (arg == u"--press"_s) {
             if (toNumber(value(), 0, 11, &number))
                 options.actions.append(PressButton{int(number)});

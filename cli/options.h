@@ -21,7 +21,11 @@ struct LoadQuest
 {
     QString path;
 };
-using Action = std::variant<PressButton, NewGame, LoadQuest>;
+struct LoadGame
+{
+    QString path;
+};
+using Action = std::variant<PressButton, NewGame, LoadQuest, LoadGame>;
 
 struct Options
 {

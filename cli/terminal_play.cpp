@@ -2,6 +2,7 @@
 #include "terminal_play.h"
 
 #include "game.h"
+#include "saved_game.h"
 
 #include <QStringList>
 
@@ -132,7 +133,8 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
 {
     Terminal terminal(in, out);
     TerminalHost host(terminal);
-    Game game(host, seed);
+    SavedGameWriter writer;
+    Game game(host, seed, &writer);
     // In play the line limit guards each move of the reader, so a stuck quest can be left.
     const auto guard = [&] { game.setLineBudget(options.maxLines); };
     const auto reportStop = [&] {
@@ -150,7 +152,7 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
     QList<int> buttons;
     for (;;) {
         terminal.write(screen(game.state(), &buttons));
-        terminal.write(u"Ваш выбор (номер, n — новая игра, q — выход): "_s);
+        terminal.write(u"Ваш выбор (номер, n — новая игра, l — загрузить игру, q — выход): "_s);
         const std::optional<QString> line = terminal.readLine();
         if (!line) {
             terminal.write(u"\n"_s);
@@ -164,6 +166,11 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
             return 0;
         } else if (answer == u"n"_s || answer == u"т"_s) {
             game.newGame();
+        } else if (answer == u"l"_s || answer == u"д"_s) {
+            terminal.write(u"Какое сохранение вы желаете загрузить? "_s);
+            const QString path = terminal.readLine().value_or(QString()).trimmed();
+            if (!path.isEmpty())
+                game.loadGame(path);
         } else if (isNumber && choice >= 1 && choice <= buttons.size()) {
             game.pressButton(buttons[choice - 1]);
         } else {

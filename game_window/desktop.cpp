@@ -4,22 +4,69 @@
 #include "mod.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace tarnwick {
 
-std::optional<QString> QtDesktop::openFile(QWidget* parent, const FileDialogRequest& request)
+namespace {
+
+class EndingFilter : public QSortFilterProxyModel
+{
+public:
+    explicit EndingFilter(QString ending, QObject* parent)
+        : QSortFilterProxyModel(parent), m_ending(std::move(ending))
+    {}
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        if (!files || files->isDir(index))
+            return true; // folders stay, so the reader can move about
+        return files->fileName(index).endsWith(m_ending, Qt::CaseInsensitive);
+    }
+
+private:
+    QString m_ending;
+};
+
+std::optional<QString> runDialog(QWidget* parent, const FileDialogRequest& request,
+                                 QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.initialDir, request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name that does not exist is reported later
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    restrictListing(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+void restrictListing(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    if (request.listOnlyEndingWith.isEmpty())
+        return;
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // only Qt's own dialog takes a proxy
+    dialog.setProxyModel(new EndingFilter(request.listOnlyEndingWith, &dialog));
+}
+
+std::optional<QString> QtDesktop::openFile(QWidget* parent, const FileDialogRequest& request)
+{
+    return runDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDesktop::saveFile(QWidget* parent, const FileDialogRequest& request)
+{
+    return runDialog(parent, request, QFileDialog::AcceptSave);
 }
 
 MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)

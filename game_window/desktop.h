@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace tarnwick {
@@ -19,6 +20,9 @@ struct FileDialogRequest
     QString defaultSuffix; // without the point; empty: none
     QString initialDir;
     QString fileName; // offered name; empty: none
+    // When set, only files whose names end with it are listed (any letter case): the
+    // user's saved games, ".Иван.qsv" lists "*.Иван.qsv", whatever the name holds.
+    QString listOnlyEndingWith;
 };
 
 class Desktop
@@ -27,6 +31,7 @@ public:
     virtual ~Desktop() = default;
     // The chosen path, or nothing when the reader cancels.
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) = 0;
     // QuitGame: clean up and end the process. Never returns in the real program.
     virtual void quit() = 0;
@@ -38,11 +43,16 @@ class QtDesktop : public Desktop
 public:
     explicit QtDesktop(QString programDir) : m_programDir(std::move(programDir)) {}
     std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override;
     MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
     void quit() override;
 
 private:
     QString m_programDir;
 };
+
+// Lists only the files the request allows in a Qt file dialog. Qt's own filter patterns
+// cannot carry every user name (non-ASCII letters, blanks), so the matching is done here.
+void restrictListing(QFileDialog& dialog, const FileDialogRequest& request);
 
 } // namespace tarnwick

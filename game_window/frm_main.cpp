@@ -27,6 +27,9 @@ const QString exitPrompt = u"Вы остаётесь в игре?"_s;
 const QString exitTitle = u"Выход?"_s;
 const QString unreadableQuestTitle = u"Квест не открывается"_s;
 const QString stuckTitle = u"Квест остановлен"_s;
+const QString loadGameTitle = u"Какое сохранение вы желаете загрузить?"_s;
+const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
+const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
 
 // A turn of a real quest runs far fewer lines; a quest that runs this many without
 // waiting for the reader (about two seconds) is caught in a loop, and the reader gets the
@@ -131,8 +134,8 @@ void frmMain::buildMenus()
     mFile->setObjectName(u"mFile"_s);
     item(mFile, u"mFileNewgame"_s, u"Новая игра"_s, QKeySequence(u"Ctrl+N"_s),
          &frmMain::mFileNewgame_Click);
-    mFileLoadgame =
-        item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, QKeySequence(u"Ctrl+L"_s), nullptr);
+    item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, QKeySequence(u"Ctrl+L"_s),
+         &frmMain::mFileLoadgame_Click);
     separator(mFile, u"mFileP1"_s);
     item(mFile, u"mFileLoadquest"_s, u"Загрузить квест"_s, QKeySequence(u"Ctrl+Q"_s),
          &frmMain::mFileLoadquest_Click);
@@ -156,8 +159,8 @@ int frmMain::clientHeight() const
 
 void frmMain::Form_Load()
 {
-    m_game.emplace(static_cast<Host&>(*this),
-                   m_seed); // seeds the generator, makes the empty variable table
+    // Seeds the generator and makes the empty variable table.
+    m_game.emplace(static_cast<Host&>(*this), m_seed, &m_saveWriter);
     for (;;) {
         const std::optional<QString> path = askForQuest();
         if (!path) {
@@ -182,7 +185,7 @@ std::optional<QString> frmMain::askForQuest()
 {
     const std::optional<QString> path =
         m_desktop.openFile(this, {questDialogTitle, questFilter, questSuffix,
-                                  QDir(m_programDir).filePath(u"Quests"_s), QString()});
+                                  QDir(m_programDir).filePath(u"Quests"_s), QString(), QString()});
     if (!path || path->isEmpty())
         return std::nullopt;
     return path;
@@ -203,6 +206,26 @@ void frmMain::mFileNewgame_Click()
         return;
     m_game->setLineBudget(m_linesPerTurn);
     m_game->newGame();
+    afterRun();
+}
+
+FileDialogRequest frmMain::savedGameDialog(const QString& title) const
+{
+    // Each user sees only the saved games named for them: "*." + UserName + ".qsv".
+    return {title,     savedGamesFilter,
+            QString(), QDir(m_programDir).filePath(u"Quests"_s),
+            QString(), u"."_s + m_userName + u".qsv"_s};
+}
+
+void frmMain::mFileLoadgame_Click()
+{
+    if (!m_game)
+        return;
+    const std::optional<QString> path = m_desktop.openFile(this, savedGameDialog(loadGameTitle));
+    if (!path || path->isEmpty())
+        return;
+    m_game->setLineBudget(m_linesPerTurn);
+    m_game->loadGame(*path);
     afterRun();
 }
 
@@ -249,9 +272,13 @@ MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
     return m_desktop.message(isVisible() ? this : nullptr, box);
 }
 
-std::optional<QString> frmMain::askSavePath(const QString&)
+std::optional<QString> frmMain::askSavePath(const QString& suggested)
 {
-    return std::nullopt; // the save dialog comes with saved games
+    render();
+    FileDialogRequest request = savedGameDialog(saveGameTitle);
+    request.initialDir.clear(); // the save dialog has no first folder of its own
+    request.fileName = suggested;
+    return m_desktop.saveFile(isVisible() ? this : nullptr, request);
 }
 
 void frmMain::stateChanged()

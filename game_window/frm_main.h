@@ -4,6 +4,7 @@
 
 #include "desktop.h"
 #include "game.h"
+#include "saved_game.h"
 
 #include <QMainWindow>
 
@@ -45,6 +46,7 @@ public:
 public slots:
     void btnUse_Click(int index);
     void mFileNewgame_Click();
+    void mFileLoadgame_Click();
     void mFileLoadquest_Click();
     void mFileExit_Click();
 
@@ -60,12 +62,14 @@ private:
     void buildMenus();
     void render();
     std::optional<QString> askForQuest();
+    FileDialogRequest savedGameDialog(const QString& title) const;
     void afterRun();
 
     Desktop& m_desktop;
     QString m_programDir;
     quint32 m_seed;
     qint64 m_linesPerTurn;
+    SavedGameWriter m_saveWriter;
     std::optional<Game> m_game;
     QString m_userName = QStringLiteral("Default");
 
@@ -73,7 +77,6 @@ private:
     QListWidget* lstItems = nullptr;
     std::array<QPushButton*, buttonCount> btnUse{};
     QLabel* Image1 = nullptr;
-    QAction* mFileLoadgame = nullptr;
 };
 
 } // namespace tarnwick

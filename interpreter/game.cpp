@@ -31,9 +31,11 @@ GameState::GameState()
     buttons.fill(freeButton());
 }
 
-Game::Game(Host& host, quint32 seed) : m_host(host), m_random(seed) {}
+Game::Game(Host& host, quint32 seed, SaveWriter* saveWriter)
+    : m_host(host), m_saveWriter(saveWriter), m_random(seed)
+{}
 
-template <typename Start> void Game::run(Start&& start)
+void Game::run(const std::function<void()>& start)
 {
     m_stop = RunStop::None;
     start();

@@ -4,13 +4,14 @@
 
 #include "game_state.h"
 #include "host.h"
+#include "save_writer.h"
 #include "streams.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -23,8 +24,9 @@ enum class RunStop { None, Error, LineBudget };
 class Game
 {
 public:
-    // seed: the clock's at start-up in the window, --seed in the runner.
-    Game(Host& host, quint32 seed);
+    // seed: the clock's at start-up in the window, --seed in the runner. Without a writer
+    // the "save" statement writes nothing, as if its dialog were cancelled.
+    Game(Host& host, quint32 seed, SaveWriter* saveWriter = nullptr);
 
     const GameState& state() const { return m_state; }
     QList<int> openStreams() const { return m_streams.openNumbers(); }
@@ -41,15 +43,15 @@ public:
     // A choice button: "Common" first, then the section its tag names. The caller checks
     // that the button is enabled.
     void pressButton(int index);
+    // File, Load game with a chosen saved game: it runs as a script on a stream of its own,
+    // nothing reset first. False, with a message and nothing changed, when it cannot be read.
+    bool loadGame(const QString& path);
 
     // Lines that may still run, counted across every run and nested run from now on;
     // negative: no limit. When it is used up, the run stops (RunStop::LineBudget).
     void setLineBudget(qint64 lines);
     qint64 linesRun() const { return m_linesRun; }
     RunStop lastStop() const { return m_stop; }
-
-    // Statements the quest used whose handlers this build does not have yet.
-    const QSet<QString>& unsupportedStatements() const { return m_unsupported; }
 
     // The resets of the game window, also run by statements.
     void ClearScreen();
@@ -87,7 +89,7 @@ public:
     bool Vern(const QString& condition);
 
 private:
-    template <typename Start> void run(Start&& start);
+    void run(const std::function<void()>& start);
     RunResult runStatement(QStringView statement, bool continuation, int stream);
     void ifStatement(QStringView argument);
     bool loadQuestKeeping(const QString& questPath, bool keepVariables);
@@ -104,18 +106,17 @@ private:
     bool holdsItems(QStringView part) const;
     bool compare(QStringView part);
 
-    // A handler that saved-games work fills in; until then the statement only gets recorded.
     void SaveGame(const QString& label);
-    void unsupported(const QString& keyword);
 
     Host& m_host;
+    SaveWriter* m_saveWriter;
+    QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
     ScriptStreams m_streams;
     std::mt19937 m_random;
     qint64 m_lineBudget = -1;
     qint64 m_linesRun = 0;
     RunStop m_stop = RunStop::None;
-    QSet<QString> m_unsupported;
     QHash<QString, int> m_varSlots; // name -> slot; names in Vars are unique
     // Where in its statement the consequent of the "if" just found true begins. Execute
     // runs it once the "if" line's own statement tests are done, in a loop, not nested.

@@ -101,18 +101,4 @@ void Game::ifStatement(QStringView argument)
         m_consequentAt = *at + 3;
 }
 
-// "save" is recognised and dispatched; writing the file comes with the saved-games work.
-// Until then it changes nothing and is reported, so that nobody mistakes a quiet quest for
-// a working one.
-
-void Game::SaveGame(const QString&)
-{
-    unsupported(u"save"_s);
-}
-
-void Game::unsupported(const QString& keyword)
-{
-    m_unsupported.insert(keyword);
-}
-
 } // namespace tarnwick

@@ -128,8 +128,7 @@ TEST(Runner, UsageErrorsAndUnopenableQuestsExitWithTwo)
              QStringList{fixture("rooms.qst"), u"--press"_s, u"5"_s}, // not enabled
              QStringList{fixture("rooms.qst"), u"--seed"_s, u"x"_s},
              QStringList{fixture("rooms.qst"), u"--frobnicate"_s},
-             QStringList{fixture("rooms.qst"), u"--save-to"_s, u"a.qsv"_s},
-             QStringList{fixture("rooms.qst"), u"--load-game"_s, u"a.qsv"_s},
+             QStringList{fixture("rooms.qst"), u"--load-game"_s},
              QStringList{fixture("rooms.qst"), fixture("rooms.qst")},
          }) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
@@ -138,16 +137,6 @@ TEST(Runner, UsageErrorsAndUnopenableQuestsExitWithTwo)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith(u"tarnwick-run: "_s)) << r.err.toStdString();
     }
-}
-
-TEST(Runner, StatementsThisBuildSkipsAreNamedOnStandardError)
-{
-    QuestDir dir;
-    const QString quest = dir.write(u"q.qst"_s, QStringList{u"save"_s, u"p ok"_s});
-    const Result r = runner({quest});
-    ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.json[u"text"_s].toString(), u"ok"_s);
-    EXPECT_TRUE(r.err.contains(u": save"_s)) << r.err.toStdString();
 }
 
 TEST(Runner, AQuestThatCountsCarriesAndTests)

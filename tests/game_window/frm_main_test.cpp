@@ -3,12 +3,17 @@
 #include "quest_files.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,10 @@ public:
     {
         fileRequests.append(request);
         return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+    std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override
+    {
+        return openFile(parent, request);
     }
     MessageAnswer message(QWidget*, const MessageBoxRequest& box) override
     {
@@ -299,7 +308,7 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsTheProgramAlwaysHadThem)
         bool enabled;
     };
     const QList<Item> file = {{u"mFileNewgame"_s, u"Новая игра"_s, u"Ctrl+N"_s, true},
-                              {u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, false},
+                              {u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, true},
                               {u"mFileP1"_s, u""_s, u""_s, true},
                               {u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
                               {u"mFileP2"_s, u""_s, u""_s, true},
@@ -347,4 +356,72 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
     trigger(u"mFileNewgame"_s); // the game goes on
     EXPECT_TRUE(button(0)->isEnabled());
+}
+
+TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
+{
+    open(rooms);
+    const QString save =
+        dir.write(u"s.Default.qsv"_s, QStringList{u"PrintLn загружено"_s, u"Btn Room2,Снова"_s,
+                                                  u"InvKill"_s, u"PerKill"_s, u"z=7"_s});
+    desktop.files = {save};
+    trigger(u"mFileLoadgame"_s);
+    const FileDialogRequest& request = desktop.fileRequests.last();
+    EXPECT_EQ(request.title, u"Какое сохранение вы желаете загрузить?"_s);
+    EXPECT_EQ(request.filter, u"Сохранения квестов Draventa (*.qsv)"_s);
+    EXPECT_EQ(request.initialDir, dir.path(u"program/Quests"_s));
+    EXPECT_EQ(request.fileName, u""_s);
+    EXPECT_EQ(request.listOnlyEndingWith, u".Default.qsv"_s);
+    EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
+    EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
+    EXPECT_EQ(window->game()->state().Vars[0], (VarRec{u"Z"_s, 7}));
+    EXPECT_EQ(button(1)->text(), u"Снова "_s);
+    window->setUserName(u"Иван Петров"_s);
+    trigger(u"mFileLoadgame"_s); // cancelled
+    EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван Петров.qsv"_s);
+    EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
+}
+
+TEST_F(WindowTest, TheSaveStatementAsksWhereAndOffersThePreviousName)
+{
+    const QString first = dir.path(u"one.Default.qsv"_s);
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"btn S,S"_s, u"save"_s, u"End"_s, u":S"_s,
+                                                       u"save Room"_s, u"End"_s}),
+                     first};
+    load();
+    button(0)->click(); // the second save: cancelled
+    ASSERT_EQ(desktop.fileRequests.size(), 3);
+    EXPECT_EQ(desktop.fileRequests[1].title, u"Куда вы хотите сохраниться?"_s);
+    EXPECT_EQ(desktop.fileRequests[1].fileName, u""_s);
+    EXPECT_EQ(desktop.fileRequests[2].fileName, first);
+    EXPECT_TRUE(QFile::exists(first));
+}
+
+TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
+{
+    QuestDir dir;
+    for (const QString& name :
+         {u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"c.Пётр.qsv"_s, u"d.qsv"_s,
+          u"Иван Петров.qsv"_s, u"e.Иван Петров.qsv.bak"_s, u"f.Иван*.qsv"_s})
+        dir.write(name, QByteArray("x"));
+    ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"sub"_s));
+    QFileDialog dialog(nullptr, u"t"_s, dir.path(u""_s), u"Сохранения квестов Draventa (*.qsv)"_s);
+    restrictListing(dialog,
+                    {u"t"_s, u"f"_s, QString(), QString(), QString(), u".Иван Петров.qsv"_s});
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(dialog.proxyModel());
+    ASSERT_NE(proxy, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex folder = files->index(QDir(dir.path(u""_s)).absolutePath());
+    QEventLoop wait;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+    QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+    if (files->rowCount(folder) == 0)
+        wait.exec();
+    QStringList listed;
+    const QModelIndex shown = proxy->mapFromSource(folder);
+    for (int row = 0; row < proxy->rowCount(shown); ++row)
+        listed << proxy->index(row, 0, shown).data().toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
 }

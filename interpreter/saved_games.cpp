@@ -1,0 +1,53 @@
+// saved_games.cpp: the "save" statement and the Load game command. A saved game is itself
+// a script: loading runs it on a stream of its own, and its "GoTo " line moves that stream
+// into the current quest.
+#include "game.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+void Game::SaveGame(const QString& label)
+{
+    if (!m_saveWriter)
+        return;
+    m_host.stateChanged();
+    const std::optional<QString> chosen = m_host.askSavePath(m_saveFileName);
+    if (!chosen)
+        return; // cancelled: the dialog keeps the name it had
+    m_saveFileName = *chosen;
+    if (chosen->isEmpty())
+        return;
+    QString error;
+    const QString written = m_saveWriter->write(*chosen, m_state, label, &error);
+    if (written.isEmpty())
+        message({u"Не удалось записать сохранение «%1»: %2. Прежнее сохранение с этим "
+                 u"именем не тронуто, игра продолжается."_s.arg(QDir::toNativeSeparators(*chosen),
+                                                                error),
+                 u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+}
+
+bool Game::loadGame(const QString& path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        message({u"Не удаётся прочитать сохранение «%1». Игра продолжается без изменений."_s.arg(
+                     QDir::toNativeSeparators(path)),
+                 u"Сохранение не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+        return false;
+    }
+    probe.close();
+    run([this, &path] {
+        const int n = m_streams.lowestFree();
+        if (n == 0 || !m_streams.open(n, path))
+            return;
+        RunNext(n);
+        m_streams.close(n); // whatever file it holds by then
+    });
+    return true;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,118 @@
+// saved_game.cpp: writing saved games.
+#include "saved_game.h"
+
+#include "text_helpers.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <cmath>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString lineEnd = u"\r\n"_s;
+
+// Plain decimal digits of |value| rounded to seven significant digits.
+QString sevenDigits(double magnitude)
+{
+    if (magnitude == 0)
+        return u"0"_s;
+    // "d.dddddde+XX": the digits and the power of ten of the first one.
+    const QString scientific = QString::number(magnitude, 'e', 6);
+    QString digits = scientific.left(1) + scientific.mid(2, 6);
+    const int exponent = scientific.mid(scientific.indexOf(u'e') + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    const int beforePoint = exponent + 1;
+    if (beforePoint <= 0)
+        return u"."_s + QString(-beforePoint, u'0') + digits;
+    if (beforePoint >= digits.size())
+        return digits + QString(beforePoint - digits.size(), u'0');
+    return digits.left(beforePoint) + u'.' + digits.mid(beforePoint);
+}
+
+// Beyond the float range: 1 and 39 zeros reads back as infinity.
+const QString infinityDigits = u"1"_s + QString(39, u'0');
+
+} // namespace
+
+QString numberItem(double value)
+{
+    if (std::isnan(value)) // reads back as infinity minus infinity
+        return u" "_s + infinityDigits + u"-"_s + infinityDigits + u" "_s;
+    const QString digits = std::isinf(value) ? infinityDigits : sevenDigits(std::fabs(value));
+    return (value < 0 ? u"-"_s : u" "_s) + digits + u" "_s;
+}
+
+QString numberItem(float value)
+{
+    return numberItem(double(value));
+}
+
+QString savedGameText(const GameState& state, QStringView label)
+{
+    QString text;
+    const auto line = [&text](const QString& l) { text += l + lineEnd; };
+    if (label.isEmpty()) {
+        // The screen, one line per line; a last part without a line end (the last screen
+        // statement was "print") becomes a line too, so no text is lost.
+        QStringView rest = state.screenText;
+        while (!rest.isEmpty()) {
+            const qsizetype k = rest.indexOf(lineEnd);
+            line(u"PrintLn "_s + (k < 0 ? rest : rest.first(k)).toString());
+            rest = k < 0 ? QStringView() : rest.sliced(k + 2);
+        }
+        for (const ChoiceButton& b : state.buttons)
+            if (b.enabled)
+                line(u"Btn "_s + b.tag + u","_s + b.caption);
+    }
+    line(u"InvKill"_s);
+    for (int i = 0; i <= state.InvMax && i < state.rows.size(); ++i) {
+        const InventoryRow& row = state.rows[i];
+        const QString name = Mid(row.text, InStr(row.text, u" ") + 1);
+        line(row.count == 1 ? u"Inv+ "_s + name
+                            : u"Inv+ "_s + numberItem(double(row.count)) + u","_s + name);
+    }
+    line(u"PerKill"_s);
+    for (int i = 0; i <= state.VarMax && i < state.Vars.size(); ++i)
+        line(state.Vars[i].Name + u"="_s + numberItem(state.Vars[i].Value));
+    if (!label.isEmpty())
+        text += u"Cls"_s + lineEnd + u"GoTo "_s + label.toString() + lineEnd;
+    return text;
+}
+
+QString savedGamePath(const QString& chosenName)
+{
+    // The rule reads the file's own name: a ".qsv" in a folder's name must not send the
+    // save somewhere else.
+    const qsizetype nameStart = chosenName.lastIndexOf(u'/') + 1;
+    const qsizetype at = chosenName.indexOf(u".qsv"_s, nameStart);
+    return (at < 0 ? chosenName : chosenName.left(at)) + u".qsv"_s;
+}
+
+bool listedForUser(const QString& fileName, const QString& userName)
+{
+    const QString ending = u"."_s + userName + u".qsv"_s;
+    return fileName.endsWith(ending, Qt::CaseInsensitive);
+}
+
+QString SavedGameWriter::write(const QString& chosenName, const GameState& state, QStringView label,
+                               QString* error)
+{
+    const QString path = savedGamePath(chosenName);
+    QStringEncoder encoder("windows-1251");
+    const QByteArray bytes = encoder.encode(savedGameText(state, label));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return {};
+    }
+    return path;
+}
+
+} // namespace tarnwick

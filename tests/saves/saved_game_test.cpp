@@ -1,0 +1,264 @@
+// Saved games: the exact file, the name rule, the user's listing, writing safely, and
+// round trips through the runner.
+#include "game_fixture.h"
+#include "saved_game.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <cmath>
+#include <limits>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QJsonObject runner(const QStringList& arguments, int* status = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral(TARNWICK_RUN), arguments);
+    process.waitForFinished(60000);
+    if (status)
+        *status = process.exitCode();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(FIXTURES "/") + QString::fromUtf8(name);
+}
+
+class SavesTest : public GameTest
+{
+protected:
+    SavedGameWriter writer;
+};
+
+} // namespace
+
+TEST(SavedGame, NumbersAreWrittenWithSevenDigitsAndNoExponent)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        double value;
+        QString item;
+    };
+    for (const Case& c : {
+             Case{5, u" 5 "_s},
+             Case{0, u" 0 "_s},
+             Case{-2, u"-2 "_s},
+             Case{0.5, u" .5 "_s},
+             Case{-0.5, u"-.5 "_s},
+             Case{double(0.1f), u" .1 "_s},
+             Case{2.5, u" 2.5 "_s},
+             Case{double(1.0f / 3), u" .3333333 "_s},
+             Case{1234567, u" 1234567 "_s},
+             Case{12345678, u" 12345680 "_s},
+             Case{double(1e-10f), u" .0000000001 "_s},
+             Case{double(16777216.0f), u" 16777220 "_s},
+             Case{100, u" 100 "_s},
+             Case{2147483647, u" 2147484000 "_s},
+         }) {
+        EXPECT_EQ(numberItem(c.value), c.item) << c.value;
+    }
+    EXPECT_EQ(numberItem(inf), u" 1"_s + QString(39, u'0') + u" "_s);
+    EXPECT_EQ(numberItem(-inf), u"-1"_s + QString(39, u'0') + u" "_s);
+}
+
+TEST(SavedGame, TheFileNameEndsAtItsFirstQsv)
+{
+    struct Case
+    {
+        QString chosen;
+        QString path;
+    };
+    for (const Case& c : {
+             Case{u"/s/game.qsv"_s, u"/s/game.qsv"_s},
+             Case{u"/s/game.qsv.bak"_s, u"/s/game.qsv"_s},
+             Case{u"/s/a.qsv.b.qsv"_s, u"/s/a.qsv"_s},
+             Case{u"/s/game"_s, u"/s/game.qsv"_s},
+             Case{u"/s/game.QSV"_s, u"/s/game.QSV.qsv"_s},
+             Case{u"/s/my.qsv.saves/game.Иван.qsv"_s, u"/s/my.qsv.saves/game.Иван.qsv"_s},
+         }) {
+        EXPECT_EQ(savedGamePath(c.chosen), c.path) << c.chosen.toStdString();
+    }
+}
+
+TEST(SavedGame, EachUserSeesTheirOwnSavedGames)
+{
+    struct Case
+    {
+        QString file;
+        QString user;
+        bool listed;
+    };
+    for (const Case& c : {
+             Case{u"a.Иван.qsv"_s, u"Иван"_s, true},
+             Case{u"a.ИВАН.qsv"_s, u"иван"_s, true},
+             Case{u".Иван.qsv"_s, u"Иван"_s, true},
+             Case{u"Иван.qsv"_s, u"Иван"_s, false},
+             Case{u"a.Пётр.qsv"_s, u"Иван"_s, false},
+             Case{u"a.Иван.qsv.bak"_s, u"Иван"_s, false},
+             Case{u"x.a b.qsv"_s, u"a b"_s, true},
+             Case{u"x.a*b.qsv"_s, u"a*b"_s, true},
+             Case{u"x.aXb.qsv"_s, u"a*b"_s, false},
+             Case{u"x.a?.qsv"_s, u"a?"_s, true},
+             Case{u"x.ab.qsv"_s, u"a?"_s, false},
+             Case{u"x.[a].qsv"_s, u"[a]"_s, true},
+             Case{u"x.a.qsv"_s, u"[a]"_s, false},
+             Case{u"x.ab.qsv"_s, u"b"_s, false},
+             Case{u"x.Default.qsv"_s, u"Default"_s, true},
+         }) {
+        EXPECT_EQ(listedForUser(c.file, c.user), c.listed)
+            << c.file.toStdString() << " / " << c.user.toStdString();
+    }
+}
+
+TEST_F(SavesTest, TheFileHoldsTheseLinesByteForByte)
+{
+    struct Case
+    {
+        QStringList quest;
+        QString label;
+        QString text;
+    };
+    for (
+        const Case& c : {
+            Case{{}, u""_s, u"InvKill\r\nPerKill\r\n"_s},
+            Case{{}, u"Room1 "_s, u"InvKill\r\nPerKill\r\nCls\r\nGoTo Room1 \r\n"_s},
+            Case{
+                {u"pln a"_s, u"pln"_s, u"btn R2,Go on, now"_s, u"btn R3,"_s},
+                u""_s,
+                u"PrintLn a \r\nPrintLn \r\nBtn R2,Go on,now \r\nBtn R3,\r\nInvKill\r\nPerKill\r\n"_s},
+            Case{{u"print tail"_s}, u""_s, u"PrintLn tail\r\nInvKill\r\nPerKill\r\n"_s},
+            Case{{u"inv+ key"_s, u"inv+ 0,zero"_s, u"inv+ -2,minus"_s, u"inv+ 05,five"_s,
+                  u"inv+ 1,a,b"_s},
+                 u"A "_s,
+                 u"InvKill\r\nInv+ key \r\nInv+  0 ,zero \r\nInv+ -2 ,minus \r\n"
+                 u"Inv+  5 ,five \r\nInv+ a,b \r\nPerKill\r\nCls\r\nGoTo A \r\n"_s},
+            Case{{u"x=5"_s, u"half=.5"_s, u"neg=-.5"_s},
+                 u""_s,
+                 u"InvKill\r\nPerKill\r\nX= 5 \r\nHALF= .5 \r\nNEG=-.5 \r\n= 0 \r\n"_s},
+        }) {
+        SCOPED_TRACE(c.quest.join(u" | "_s).toStdString());
+        EXPECT_EQ(savedGameText(play(c.quest).state(), c.label), c.text);
+    }
+}
+
+TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
+{
+    // A name so long that the temporary file beside it cannot be made.
+    const QString path = dir.path(QString(250, u'x') + u".qsv"_s);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old save\r\n");
+    }
+    start({u"pln new"_s});
+    QString error;
+    EXPECT_TRUE(writer.write(path, state(), u"", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
+    // Through the statement: a message names the file and the game goes on.
+    Game game(host, 1, &writer);
+    host.savePaths = {path};
+    ASSERT_TRUE(game.startUp(dir.write(u"s.qst"_s, QStringList{u"save"_s, u"p after"_s})));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].title, u"Сохранение не записано"_s);
+    EXPECT_TRUE(host.messages[0].prompt.contains(QString(250, u'x')));
+    EXPECT_EQ(game.state().screenText, u"after"_s);
+    EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
+}
+
+TEST_F(SavesTest, TheSaveDialogOffersThePreviousNameAndCancelWritesNothing)
+{
+    Game game(host, 1, &writer);
+    const QString first = dir.path(u"first.Default.qsv"_s);
+    host.savePaths = {first}; // the second dialog is cancelled, the third too
+    ASSERT_TRUE(game.startUp(dir.write(u"s.qst"_s, QStringList{u"save"_s, u"save"_s, u"save"_s})));
+    EXPECT_EQ(host.offeredSavePaths, (QStringList{u""_s, first, first}));
+    EXPECT_EQ(readFile(first), QByteArray("InvKill\r\nPerKill\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.path(u".qsv"_s)));
+}
+
+TEST_F(SavesTest, LoadingAMissingSaveChangesNothing)
+{
+    start({u"pln here"_s});
+    EXPECT_FALSE(game.loadGame(dir.path(u"none.qsv"_s)));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].prompt.contains(u"none.qsv"_s));
+    EXPECT_EQ(text(), u"here \r\n"_s);
+    EXPECT_EQ(game.openStreams(), QList<int>{1});
+}
+
+TEST(SavedGameRoundTrip, WithALabelTheQuestResumesThere)
+{
+    QuestDir dir;
+    const QString save = dir.path(u"place.Default.qsv"_s);
+    int status = -1;
+    runner({fixture("saving.qst"), u"--save-to"_s, save, u"--press"_s, u"1"_s}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readFile(save),
+              windows1251(u"InvKill\r\nInv+  3 ,ключ \r\nInv+ лампа \r\nInv+  0 ,пустяк \r\n"
+                          u"PerKill\r\nX= .5 \r\nY=-2.5 \r\n= 0 \r\nCls\r\nGoTo Room2 \r\n"_s));
+    const QJsonObject before =
+        runner({fixture("saving.qst"), u"--save-to"_s, save, u"--press"_s, u"1"_s});
+    const QJsonObject after = runner({fixture("saving.qst"), u"--load-game"_s, save}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(after[u"text"_s].toString(), u"Комната два. \r\n"_s);
+    EXPECT_EQ(after[u"buttons"_s].toArray()[0][u"tag"_s].toString(), u"Room3"_s);
+    const auto items = [](const QJsonObject& json) {
+        QJsonArray rows = json[u"rows"_s].toArray();
+        while (rows.size() > json[u"invmax"_s].toInt() + 1)
+            rows.removeLast();
+        return rows;
+    };
+    EXPECT_EQ(items(after), items(before));
+    EXPECT_EQ(items(after).size(), 3);
+    EXPECT_EQ(after[u"vars"_s], before[u"vars"_s]);
+    EXPECT_EQ(after[u"open_streams"_s].toArray(), QJsonArray{1});
+    // Loading showed "InvKill" and each row's message.
+    const QJsonArray messages = after[u"messages"_s].toArray();
+    EXPECT_EQ(messages[messages.size() - 4][u"prompt"_s].toString(), u"Ты отдал всё!!!"_s);
+
+    // Against another quest, the "GoTo " runs that quest's label.
+    const QJsonObject other = runner({fixture("other_rooms.qst"), u"--load-game"_s, save});
+    EXPECT_EQ(other[u"text"_s].toString(), u"Другая вторая комната. \r\n"_s);
+    EXPECT_EQ(other[u"vars"_s], before[u"vars"_s]);
+}
+
+TEST(SavedGameRoundTrip, WithoutALabelTheScreenIsReplayed)
+{
+    QuestDir dir;
+    const QString save = dir.path(u"screen.Default.qsv"_s);
+    int status = -1;
+    runner({fixture("saving.qst"), u"--save-to"_s, save + u".old"_s, u"--press"_s, u"0"_s},
+           &status);
+    ASSERT_EQ(status, 0);
+    const QByteArray bytes = readFile(save); // ".old" after ".qsv" was dropped
+    EXPECT_TRUE(bytes.startsWith(windows1251(
+        u"PrintLn Экран с кнопками \r\nPrintLn хвост\r\nBtn Room2,Дальше \r\nInvKill\r\n"_s)));
+    const QJsonObject after = runner({fixture("saving.qst"), u"--load-game"_s, save}, &status);
+    ASSERT_EQ(status, 0);
+    // Appended to what was on the screen; the saved button after the two in use.
+    EXPECT_EQ(after[u"text"_s].toString(), u"Сохраняемся. \r\nЭкран с кнопками \r\nхвост \r\n"_s);
+    QStringList tags;
+    for (const QJsonValue& b : after[u"buttons"_s].toArray())
+        if (b[u"enabled"_s].toBool())
+            tags << b[u"tag"_s].toString();
+    EXPECT_EQ(tags, (QStringList{u"SaveScreen"_s, u"SaveLabel"_s, u"Room2"_s}));
+    EXPECT_EQ(after[u"invmax"_s].toInt(), 2);
+    EXPECT_EQ(after[u"rows"_s].toArray()[2][u"text"_s].toString(), u"0шт. пустяк "_s);
+}
