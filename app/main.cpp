@@ -1,7 +1,11 @@
-// main.cpp: tarnwick, the player: the game window asks for a quest and plays it.
+// main.cpp: tarnwick, the player: the login window, then the game window, which asks for a
+// quest and plays it.
 #include "desktop.h"
 #include "frm_main.h"
+#include "frm_nik.h"
+#include "new_nik.h"
 #include "mod.h"
+#include "user_store.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -12,6 +16,16 @@
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+void centre(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -20,16 +34,32 @@ int main(int argc, char* argv[])
     if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtRussian);
+
     const QString programDir = QCoreApplication::applicationDirPath();
     QtDesktop desktop(programDir);
+    UserStore users;
     // The generator is seeded once, from the clock, when the game window loads.
     const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
-    frmMain window(desktop, programDir, seed);
-    window.Form_Load();
-    // Centred on the screen at its first show.
-    if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
+    frmMain game(desktop, programDir, seed);
+    frmNik login(users, desktop);
+
+    bool gameLoaded = false;
+    login.onLogin = [&](const QString& name) {
+        game.setUserName(name);
+        if (!gameLoaded) {
+            // The load event asks for the quest and runs it before the window shows.
+            gameLoaded = true;
+            game.Form_Load();
+            centre(game);
+        }
+        game.show();
+    };
+    game.onOtherUser = [&] { login.show(); };
+
+    login.Form_Load();
+    centre(login);
+    centre(login.newUserWindow());
+    login.show();
     app.exec();
     QuitGame(programDir);
 }

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
@@ -99,11 +100,19 @@ MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
         break;
     }
     QMessageBox dialog(icon, box.title, box.prompt, buttons, parent);
-    if (box.buttons == MessageButtons::YesNo) {
-        // The one Yes/No question is "are you staying?": Escape and the close box keep the
-        // game, so no keystroke ends it by accident.
-        dialog.setDefaultButton(QMessageBox::Yes);
-        dialog.setEscapeButton(QMessageBox::Yes);
+    const auto escape = [&box]() -> QMessageBox::StandardButton {
+        switch (box.onEscape) {
+        case MessageAnswer::Yes: return QMessageBox::Yes;
+        case MessageAnswer::No: return QMessageBox::No;
+        case MessageAnswer::Retry: return QMessageBox::Retry;
+        case MessageAnswer::Cancel: return QMessageBox::Cancel;
+        case MessageAnswer::Ok: return QMessageBox::Ok;
+        }
+        return QMessageBox::Ok;
+    }();
+    if (dialog.button(escape)) {
+        dialog.setEscapeButton(escape); // the safe answer: nothing is lost by a stray key
+        dialog.setDefaultButton(escape);
     }
     switch (dialog.exec()) {
     case QMessageBox::Yes:
@@ -117,7 +126,16 @@ MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
     default:
         break;
     }
-    return box.buttons == MessageButtons::RetryCancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
+    return box.onEscape;
+}
+
+QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QString& title)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password); // never shown on screen
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtDesktop::quit()

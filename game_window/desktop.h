@@ -33,6 +33,8 @@ public:
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) = 0;
+    // An input box whose text is masked; the empty text on cancel.
+    virtual QString askPassword(QWidget* parent, const QString& prompt, const QString& title) = 0;
     // QuitGame: clean up and end the process. Never returns in the real program.
     virtual void quit() = 0;
 };
@@ -45,6 +47,7 @@ public:
     std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override;
     MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
+    QString askPassword(QWidget* parent, const QString& prompt, const QString& title) override;
     void quit() override;
 
 private:

@@ -2,6 +2,8 @@
 // events that start runs of the game.
 #include "frm_main.h"
 
+#include "twips.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -41,16 +43,6 @@ constexpr qint64 defaultLinesPerTurn = 2'000'000;
 // buttons) and 4620 leaves 3960 (the whole laid-out inner area).
 constexpr int chromeTwips = 660;
 constexpr int innerWidthTwips = 6930;
-
-constexpr int px(int twips)
-{
-    return twips / frmMain::twipsPerPixel;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 } // namespace
 
@@ -144,7 +136,8 @@ void frmMain::buildMenus()
 
     QMenu* mUsers = menuBar()->addMenu(u"Пользователи"_s);
     mUsers->setObjectName(u"mUsers"_s);
-    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QKeySequence(), nullptr);
+    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QKeySequence(),
+         &frmMain::mUsersOthr_Click);
 
     QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
     mHelp->setObjectName(u"mHelp"_s);
@@ -165,7 +158,8 @@ void frmMain::Form_Load()
         const std::optional<QString> path = askForQuest();
         if (!path) {
             if (m_desktop.message(this, {noQuestPrompt, noQuestTitle, MessageButtons::RetryCancel,
-                                         MessageIcon::Exclamation}) == MessageAnswer::Retry)
+                                         MessageIcon::Exclamation, MessageAnswer::Cancel}) ==
+                MessageAnswer::Retry)
                 continue;
             m_desktop.quit();
             return;
@@ -241,10 +235,19 @@ void frmMain::mFileLoadquest_Click()
     afterRun();
 }
 
+void frmMain::mUsersOthr_Click()
+{
+    // The game stays as it is; the login window only changes the user name.
+    hide();
+    if (onOtherUser)
+        onOtherUser();
+}
+
 void frmMain::mFileExit_Click()
 {
+    // Closing the question keeps the game: no stray key ends it.
     if (m_desktop.message(this, {exitPrompt, exitTitle, MessageButtons::YesNo,
-                                 MessageIcon::Question}) == MessageAnswer::No)
+                                 MessageIcon::Question, MessageAnswer::Yes}) == MessageAnswer::No)
         m_desktop.quit();
 }
 

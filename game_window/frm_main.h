@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -39,9 +40,11 @@ public:
     // stopped as stuck in a loop.
     void setLinesPerTurn(qint64 lines) { m_linesPerTurn = lines; }
 
-    // Window sizes in pixels: twips / 15.
-    static constexpr int twipsPerPixel = 15;
-    int clientHeight() const;
+    int clientHeight() const; // in pixels
+
+    // Users, "Войти под другим именем": the game window is hidden, then this shows the
+    // login window.
+    std::function<void()> onOtherUser;
 
 public slots:
     void btnUse_Click(int index);
@@ -49,6 +52,7 @@ public slots:
     void mFileLoadgame_Click();
     void mFileLoadquest_Click();
     void mFileExit_Click();
+    void mUsersOthr_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

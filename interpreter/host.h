@@ -18,6 +18,8 @@ struct MessageBoxRequest
     QString title;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
+    // What closing the box without a button (Escape, the close box) answers.
+    MessageAnswer onEscape = MessageAnswer::Ok;
     friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
 };
 

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev                      # Qt 6 Core and Widgets
   fonts-dejavu-core                 # Cyrillic text in the window
   qt6-translations-l10n             # Qt's own dialogs in Russian
+  libsodium-dev                     # password hashing
   xvfb xauth                        # the window without a desktop: screenshots
   libgtest-dev                      # tests
   libbenchmark-dev valgrind         # benchmarks and instruction counts

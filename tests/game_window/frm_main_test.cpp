@@ -1,5 +1,6 @@
 // The game window on the offscreen platform, its dialogs answered from a script.
 #include "frm_main.h"
+#include "scripted_desktop.h"
 #include "quest_files.h"
 
 #include <QAction>
@@ -24,45 +25,6 @@ using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class ScriptedDesktop : public Desktop
-{
-public:
-    std::optional<QString> openFile(QWidget*, const FileDialogRequest& request) override
-    {
-        fileRequests.append(request);
-        return files.isEmpty() ? std::nullopt : files.takeFirst();
-    }
-    std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override
-    {
-        return openFile(parent, request);
-    }
-    MessageAnswer message(QWidget*, const MessageBoxRequest& box) override
-    {
-        messages.append(box);
-        if (onMessage)
-            onMessage();
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        switch (box.buttons) {
-        case MessageButtons::Ok:
-            return MessageAnswer::Ok;
-        case MessageButtons::YesNo:
-            return MessageAnswer::Yes;
-        case MessageButtons::RetryCancel:
-            return MessageAnswer::Cancel;
-        }
-        return MessageAnswer::Ok;
-    }
-    void quit() override { ++quits; }
-
-    QList<std::optional<QString>> files; // what the open dialogs answer; none left: cancel
-    QList<MessageAnswer> answers;
-    QList<FileDialogRequest> fileRequests;
-    QList<MessageBoxRequest> messages;
-    std::function<void()> onMessage;
-    int quits = 0;
-};
 
 const QStringList rooms = {
     u"pln Начало"_s,
@@ -131,7 +93,8 @@ TEST_F(WindowTest, TheQuestPromptRepeatsOnRetryAndRunsTheChosenQuest)
         EXPECT_EQ(r.initialDir, dir.path(u"program/Quests"_s));
     }
     const MessageBoxRequest retry{u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,
-                                  MessageButtons::RetryCancel, MessageIcon::Exclamation};
+                                  MessageButtons::RetryCancel, MessageIcon::Exclamation,
+                                  MessageAnswer::Cancel};
     ASSERT_GE(desktop.messages.size(), 2);
     EXPECT_EQ(desktop.messages[0], retry);
     EXPECT_EQ(desktop.messages[1], retry);
@@ -234,8 +197,9 @@ TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
 TEST_F(WindowTest, ExitAndTheCloseBoxAskFirst)
 {
     open(rooms);
-    const MessageBoxRequest question{u"Вы остаётесь в игре?"_s, u"Выход?"_s, MessageButtons::YesNo,
-                                     MessageIcon::Question};
+    const MessageBoxRequest question{u"Вы остаётесь в игре?"_s, u"Выход?"_s,
+                                     MessageButtons::YesNo, MessageIcon::Question,
+                                     MessageAnswer::Yes}; // closing it keeps the game
     desktop.answers = {MessageAnswer::Yes};
     trigger(u"mFileExit"_s);
     EXPECT_EQ(desktop.messages.last(), question);

@@ -1,0 +1,53 @@
+// scripted_desktop.h: the desktop of the window tests: dialogs answered from queues,
+// everything asked recorded, and QuitGame counted instead of ending the test.
+#pragma once
+
+#include "desktop.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tarnwick::test {
+
+class ScriptedDesktop : public Desktop
+{
+public:
+    std::optional<QString> openFile(QWidget*, const FileDialogRequest& request) override
+    {
+        fileRequests.append(request);
+        return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+    std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override
+    {
+        return openFile(parent, request);
+    }
+    MessageAnswer message(QWidget*, const MessageBoxRequest& box) override
+    {
+        messages.append(box);
+        if (onMessage)
+            onMessage();
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return box.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : box.onEscape;
+    }
+    QString askPassword(QWidget*, const QString& prompt, const QString& title) override
+    {
+        passwordPrompts.append(title + u'|' + prompt);
+        return passwords.isEmpty() ? QString() : passwords.takeFirst();
+    }
+    void quit() override { ++quits; }
+
+    QList<std::optional<QString>> files; // what the file dialogs answer; none left: cancel
+    QList<MessageAnswer> answers;        // none left: Yes to a question, else its escape
+    QStringList passwords;               // what the password box answers; none left: cancel
+    QList<FileDialogRequest> fileRequests;
+    QList<MessageBoxRequest> messages;
+    QStringList passwordPrompts;
+    std::function<void()> onMessage;
+    int quits = 0;
+};
+
+} // namespace tarnwick::test

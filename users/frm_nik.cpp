@@ -1,0 +1,152 @@
+// frm_nik.cpp: the login window.
+#include "frm_nik.h"
+
+#include "new_nik.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString defaultUser = u"Default"_s;
+const QString askPasswordPrompt = u"Введите пароль для данного имени"_s;
+const QString askPasswordTitle = u"Пароль"_s;
+
+} // namespace
+
+frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
+    : QDialog(parent), m_store(store), m_desktop(desktop)
+{
+    setObjectName(u"frmNik"_s);
+    setWindowTitle(u"Идентификация имени пользователя"_s);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
+    setFixedSize(px(4485), px(1110));
+
+    cNik = new QComboBox(this); // pick a row; nothing can be typed
+    cNik->setObjectName(u"cNik"_s);
+    cNik->setGeometry(twipRect(120, 120, 4215, 315));
+    const auto button = [this](const QString& name, const QString& text, QRect geometry,
+                               void (frmNik::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(geometry);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    QPushButton* ok =
+        button(u"Ok"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &frmNik::Ok_Click);
+    ok->setDefault(true); // Enter logs in
+    button(u"New"_s, u"Новое имя"_s, twipRect(840, 600, 1095, 375), &frmNik::New_Click);
+    button(u"Deln"_s, u"Удаление имени"_s, twipRect(2040, 600, 1455, 375), &frmNik::Deln_Click);
+    button(u"Quit"_s, u"Выход"_s, twipRect(3600, 600, 735, 375), &frmNik::Quit_Click);
+    Pass = new QListWidget(this);
+    Pass->setObjectName(u"Pass"_s);
+    Pass->setGeometry(twipRect(120, 720, 255, 255));
+    Pass->hide();
+
+    m_newNik = new NewNik(store, desktop, *this);
+}
+
+frmNik::~frmNik()
+{
+    delete m_newNik;
+}
+
+void frmNik::Form_Load()
+{
+    cNik->clear();
+    Pass->clear();
+    m_store.write(defaultUser, QString());
+    QList<QPair<QString, QString>> users = m_store.list();
+    // A store that cannot be written or read still offers "Default", so the reader can play.
+    const bool hasDefault = std::any_of(users.begin(), users.end(), [](const auto& user) {
+        return user.first.compare(defaultUser, Qt::CaseInsensitive) == 0;
+    });
+    if (!hasDefault)
+        users.prepend({defaultUser, QString()});
+    for (const auto& [name, hash] : users)
+        appendUser(name, hash);
+    cNik->setCurrentIndex(0);
+}
+
+void frmNik::appendUser(const QString& name, const QString& passwordHash)
+{
+    cNik->addItem(name);
+    Pass->addItem(passwordHash);
+}
+
+void frmNik::Ok_Click()
+{
+    const int i = cNik->currentIndex();
+    if (i < 0 || cNik->itemText(i).isEmpty())
+        return;
+    const QString hash = Pass->item(i)->text();
+    if (!hash.isEmpty()) {
+        const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
+        if (!passwordMatches(hash, typed)) {
+            m_desktop.message(this, {u"Пароль неверен"_s, QString()});
+            return;
+        }
+        m_desktop.message(this, {u"Пароль верен"_s, QString()});
+    }
+    const QString name = cNik->itemText(i);
+    hide();
+    if (onLogin)
+        onLogin(name);
+}
+
+void frmNik::New_Click()
+{
+    hide();
+    m_newNik->show();
+}
+
+void frmNik::Quit_Click()
+{
+    m_desktop.quit();
+}
+
+void frmNik::Deln_Click()
+{
+    const QString name = cNik->currentText();
+    if (name == defaultUser) {
+        m_desktop.message(this, {u"Имя Default нельзя удалить"_s, QString(), MessageButtons::Ok,
+                                 MessageIcon::Information});
+        return;
+    }
+    const QString hash = m_store.read(name); // from the store, not from the list
+    if (!hash.isEmpty()) {
+        const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
+        if (!passwordMatches(hash, typed)) {
+            m_desktop.message(this, {u"Пароль неверен.\r\nУдаление невозможно"_s, QString()});
+        } else {
+            m_store.remove(name);
+            m_desktop.message(this, {u"Имя удалено"_s, QString()});
+        }
+    } else if (m_desktop.message(this, {u"Вы уверены в том чтобы удалить это имя?"_s, QString(),
+                                        MessageButtons::YesNo, MessageIcon::Question,
+                                        MessageAnswer::No}) == MessageAnswer::Yes) {
+        m_store.remove(name);
+    }
+    Form_Load();
+}
+
+void frmNik::reject()
+{
+    Quit_Click();
+}
+
+void frmNik::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Quit_Click();
+}
+
+} // namespace tarnwick

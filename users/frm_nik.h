@@ -1,0 +1,54 @@
+// frm_nik.h: frmNik, the login window: pick a user (with the password, if it has one),
+// make a new one, delete one, or leave the program.
+#pragma once
+
+#include "desktop.h"
+#include "user_store.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+namespace tarnwick {
+
+class NewNik;
+
+class frmNik : public QDialog
+{
+    Q_OBJECT
+public:
+    frmNik(UserStore& store, Desktop& desktop, QWidget* parent = nullptr);
+    ~frmNik() override;
+
+    // Rebuilds both lists from the store, "Default" written first; row 0 selected.
+    void Form_Load();
+    // Called with the chosen name once the login window is hidden: shows the game window.
+    std::function<void(const QString& name)> onLogin;
+
+    // A name made in the new-user window: a new last row, not selected.
+    void appendUser(const QString& name, const QString& passwordHash);
+    NewNik& newUserWindow() { return *m_newNik; }
+
+public slots:
+    void Ok_Click();
+    void New_Click();
+    void Deln_Click();
+    void Quit_Click();
+
+protected:
+    void reject() override; // Escape, or the window manager's close: as "Выход"
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    UserStore& m_store;
+    Desktop& m_desktop;
+    QComboBox* cNik;
+    QListWidget* Pass; // never visible: row i holds the password hash of cNik's row i
+    NewNik* m_newNik;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,121 @@
+// new_nik.cpp: the new-user window.
+#include "new_nik.h"
+
+#include "frm_nik.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+NewNik::NewNik(UserStore& store, Desktop& desktop, frmNik& login)
+    : QDialog(nullptr), m_store(store), m_desktop(desktop), m_login(login)
+{
+    setObjectName(u"NewNik"_s);
+    setWindowTitle(u"Новое имя пользователя"_s);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
+    setFixedSize(px(5925), px(2070));
+
+    const auto label = [this](const QString& name, const QString& text, QRect geometry) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setGeometry(geometry);
+    };
+    const auto field = [this](const QString& name, QRect geometry, bool password) {
+        auto* f = new QLineEdit(this);
+        f->setObjectName(name);
+        f->setGeometry(geometry);
+        if (password) {
+            f->setEchoMode(QLineEdit::Password);
+            f->setStyleSheet(u"lineedit-password-character: 42"_s); // every character a "*"
+        }
+        f->installEventFilter(this); // the window sees every key release first
+        connect(f, &QLineEdit::textChanged, this, &NewNik::Form_KeyUp);
+        return f;
+    };
+    label(u"Label1"_s, u"Имя"_s, twipRect(120, 120, 1335, 255));
+    Text1 = field(u"Text1"_s, twipRect(1560, 120, 4215, 285), false);
+    label(u"Label2"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255));
+    Text2 = field(u"Text2"_s, twipRect(1560, 600, 4215, 285), true);
+    label(u"Label3"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375));
+    Text3 = field(u"Text3"_s, twipRect(1560, 1080, 4215, 285), true);
+    Ok = new QPushButton(u"Ок"_s, this);
+    Ok->setObjectName(u"Ok"_s);
+    Ok->setGeometry(twipRect(120, 1560, 2775, 375));
+    Ok->setEnabled(false);
+    Ok->installEventFilter(this);
+    connect(Ok, &QPushButton::clicked, this, &NewNik::Ok_Click);
+    auto* canc = new QPushButton(u"Отмена"_s, this);
+    canc->setObjectName(u"Canc"_s);
+    canc->setGeometry(twipRect(3000, 1560, 2775, 375));
+    canc->installEventFilter(this);
+    connect(canc, &QPushButton::clicked, this, &NewNik::Canc_Click);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text3);
+    setTabOrder(Text3, Ok);
+    setTabOrder(Ok, canc);
+}
+
+bool NewNik::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease)
+        Form_KeyUp();
+    return QDialog::eventFilter(watched, event);
+}
+
+void NewNik::Form_KeyUp()
+{
+    // Also run on every change of the three texts: text pasted with the mouse must not
+    // leave Ok enabled for two different passwords.
+    const bool nameGiven = !Text1->text().isEmpty();
+    const bool passwordsAgree = Text3->text() == Text2->text();
+    const bool notOneBlank = Text2->text() != u" "_s;
+    const bool nameIsNew = m_store.read(Text1->text(), u" "_s) == u" "_s;
+    Ok->setEnabled(nameGiven && passwordsAgree && notOneBlank && nameIsNew);
+}
+
+void NewNik::Ok_Click()
+{
+    Form_KeyUp(); // the store may have changed since the last key
+    if (!Ok->isEnabled())
+        return;
+    const std::optional<QString> hash = hashPassword(Text2->text());
+    if (!hash || !m_store.write(Text1->text(), *hash)) {
+        m_desktop.message(this, {u"Не удалось сохранить имя: список пользователей не "
+                                 u"записывается."_s,
+                                 QString(), MessageButtons::Ok, MessageIcon::Exclamation});
+        return;
+    }
+    m_login.appendUser(Text1->text(), *hash);
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Ok->setEnabled(false);
+    hide();
+    m_login.show();
+}
+
+void NewNik::Canc_Click()
+{
+    hide();
+    m_login.show();
+}
+
+void NewNik::reject()
+{
+    Canc_Click();
+}
+
+void NewNik::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Canc_Click();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,45 @@
+// new_nik.h: NewNik, the new-user window: a name and a password typed twice.
+#pragma once
+
+#include "desktop.h"
+#include "user_store.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tarnwick {
+
+class frmNik;
+
+class NewNik : public QDialog
+{
+    Q_OBJECT
+public:
+    NewNik(UserStore& store, Desktop& desktop, frmNik& login);
+
+    // Enables Ok when the name is new and not empty and the two passwords agree and are
+    // not a single blank.
+    void Form_KeyUp();
+
+public slots:
+    void Ok_Click();
+    void Canc_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override; // Escape, or the window manager's close: as "Отмена"
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    UserStore& m_store;
+    Desktop& m_desktop;
+    frmNik& m_login;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QPushButton* Ok;
+};
+
+} // namespace tarnwick
