@@ -3,12 +3,13 @@
 #include "desktop.h"
 #include "frm_main.h"
 #include "frm_nik.h"
-#include "new_nik.h"
 #include "mod.h"
+#include "new_nik.h"
 #include "user_store.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
@@ -34,6 +35,12 @@ int main(int argc, char* argv[])
     if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtRussian);
+
+    // The windows were laid out for an 8-point interface font; a larger one would clip
+    // captions such as "Удаление имени".
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     QtDesktop desktop(programDir);

@@ -102,11 +102,16 @@ MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
     QMessageBox dialog(icon, box.title, box.prompt, buttons, parent);
     const auto escape = [&box]() -> QMessageBox::StandardButton {
         switch (box.onEscape) {
-        case MessageAnswer::Yes: return QMessageBox::Yes;
-        case MessageAnswer::No: return QMessageBox::No;
-        case MessageAnswer::Retry: return QMessageBox::Retry;
-        case MessageAnswer::Cancel: return QMessageBox::Cancel;
-        case MessageAnswer::Ok: return QMessageBox::Ok;
+        case MessageAnswer::Yes:
+            return QMessageBox::Yes;
+        case MessageAnswer::No:
+            return QMessageBox::No;
+        case MessageAnswer::Retry:
+            return QMessageBox::Retry;
+        case MessageAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MessageAnswer::Ok:
+            return QMessageBox::Ok;
         }
         return QMessageBox::Ok;
     }();

@@ -7,7 +7,10 @@
 namespace tarnwick {
 
 inline constexpr int twipsPerPixel = 15;
-constexpr int px(int twips) { return twips / twipsPerPixel; }
+constexpr int px(int twips)
+{
+    return twips / twipsPerPixel;
+}
 inline QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));

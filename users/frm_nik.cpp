@@ -36,12 +36,12 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
                                void (frmNik::*slot)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
+        b->setStyleSheet(u"padding: 0px 1px"_s); // the captions fill their narrow buttons
         b->setGeometry(geometry);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    QPushButton* ok =
-        button(u"Ok"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &frmNik::Ok_Click);
+    QPushButton* ok = button(u"Ok"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &frmNik::Ok_Click);
     ok->setDefault(true); // Enter logs in
     button(u"New"_s, u"Новое имя"_s, twipRect(840, 600, 1095, 375), &frmNik::New_Click);
     button(u"Deln"_s, u"Удаление имени"_s, twipRect(2040, 600, 1455, 375), &frmNik::Deln_Click);

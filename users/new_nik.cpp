@@ -26,6 +26,8 @@ NewNik::NewNik(UserStore& store, Desktop& desktop, frmNik& login)
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
         l->setGeometry(geometry);
+        l->setWordWrap(true); // "Повторение пароля" takes two lines, as laid out
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     };
     const auto field = [this](const QString& name, QRect geometry, bool password) {
         auto* f = new QLineEdit(this);
@@ -110,6 +112,12 @@ void NewNik::Canc_Click()
 void NewNik::reject()
 {
     Canc_Click();
+}
+
+void NewNik::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Text1->setFocus(); // the first field of the focus order
 }
 
 void NewNik::closeEvent(QCloseEvent* event)

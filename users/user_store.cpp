@@ -4,7 +4,9 @@
 #include "user_store.h"
 
 #include <QSettings>
+
 #include <QUrl>
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -37,13 +39,11 @@ bool sodiumReady()
 UserStore::UserStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                              u"Tarnwick"_s, u"Tarnwick"_s))
-{
-}
+{}
 
 UserStore::UserStore(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-{
-}
+{}
 
 UserStore::~UserStore() = default;
 
@@ -64,7 +64,8 @@ bool UserStore::write(const QString& name, const QString& value)
     const QString existing = storedKey(name);
     m_settings->setValue(section + u'/' + (existing.isEmpty() ? encode(name) : existing), value);
     m_settings->sync(); // merged into the file under its lock: no user of the other is lost
-    return m_settings->status() == QSettings::NoError;
+    // A malformed file is rewritten well-formed; only a file that cannot be written fails.
+    return m_settings->status() != QSettings::AccessError;
 }
 
 QString UserStore::read(const QString& name, const QString& fallback) const
@@ -91,8 +92,13 @@ QList<QPair<QString, QString>> UserStore::list() const
     QList<QPair<QString, QString>> users;
     m_settings->beginGroup(section);
     for (const QString& key : m_settings->childKeys())
-        users.append({decode(key), m_settings->value(key).toString()});
+        if (!key.isEmpty())
+            users.append({decode(key), m_settings->value(key).toString()});
     m_settings->endGroup();
+    // Listed by name, so that the login list reads alphabetically whatever the encoding.
+    std::stable_sort(users.begin(), users.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
     return users;
 }
 
@@ -119,8 +125,8 @@ bool passwordMatches(const QString& stored, const QString& typed)
         return false;
     const QByteArray hash = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
-                                    quint64(bytes.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) ==
+           0;
 }
 
 } // namespace tarnwick

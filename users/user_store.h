@@ -28,7 +28,7 @@ public:
     // The value of name's key, or fallback when there is none.
     QString read(const QString& name, const QString& fallback = QString()) const;
     void remove(const QString& name);
-    // Every name with its value, in the store's order (names sorted as stored).
+    // Every name with its value, by name in any letter case.
     QList<QPair<QString, QString>> list() const;
 
 private:

@@ -1,7 +1,7 @@
 // The game window on the offscreen platform, its dialogs answered from a script.
 #include "frm_main.h"
-#include "scripted_desktop.h"
 #include "quest_files.h"
+#include "scripted_desktop.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -197,8 +197,8 @@ TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
 TEST_F(WindowTest, ExitAndTheCloseBoxAskFirst)
 {
     open(rooms);
-    const MessageBoxRequest question{u"Вы остаётесь в игре?"_s, u"Выход?"_s,
-                                     MessageButtons::YesNo, MessageIcon::Question,
+    const MessageBoxRequest question{u"Вы остаётесь в игре?"_s, u"Выход?"_s, MessageButtons::YesNo,
+                                     MessageIcon::Question,
                                      MessageAnswer::Yes}; // closing it keeps the game
     desktop.answers = {MessageAnswer::Yes};
     trigger(u"mFileExit"_s);
@@ -388,4 +388,22 @@ TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
         listed << proxy->index(row, 0, shown).data().toString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
+}
+
+TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
+{
+    frmMain& w = open(rooms);
+    w.show();
+    int shown = 0;
+    w.onOtherUser = [&] { ++shown; };
+    const GameState before = w.game()->state();
+    trigger(u"mUsersOthr"_s);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.game()->state().screenText, before.screenText);
+    EXPECT_EQ(w.game()->state().rows, before.rows);
+    w.setUserName(u"Иван"_s);
+    w.show();
+    EXPECT_EQ(text(), u"Начало \n"_s);
+    EXPECT_EQ(w.UserName(), u"Иван"_s);
 }

@@ -1,0 +1,209 @@
+// The login and new-user windows on the offscreen platform, dialogs answered by the test.
+#include "frm_nik.h"
+#include "new_nik.h"
+#include "scripted_desktop.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    LoginTest() : store(dir.filePath(u"users.ini"_s)), login(store, desktop)
+    {
+        login.onLogin = [this](const QString& name) { loggedIn << name; };
+    }
+    QComboBox* names() const { return login.findChild<QComboBox*>(u"cNik"_s); }
+    QStringList rows() const
+    {
+        QStringList r;
+        for (int i = 0; i < names()->count(); ++i)
+            r << names()->itemText(i);
+        return r;
+    }
+    void select(const QString& name) const { names()->setCurrentIndex(names()->findText(name)); }
+    MessageBoxRequest plain(const QString& prompt) const { return {prompt, QString()}; }
+    NewNik& newNik() { return login.newUserWindow(); }
+    QLineEdit* field(const char* name)
+    {
+        return newNik().findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    QPushButton* newOk() { return newNik().findChild<QPushButton*>(u"Ok"_s); }
+
+    QTemporaryDir dir;
+    UserStore store;
+    ScriptedDesktop desktop;
+    frmNik login;
+    QStringList loggedIn;
+};
+
+} // namespace
+
+TEST_F(LoginTest, AnEmptyStoreGivesDefaultWhichLogsInWithoutAPassword)
+{
+    login.Form_Load();
+    EXPECT_EQ(store.list(), (QList<QPair<QString, QString>>{{u"Default"_s, u""_s}}));
+    EXPECT_EQ(rows(), QStringList{u"Default"_s});
+    EXPECT_EQ(names()->currentIndex(), 0);
+    login.Ok_Click();
+    EXPECT_EQ(loggedIn, QStringList{u"Default"_s});
+    EXPECT_TRUE(desktop.passwordPrompts.isEmpty());
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
+{
+    store.write(u"Иван"_s, *hashPassword(u"тайна"_s));
+    login.Form_Load();
+    select(u"Иван"_s);
+    desktop.passwords = {u"wrong"_s, u""_s, u"тайна"_s};
+    login.Ok_Click();
+    login.Ok_Click(); // a cancelled box gives the empty text
+    EXPECT_TRUE(loggedIn.isEmpty());
+    EXPECT_EQ(names()->currentText(), u"Иван"_s);
+    login.Ok_Click();
+    EXPECT_EQ(loggedIn, QStringList{u"Иван"_s});
+    EXPECT_EQ(desktop.passwordPrompts,
+              QStringList(3, u"Пароль|Введите пароль для данного имени"_s));
+    EXPECT_EQ(desktop.messages,
+              (QList<MessageBoxRequest>{plain(u"Пароль неверен"_s), plain(u"Пароль неверен"_s),
+                                        plain(u"Пароль верен"_s)}));
+}
+
+TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
+{
+    store.write(u"Secret"_s, *hashPassword(u"pw"_s));
+    store.write(u"Open"_s, QString());
+    login.Form_Load();
+    const QStringList all = rows();
+
+    select(u"Default"_s);
+    login.Deln_Click();
+    EXPECT_EQ(desktop.messages.last(),
+              (MessageBoxRequest{u"Имя Default нельзя удалить"_s, QString(), MessageButtons::Ok,
+                                 MessageIcon::Information}));
+    select(u"Secret"_s);
+    desktop.passwords = {u"nope"_s};
+    login.Deln_Click();
+    EXPECT_EQ(desktop.messages.last(), plain(u"Пароль неверен.\r\nУдаление невозможно"_s));
+    EXPECT_EQ(rows(), all);
+    EXPECT_EQ(names()->currentIndex(), 0); // rebuilt, row 0 selected
+
+    select(u"Open"_s);
+    desktop.answers = {MessageAnswer::No};
+    login.Deln_Click();
+    EXPECT_EQ(desktop.messages.last(),
+              (MessageBoxRequest{u"Вы уверены в том чтобы удалить это имя?"_s, QString(),
+                                 MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No}));
+    EXPECT_EQ(rows(), all);
+    EXPECT_EQ(names()->currentIndex(), 0);
+    select(u"Open"_s);
+    desktop.answers = {MessageAnswer::Yes};
+    login.Deln_Click();
+    select(u"Secret"_s);
+    desktop.passwords = {u"pw"_s};
+    login.Deln_Click();
+    EXPECT_EQ(desktop.messages.last(), plain(u"Имя удалено"_s));
+    EXPECT_EQ(rows(), QStringList{u"Default"_s});
+}
+
+TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
+{
+    store.write(u"Иван"_s, QString());
+    login.Form_Load();
+    struct Case
+    {
+        QString name, password, again;
+        bool enabled;
+    };
+    for (const Case& c : {
+             Case{u"Bob"_s, u""_s, u""_s, true},
+             Case{u"Bob"_s, u"  "_s, u"  "_s, true},
+             Case{u"Bob"_s, u" "_s, u" "_s, false},
+             Case{u""_s, u"a"_s, u"a"_s, false},
+             Case{u"Bob"_s, u"a"_s, u"b"_s, false},
+             Case{u"Bob"_s, u"a"_s, u"A"_s, false},
+             Case{u"default"_s, u""_s, u""_s, false},
+             Case{u"ИВАН"_s, u""_s, u""_s, false},
+         }) {
+        SCOPED_TRACE((c.name + u'|' + c.password + u'|' + c.again).toStdString());
+        field("Text1")->setText(c.name); // as pasted: no key is released
+        field("Text2")->setText(c.password);
+        field("Text3")->setText(c.again);
+        EXPECT_EQ(newOk()->isEnabled(), c.enabled);
+    }
+    // A key release anywhere in the window runs the rule too.
+    field("Text1")->setText(u"Пётр"_s);
+    field("Text2")->setText(u"x"_s);
+    field("Text3")->setText(u"x"_s);
+    store.write(u"пётр"_s, QString()); // another copy of the program took the name
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"a"_s);
+    QCoreApplication::sendEvent(field("Text3"), &release);
+    EXPECT_FALSE(newOk()->isEnabled());
+    EXPECT_EQ(field("Text2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field("Text3")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
+{
+    login.Form_Load();
+    login.New_Click();
+    field("Text1")->setText(u"Мария"_s);
+    field("Text2")->setText(u"ключ"_s);
+    field("Text3")->setText(u"ключ"_s);
+    ASSERT_TRUE(newOk()->isEnabled());
+    newOk()->click();
+    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Мария"_s}));
+    EXPECT_EQ(names()->currentIndex(), 0);
+    EXPECT_TRUE(passwordMatches(store.read(u"Мария"_s), u"ключ"_s));
+    EXPECT_EQ(field("Text1")->text(), u""_s);
+    EXPECT_FALSE(newOk()->isEnabled());
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_FALSE(newNik().isVisible());
+    select(u"Мария"_s);
+    desktop.passwords = {u"ключ"_s};
+    login.Ok_Click();
+    EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
+}
+
+TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)
+{
+    login.Form_Load();
+    login.show();
+    login.close();
+    EXPECT_EQ(desktop.quits, 1);
+    login.New_Click();
+    field("Text1")->setText(u"kept"_s);
+    newNik().close();
+    EXPECT_FALSE(newNik().isVisible());
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(field("Text1")->text(), u"kept"_s); // Cancel keeps the texts for next time
+    EXPECT_TRUE(store.read(u"kept"_s, u" "_s) == u" "_s);
+}
+
+TEST(LoginStore, AStoreThatCannotBeUsedStillOffersDefault)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"users.ini"_s)); // the file is a folder
+    UserStore store(dir.filePath(u"users.ini"_s));
+    ScriptedDesktop desktop;
+    frmNik login(store, desktop);
+    login.Form_Load();
+    auto* names = login.findChild<QComboBox*>(u"cNik"_s);
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->itemText(0), u"Default"_s);
+}

@@ -1,0 +1,113 @@
+// The user store: letter case, every name a person can type, broken files, two writers,
+// and passwords kept only as hashes.
+#include "quest_files.h"
+#include "user_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Users = QList<QPair<QString, QString>>;
+
+class UserStoreTest : public ::testing::Test
+{
+protected:
+    QString file() const { return dir.filePath(u"users.ini"_s); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(UserStoreTest, NamesAreFoundWithoutRegardToLetterCase)
+{
+    UserStore store(file());
+    store.write(u"Alice"_s, u"1"_s);
+    store.write(u"ALICE"_s, u"2"_s);
+    store.write(u"Иван"_s, u"3"_s);
+    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, u"2"_s}, {u"Иван"_s, u"3"_s}}));
+    EXPECT_EQ(store.read(u"aLiCe"_s), u"2"_s);
+    EXPECT_EQ(store.read(u"ИВАН"_s), u"3"_s);
+    EXPECT_EQ(store.read(u"Пётр"_s, u" "_s), u" "_s);
+    store.remove(u"иван"_s);
+    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, u"2"_s}}));
+}
+
+TEST_F(UserStoreTest, EveryNameAPersonCanTypeComesBackAsItWas)
+{
+    const QStringList names = {u"a/b"_s,      u"a\\b"_s,     u"a=b"_s,       u"a;b"_s,
+                               u"#hash"_s,    u"100%"_s,     u"%2F"_s,       u"\"quoted\""_s,
+                               u"'single'"_s, u" blanks "_s, u"[General]"_s, u"Ёжик в тумане"_s,
+                               u"x/y\\z=w"_s, u"😀"_s,        u"."_s,         u"a,b"_s};
+    {
+        UserStore store(file());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(store.write(names[i], QString::number(i)));
+    }
+    UserStore reopened(file());
+    const Users users = reopened.list();
+    ASSERT_EQ(users.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(reopened.read(names[i]), QString::number(i));
+        EXPECT_TRUE(users.contains({names[i], QString::number(i)}));
+    }
+}
+
+TEST_F(UserStoreTest, TwoCopiesWritingAtOnceLoseNoUser)
+{
+    UserStore first(file());
+    UserStore second(file());
+    first.write(u"a1"_s, QString());
+    second.write(u"b1"_s, QString());
+    first.write(u"a2"_s, QString());
+    second.write(u"b2"_s, QString());
+    first.remove(u"a1"_s);
+    EXPECT_EQ(UserStore(file()).list(),
+              (Users{{u"a2"_s, u""_s}, {u"b1"_s, u""_s}, {u"b2"_s, u""_s}}));
+}
+
+TEST_F(UserStoreTest, BrokenFilesNeitherCrashNorStopWriting)
+{
+    QFile junk(file());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("[Users\n\x01\x02=\xff\xfe\n=\n[[[\n", 22));
+    junk.close();
+    UserStore store(file());
+    store.list();
+    EXPECT_TRUE(store.write(u"Default"_s, QString()));
+    EXPECT_EQ(store.read(u"Default"_s, u" "_s), u""_s);
+    // A store that cannot be written at all (its file is a folder) says so, and still
+    // holds what was written for as long as the program runs.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.ini"_s));
+    UserStore unusable(dir.filePath(u"folder.ini"_s));
+    EXPECT_FALSE(unusable.write(u"Default"_s, QString()));
+    EXPECT_EQ(unusable.list(), (Users{{u"Default"_s, u""_s}}));
+}
+
+TEST_F(UserStoreTest, PasswordsAreKeptOnlyAsSaltedHashes)
+{
+    const std::optional<QString> hash = hashPassword(u"пароль 1"_s);
+    ASSERT_TRUE(hash);
+    EXPECT_TRUE(hash->startsWith(u"$argon2id$"_s));
+    EXPECT_NE(*hash, *hashPassword(u"пароль 1"_s)); // salted
+    EXPECT_TRUE(passwordMatches(*hash, u"пароль 1"_s));
+    EXPECT_FALSE(passwordMatches(*hash, u"Пароль 1"_s));
+    EXPECT_FALSE(passwordMatches(*hash, u""_s));
+    EXPECT_EQ(hashPassword(QString()), QString());
+    EXPECT_TRUE(passwordMatches(QString(), QString()));
+    EXPECT_FALSE(passwordMatches(QString(), u"x"_s));
+    EXPECT_FALSE(passwordMatches(u"plain text"_s, u"plain text"_s));
+    UserStore store(file());
+    store.write(u"Ivan"_s, *hash);
+    QFile ini(file());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(ini.readAll()).contains(u"пароль"_s));
+    EXPECT_TRUE(passwordMatches(store.read(u"ivan"_s), u"пароль 1"_s));
+}
