@@ -77,7 +77,8 @@ TEST_F(UserStoreTest, BrokenFilesNeitherCrashNorStopWriting)
 {
     QFile junk(file());
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray("[Users\n\x01\x02=\xff\xfe\n=\n[[[\n", 22));
+    static const char bytes[] = "[Users\n\x01\x02=\xff\xfe\n=\n[[[\n";
+    junk.write(bytes, sizeof bytes - 1);
     junk.close();
     UserStore store(file());
     store.list();
