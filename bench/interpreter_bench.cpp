@@ -1,6 +1,7 @@
 // interpreter_bench.cpp: what a button press, a run of lines and a long "&" line cost.
 // Run: build/bin/interpreter_bench (add --benchmark_filter=... to pick one).
 #include "game.h"
+#include "silent_host.h"
 #include "statement_text.h"
 
 #include <QFile>
@@ -12,14 +13,6 @@ using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class SilentHost : public Host
-{
-public:
-    MessageAnswer showMessage(const MessageBoxRequest&) override { return MessageAnswer::Ok; }
-    std::optional<QString> askSavePath(const QString&) override { return std::nullopt; }
-    void stateChanged() override {}
-};
 
 QString writeQuest(const QTemporaryDir& dir, const QStringList& lines)
 {

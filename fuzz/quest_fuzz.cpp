@@ -1,6 +1,7 @@
 // quest_fuzz.cpp: any bytes as a quest: start-up, every enabled button, New game. Whatever
 // the bytes, the run must end without a crash, a leak or undefined behaviour.
 #include "game.h"
+#include "silent_host.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,18 +11,6 @@
 
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-class SilentHost : public Host
-{
-public:
-    MessageAnswer showMessage(const MessageBoxRequest&) override { return MessageAnswer::Ok; }
-    std::optional<QString> askSavePath(const QString&) override { return std::nullopt; }
-    void stateChanged() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

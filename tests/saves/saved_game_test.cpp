@@ -120,6 +120,8 @@ TEST(SavedGame, EachUserSeesTheirOwnSavedGames)
              Case{u"x.a.qsv"_s, u"[a]"_s, false},
              Case{u"x.ab.qsv"_s, u"b"_s, false},
              Case{u"x.Default.qsv"_s, u"Default"_s, true},
+             Case{u"x.a.b.qsv"_s, u"a.b"_s, true},
+             Case{u"x.aXb.qsv"_s, u"a.b"_s, false},
          }) {
         EXPECT_EQ(listedForUser(c.file, c.user), c.listed)
             << c.file.toStdString() << " / " << c.user.toStdString();
@@ -191,6 +193,25 @@ TEST_F(SavesTest, TheSaveDialogOffersThePreviousNameAndCancelWritesNothing)
     EXPECT_EQ(host.offeredSavePaths, (QStringList{u""_s, first, first}));
     EXPECT_EQ(readFile(first), QByteArray("InvKill\r\nPerKill\r\n"));
     EXPECT_FALSE(QFile::exists(dir.path(u".qsv"_s)));
+}
+
+TEST_F(SavesTest, ASavedScreenTakesOnlyTheButtonsStillFree)
+{
+    QStringList quest;
+    for (int i = 0; i < 8; ++i)
+        quest << u"btn Old%1,old"_s.arg(i);
+    start(quest);
+    QStringList save;
+    for (int i = 0; i < 6; ++i)
+        save << u"Btn New%1,new"_s.arg(i);
+    save << u"InvKill"_s << u"PerKill"_s;
+    ASSERT_TRUE(game.loadGame(dir.write(u"s.qsv"_s, save)));
+    QStringList tags;
+    for (const ChoiceButton& b : state().buttons)
+        tags << b.tag;
+    EXPECT_EQ(tags.mid(8), (QStringList{u"New0"_s, u"New1"_s, u"New2"_s, u"New3"_s}));
+    EXPECT_EQ(state().height, tallHeight);
+    EXPECT_EQ(game.openStreams(), QList<int>{1}); // the saved game's stream is closed again
 }
 
 TEST_F(SavesTest, LoadingAMissingSaveChangesNothing)
