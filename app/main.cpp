@@ -1,14 +1,17 @@
-// main.cpp: tarnwick, the player: the login window, then the game window, which asks for a
-// quest and plays it.
+// main.cpp: tarnwick, the player: the intro, the login window, then the game window, which
+// asks for a quest and plays it.
 #include "desktop.h"
+#include "frm_about.h"
 #include "frm_main.h"
 #include "frm_nik.h"
+#include "intro.h"
 #include "mod.h"
 #include "new_nik.h"
 #include "user_store.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -62,11 +65,20 @@ int main(int argc, char* argv[])
         game.show();
     };
     game.onOtherUser = [&] { login.show(); };
+    frmAbout about;
+    game.onAbout = [&] { about.show(); };
+    about.onBack = [&] { game.show(); };
 
-    login.Form_Load();
-    centre(login);
-    centre(login.newUserWindow());
-    login.show();
+    // Opening the intro is the whole start; it leads to the login window, once.
+    Intro intro(QDir(programDir).filePath(u"Data/Intro.avi"_s));
+    intro.onLeave = [&] {
+        login.Form_Load();
+        centre(login);
+        centre(login.newUserWindow());
+        login.show();
+    };
+    centre(intro);
+    intro.show();
     app.exec();
     QuitGame(programDir);
 }

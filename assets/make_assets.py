@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the binary assets of Tarnwick from nothing but this script: the program's icon,
-64 x 64 pixels in 256 colours (a lantern in a window at night). Run from the project root:
+"""Makes the binary assets of Tarnwick from nothing but this script (and Debian's ffmpeg
+for the clip): the program's icon, 64 x 64 in 256 colours (a lantern in a window at
+night); the splash picture, 320 x 240 in 256 colours (the watchhouse by the bridge); and
+the intro clip, Data/Intro.avi, three seconds of Motion JPEG. Run from the project root:
     python3 assets/make_assets.py
 """
+import math
 import struct
+import subprocess
 import zlib
 
 
@@ -47,5 +51,91 @@ def icon():
     png("assets/icon.png", size, size, palette, pixels)
 
 
+# A 5 x 7 pixel font, just the letters of the name.
+FONT = {
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+}
+
+
+def scene(width, height, glow_x, glow_strength, title=True):
+    """Colour indexes of the night scene: sky, river, bridge, watchhouse, lantern light."""
+    pixels = []
+    for y in range(height):
+        for x in range(width):
+            sky = int(10 + 60 * y / height)
+            colour = sky
+            if y > height * 0.72:  # the river
+                colour = 20 + int(8 * math.sin(x / 7.0 + y))
+            if height * 0.62 < y < height * 0.66 and x > width * 0.35:  # the bridge
+                colour = 200
+            if width * 0.08 < x < width * 0.3 and height * 0.4 < y < height * 0.72:  # the house
+                colour = 210
+            if width * 0.05 < x < width * 0.33 and height * 0.32 < y <= height * 0.4:
+                if abs(x - width * 0.19) < (y - height * 0.32) * 1.9:  # its roof
+                    colour = 205
+            dx, dy = x - glow_x, y - height * 0.55
+            glow = max(0.0, 1.0 - math.hypot(dx, dy) / (40 * glow_strength))
+            if glow > 0.45:  # the lantern's light, over whatever it falls on
+                colour = int(glow ** 1.5 * 191)
+            pixels.append(min(colour, 255))
+    if title:
+        text, scale = "TARNWICK", 3
+        left = (width - len(text) * 6 * scale) // 2
+        top = int(height * 0.12)
+        for i, letter in enumerate(text):
+            for row, bits in enumerate(FONT[letter]):
+                for col, bit in enumerate(bits):
+                    if bit == "1":
+                        for sy in range(scale):
+                            for sx in range(scale):
+                                x = left + (i * 6 + col) * scale + sx
+                                y = top + row * scale + sy
+                                pixels[y * width + x] = 191
+    return pixels
+
+
+def palette():
+    colours = []
+    for i in range(192):  # night blue to lantern gold
+        t = i / 191
+        colours.append((int(12 + t * 243), int(18 + t * 190), int(48 + t * (40 - 48))))
+    for i in range(64):  # greys for the house, its roof and the bridge
+        g = 40 + i * 2
+        colours.append((g, g - 10 if g > 10 else 0, g - 25 if g > 25 else 0))
+    return colours
+
+
+def splash():
+    width, height = 320, 240
+    png("assets/splash.png", width, height, palette(), scene(width, height, 62, 1.0))
+
+
+def clip():
+    width, height, frames = 320, 240, 45
+    colours = palette()
+    ffmpeg = subprocess.Popen(
+        ["ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
+         "-s", f"{width}x{height}", "-r", "15", "-i", "-", "-c:v", "mjpeg", "-q:v", "6",
+         "-an", "assets/Data/Intro.avi"],
+        stdin=subprocess.PIPE)
+    for f in range(frames):
+        # The lantern is carried from the house along the bridge.
+        glow_x = 62 + (250 - 62) * f / (frames - 1)
+        strength = 0.8 + 0.2 * math.sin(f / 3.0)
+        indexes = scene(width, height, glow_x, strength)
+        ffmpeg.stdin.write(bytes(c for i in indexes for c in colours[i]))
+    ffmpeg.stdin.close()
+    ffmpeg.wait()
+
+
 if __name__ == "__main__":
     icon()
+    splash()
+    clip()

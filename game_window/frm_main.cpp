@@ -141,7 +141,7 @@ void frmMain::buildMenus()
 
     QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
     mHelp->setObjectName(u"mHelp"_s);
-    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), nullptr);
+    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), &frmMain::mHelpAbout_Click);
 }
 
 int frmMain::clientHeight() const
@@ -241,6 +241,13 @@ void frmMain::mUsersOthr_Click()
     hide();
     if (onOtherUser)
         onOtherUser();
+}
+
+void frmMain::mHelpAbout_Click()
+{
+    hide();
+    if (onAbout)
+        onAbout();
 }
 
 void frmMain::mFileExit_Click()

@@ -45,6 +45,8 @@ public:
     // Users, "Войти под другим именем": the game window is hidden, then this shows the
     // login window.
     std::function<void()> onOtherUser;
+    // Help, "О программе": the game window is hidden, then this shows the About window.
+    std::function<void()> onAbout;
 
 public slots:
     void btnUse_Click(int index);
@@ -53,6 +55,7 @@ public slots:
     void mFileLoadquest_Click();
     void mFileExit_Click();
     void mUsersOthr_Click();
+    void mHelpAbout_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,7 +10,8 @@ packages=(
   fonts-dejavu-core                 # Cyrillic text in the window
   qt6-translations-l10n             # Qt's own dialogs in Russian
   libsodium-dev                     # password hashing
-  xvfb xauth                        # the window without a desktop: screenshots
+  qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav  # the intro clip
+  xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
   libgtest-dev                      # tests
   libbenchmark-dev valgrind         # benchmarks and instruction counts
 )

@@ -1,0 +1,54 @@
+// frm_about.cpp: the About window. Its notice is not locked: what the reader types there
+// stays until the program ends, and nothing reads it.
+#include "frm_about.h"
+
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"frmAbout"_s);
+    setWindowTitle(u" О программе"_s);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
+    setFixedSize(px(1725), px(2775));
+
+    auto* notice = new QPlainTextEdit(this);
+    notice->setObjectName(u"Text1"_s);
+    notice->setGeometry(twipRect(120, 120, 1455, 2055));
+    notice->setPlainText(u"Tarnwick v1.01\nТекстовые\nквесты\n© Velmora"_s);
+    QPalette border = notice->palette();
+    border.setColor(QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
+    notice->setPalette(border);
+
+    auto* back = new QPushButton(u"Выход"_s, this);
+    back->setObjectName(u"Command1"_s);
+    back->setGeometry(twipRect(120, 2280, 1455, 375));
+    connect(back, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+}
+
+void frmAbout::Command1_Click()
+{
+    hide();
+    if (onBack)
+        onBack();
+}
+
+void frmAbout::reject()
+{
+    Command1_Click();
+}
+
+void frmAbout::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Command1_Click();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,163 @@
+// intro.cpp: the intro window, its bar and its clip.
+#include "intro.h"
+
+#include "text_helpers.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVideoWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+ColourBar::ColourBar(QWidget* parent) : QWidget(parent) {}
+
+void ColourBar::drawBox(int left, int top, int right, int bottom, QColor colour)
+{
+    if (m_image.size() != size()) {
+        QImage grown(size(), QImage::Format_RGB32);
+        grown.fill(palette().color(QPalette::Window));
+        QPainter(&grown).drawImage(0, 0, m_image);
+        m_image = grown;
+    }
+    // A filled box with both corners included, cut off at the edges of the area.
+    QPainter(&m_image).fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), colour);
+    update();
+}
+
+void ColourBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawImage(0, 0, m_image);
+}
+
+Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(std::move(clipPath))
+{
+    setObjectName(u"Intro"_s);
+    // No frame, no caption bar, not in the taskbar.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    resize(px(4815), px(3645));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(u"Image1"_s);
+    Image1->setGeometry(twipRect(0, 0, 4800, 3600));
+    Image1->setPixmap(QPixmap(u":/tarnwick/splash.png"_s)); // at its own size
+
+    Picture1 = new ColourBar(this);
+    Picture1->setObjectName(u"Picture1"_s);
+    Picture1->setGeometry(twipRect(0, 3360, 4815, 255));
+
+    OLE1 = new QVideoWidget(this);
+    OLE1->setObjectName(u"OLE1"_s);
+    OLE1->setGeometry(twipRect(0, 0, 4815, 3615));
+    QPalette black = OLE1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    OLE1->setPalette(black);
+    OLE1->setAutoFillBackground(true);
+    OLE1->setMouseTracking(true);
+    OLE1->hide();
+
+    connect(&Timer1, &QTimer::timeout, this, &Intro::Timer1_Timer);
+    connect(&Timer2, &QTimer::timeout, this, &Intro::Timer2_Timer);
+    Timer1.start(1);
+    Timer2.start(1);
+}
+
+Intro::~Intro()
+{
+    qApp->removeEventFilter(this);
+}
+
+QColor Intro::blockColour(int barX)
+{
+    const auto component = [](double value) { return std::min<int>(CInt(value), 255); };
+    const double x = barX;
+    return QColor(component(x / 320 * 256), component((1 - std::fabs(x / 160 - 1)) * 256),
+                  component((320 - x) / 320 * 256));
+}
+
+void Intro::Timer1_Timer()
+{
+    Timer1.stop();
+    // The clip is loaded now and shown only when the bar is complete. A missing clip is
+    // not loaded at all: the container then stays black.
+    if (QFileInfo::exists(m_clipPath)) {
+        m_player = new QMediaPlayer(this);
+        m_player->setVideoOutput(OLE1);
+        m_player->setSource(QUrl::fromLocalFile(m_clipPath));
+    }
+    m_barX = 0;
+}
+
+void Intro::Timer2_Timer()
+{
+    Picture1->drawBox(m_barX, 0, m_barX + 5, 17, blockColour(m_barX));
+    m_barX += 6;
+    if (m_barX < 320)
+        return;
+    Picture1->hide();
+    Image1->hide();
+    // Maximised; without a window manager (Xvfb) the geometry does it.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    const QSize inner = size();
+    OLE1->resize(inner.width(), qRound(inner.height() * 1.1)); // the lower tenth lies beyond
+    OLE1->show();
+    qApp->installEventFilter(this); // the clip's own surface gets the mouse, not OLE1
+    if (m_player)
+        m_player->play();
+    Timer2.stop();
+}
+
+void Intro::stopTimers()
+{
+    Timer1.stop();
+    Timer2.stop();
+}
+
+bool Intro::clipShown() const
+{
+    return OLE1->isVisible();
+}
+
+bool Intro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && clipShown() && isVisible()) {
+        // Movement over the clip, wherever the platform delivers it: the container, the
+        // video surface inside it, or the window around them.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint at = OLE1->mapFromGlobal(move->globalPosition().toPoint());
+        const bool ours =
+            watched == windowHandle() || watched == this ||
+            (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) ||
+            (watched->isWindowType() && static_cast<QWindow*>(watched)->parent() == windowHandle());
+        if (ours && OLE1->rect().contains(at))
+            OLE1_MouseMove();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Intro::OLE1_MouseMove()
+{
+    qApp->removeEventFilter(this);
+    if (m_player)
+        m_player->stop();
+    hide();
+    if (onLeave)
+        onLeave();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,71 @@
+// intro.h: Intro, the start of the program: the splash picture with a colour bar growing
+// along its bottom edge, then the intro clip across the screen; the first mouse movement
+// over the clip leads on to the login window.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMediaPlayer;
+class QVideoWidget;
+
+namespace tarnwick {
+
+// The drawing area of the bar: what is drawn stays when the area is covered and uncovered.
+class ColourBar : public QWidget
+{
+public:
+    explicit ColourBar(QWidget* parent);
+    void drawBox(int left, int top, int right, int bottom, QColor colour);
+    const QImage& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};
+
+class Intro : public QWidget
+{
+    Q_OBJECT
+public:
+    // clipPath: the intro clip; a clip that is missing or will not play leaves the
+    // container black, and the mouse leads on as usual.
+    explicit Intro(QString clipPath, QWidget* parent = nullptr);
+    ~Intro() override;
+
+    // Called once the intro is hidden: shows the login window.
+    std::function<void()> onLeave;
+
+    // The colour of the block whose left edge is barX.
+    static QColor blockColour(int barX);
+
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void stopTimers(); // tests tick by hand
+    int BarX() const { return m_barX; }
+    bool clipShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OLE1_MouseMove();
+
+    QString m_clipPath;
+    QLabel* Image1;
+    ColourBar* Picture1;
+    QVideoWidget* OLE1;
+    QMediaPlayer* m_player = nullptr;
+    QTimer Timer1;
+    QTimer Timer2;
+    qint16 m_barX = 0;
+};
+
+} // namespace tarnwick

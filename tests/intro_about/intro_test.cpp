@@ -1,0 +1,122 @@
+// The intro's bar and its switch to the clip, the way on to the login window, and the About
+// window's round trip, on the offscreen platform.
+#include "frm_about.h"
+#include "frm_main.h"
+#include "intro.h"
+#include "quest_files.h"
+#include "scripted_desktop.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVideoWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void moveMouseOver(QWidget* widget)
+{
+    const QPointF local(widget->width() / 2.0, widget->height() / 3.0);
+    QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+TEST(Intro, BlockColoursRunFromBlueThroughGreenToRed)
+{
+    struct Case
+    {
+        int barX;
+        QColor colour;
+    };
+    for (const Case& c :
+         {Case{0, QColor(0, 0, 255)}, Case{6, QColor(5, 10, 251)}, Case{78, QColor(62, 125, 194)},
+          Case{156, QColor(125, 250, 131)}, Case{162, QColor(130, 253, 126)},
+          Case{240, QColor(192, 128, 64)}, Case{318, QColor(254, 3, 2)}}) {
+        EXPECT_EQ(Intro::blockColour(c.barX), c.colour) << c.barX;
+    }
+}
+
+TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
+{
+    Intro intro(u"/nonexistent/Intro.avi"_s); // a missing clip: the container stays black
+    intro.stopTimers();
+    intro.show();
+    auto* bar = intro.findChild<QWidget*>(u"Picture1"_s);
+    auto* splash = intro.findChild<QLabel*>(u"Image1"_s);
+    auto* clip = intro.findChild<QVideoWidget*>(u"OLE1"_s);
+    EXPECT_EQ(intro.size(), QSize(321, 243));
+    EXPECT_EQ(bar->geometry(), QRect(0, 224, 321, 17));
+    int left = 0;
+    bool ledOn = false;
+    intro.onLeave = [&] { ledOn = true; };
+    intro.Timer1_Timer();
+    for (int block = 1; block <= 54; ++block) {
+        ASSERT_FALSE(intro.clipShown()) << block;
+        moveMouseOver(&intro); // nothing happens while the bar grows
+        moveMouseOver(bar);
+        intro.Timer2_Timer();
+        const QImage& drawn = static_cast<ColourBar*>(bar)->image();
+        EXPECT_EQ(QColor(drawn.pixel(left, 0)), Intro::blockColour(left));
+        const int right = std::min(left + 5, 320); // the last block is cut at the edge
+        EXPECT_EQ(QColor(drawn.pixel(right, 16)), Intro::blockColour(left));
+        left += 6;
+    }
+    EXPECT_FALSE(ledOn);
+    EXPECT_EQ(intro.BarX(), 324);
+    EXPECT_TRUE(intro.clipShown());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_EQ(clip->width(), intro.width());
+    EXPECT_EQ(clip->height(), qRound(intro.height() * 1.1));
+    EXPECT_EQ(clip->pos(), QPoint(0, 0));
+    moveMouseOver(clip);
+    EXPECT_TRUE(ledOn);
+    EXPECT_FALSE(intro.isVisible());
+}
+
+TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
+{
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    desktop.files = {dir.write(
+        u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s, u"inv+ ключ"_s, u"x=3"_s})};
+    frmMain game(desktop, dir.path(u"program"_s), 1);
+    game.Form_Load();
+    game.show();
+    frmAbout about;
+    game.onAbout = [&] { about.show(); };
+    about.onBack = [&] { game.show(); };
+    const GameState before = game.game()->state();
+
+    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    EXPECT_FALSE(game.isVisible());
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), u" О программе"_s);
+    auto* notice = about.findChild<QPlainTextEdit*>(u"Text1"_s);
+    EXPECT_TRUE(notice->toPlainText().contains(u"Velmora"_s));
+    EXPECT_FALSE(notice->isReadOnly());
+    notice->setPlainText(u"моя заметка"_s);
+    about.findChild<QPushButton*>(u"Command1"_s)->click();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(game.isVisible());
+    EXPECT_EQ(game.game()->state().screenText, before.screenText);
+    EXPECT_EQ(game.game()->state().buttons, before.buttons);
+    EXPECT_EQ(game.game()->state().rows, before.rows);
+    EXPECT_EQ(game.game()->state().Vars, before.Vars);
+
+    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    EXPECT_EQ(notice->toPlainText(), u"моя заметка"_s);
+    about.close(); // the window manager's close leads back too
+    EXPECT_TRUE(game.isVisible());
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The intro under a real X server (Xvfb): the bar completes, the clip plays across the
+# screen, and a mouse movement over the video surface opens the login window.
+# Usage: intro_under_x.sh PATH_TO_tarnwick
+set -u
+program="$1"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_CONFIG_HOME="$scratch/config" # never the real user list
+
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  "$1" >"$2/log" 2>&1 &
+  pid=$!
+  sleep 3                              # the bar takes a fraction of a second
+  for x in 300 320 340 360; do xdotool mousemove "$x" 300; sleep 0.2; done
+  found=1
+  for i in $(seq 1 25); do
+    if xdotool search --name "Идентификация имени пользователя" >/dev/null 2>&1; then
+      found=0; break
+    fi
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null
+  if [ "$found" -ne 0 ]; then
+    echo "the login window did not open after the mouse moved over the clip"
+    cat "$2/log"
+  fi
+  exit "$found"
+' _ "$program" "$scratch"
