@@ -11,14 +11,16 @@ export XDG_CONFIG_HOME="$scratch/config" # never the real user list
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$1" >"$2/log" 2>&1 &
   pid=$!
-  sleep 3                              # the bar takes a fraction of a second
-  for x in 300 320 340 360; do xdotool mousemove "$x" 300; sleep 0.2; done
+  # Keep moving the mouse until the login window is there: however slowly the program
+  # starts, the movement that counts is the first one over the playing clip.
   found=1
-  for i in $(seq 1 25); do
+  for i in $(seq 1 100); do
+    xdotool mousemove $((300 + (i % 2) * 40)) 300
+    sleep 0.3
     if xdotool search --name "Идентификация имени пользователя" >/dev/null 2>&1; then
-      found=0; break
+      found=0
+      break
     fi
-    sleep 0.2
   done
   kill "$pid" 2>/dev/null
   if [ "$found" -ne 0 ]; then
