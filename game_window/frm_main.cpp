@@ -107,16 +107,12 @@ void frmMain::buildControls()
 void frmMain::buildMenus()
 {
     const auto item = [this](QMenu* menu, const QString& name, const QString& text,
-                             const QKeySequence& shortcut, auto slot) {
+                             const QKeySequence& shortcut, void (frmMain::*slot)()) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        if constexpr (!std::is_same_v<decltype(slot), std::nullptr_t>)
-            connect(action, &QAction::triggered, this, slot);
-        else
-            action->setEnabled(false); // its window comes with later work
-        return action;
+        connect(action, &QAction::triggered, this, slot);
     };
     const auto separator = [](QMenu* menu, const QString& name) {
         menu->addSeparator()->setObjectName(name);
