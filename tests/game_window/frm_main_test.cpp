@@ -250,7 +250,7 @@ TEST_F(WindowTest, TheSeventhButtonMakesTheWindowTall)
     EXPECT_FALSE(image->isVisibleTo(&w));
 }
 
-TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsTheProgramAlwaysHadThem)
+TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
 {
     frmMain& w = open(rooms);
     EXPECT_EQ(w.windowTitle(), u" Tarnwick v1.01"_s);
