@@ -70,67 +70,69 @@ std::optional<QString> QtDesktop::saveFile(QWidget* parent, const FileDialogRequ
     return runDialog(parent, request, QFileDialog::AcceptSave);
 }
 
+namespace {
+
+// One table for both directions: the answer a box gives and the Qt button that gives it.
+constexpr struct
+{
+    MessageAnswer answer;
+    QMessageBox::StandardButton button;
+} answerButtons[] = {
+    {MessageAnswer::Ok, QMessageBox::Ok},         {MessageAnswer::Yes, QMessageBox::Yes},
+    {MessageAnswer::No, QMessageBox::No},         {MessageAnswer::Retry, QMessageBox::Retry},
+    {MessageAnswer::Cancel, QMessageBox::Cancel},
+};
+
+QMessageBox::StandardButton buttonFor(MessageAnswer answer)
+{
+    for (const auto& pair : answerButtons)
+        if (pair.answer == answer)
+            return pair.button;
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconFor(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsFor(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
 MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
 {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (box.icon) {
-    case MessageIcon::None:
-        icon = QMessageBox::NoIcon;
-        break;
-    case MessageIcon::Question:
-        icon = QMessageBox::Question;
-        break;
-    case MessageIcon::Exclamation:
-        icon = QMessageBox::Warning;
-        break;
-    case MessageIcon::Information:
-        icon = QMessageBox::Information;
-        break;
-    }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (box.buttons) {
-    case MessageButtons::Ok:
-        buttons = QMessageBox::Ok;
-        break;
-    case MessageButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case MessageButtons::RetryCancel:
-        buttons = QMessageBox::Retry | QMessageBox::Cancel;
-        break;
-    }
-    QMessageBox dialog(icon, box.title, box.prompt, buttons, parent);
-    const auto escape = [&box]() -> QMessageBox::StandardButton {
-        switch (box.onEscape) {
-        case MessageAnswer::Yes:
-            return QMessageBox::Yes;
-        case MessageAnswer::No:
-            return QMessageBox::No;
-        case MessageAnswer::Retry:
-            return QMessageBox::Retry;
-        case MessageAnswer::Cancel:
-            return QMessageBox::Cancel;
-        case MessageAnswer::Ok:
-            return QMessageBox::Ok;
-        }
-        return QMessageBox::Ok;
-    }();
+    QMessageBox dialog(iconFor(box.icon), box.title, box.prompt, buttonsFor(box.buttons), parent);
+    const QMessageBox::StandardButton escape = buttonFor(box.onEscape);
     if (dialog.button(escape)) {
         dialog.setEscapeButton(escape); // the safe answer: nothing is lost by a stray key
         dialog.setDefaultButton(escape);
     }
-    switch (dialog.exec()) {
-    case QMessageBox::Yes:
-        return MessageAnswer::Yes;
-    case QMessageBox::No:
-        return MessageAnswer::No;
-    case QMessageBox::Retry:
-        return MessageAnswer::Retry;
-    case QMessageBox::Cancel:
-        return MessageAnswer::Cancel;
-    default:
-        break;
-    }
+    const int pressed = dialog.exec();
+    for (const auto& pair : answerButtons)
+        if (pair.button == pressed)
+            return pair.answer;
     return box.onEscape;
 }
 

@@ -27,7 +27,6 @@ const QString noQuestPrompt = u"Требуется ввести имя квес�
 const QString noQuestTitle = u"Введи имя!"_s;
 const QString exitPrompt = u"Вы остаётесь в игре?"_s;
 const QString exitTitle = u"Выход?"_s;
-const QString unreadableQuestTitle = u"Квест не открывается"_s;
 const QString stuckTitle = u"Квест остановлен"_s;
 const QString loadGameTitle = u"Какое сохранение вы желаете загрузить?"_s;
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
@@ -164,9 +163,7 @@ void frmMain::Form_Load()
         if (m_game->startUp(*path))
             break;
         // A name typed into the dialog for a file that is not there, or cannot be read.
-        m_desktop.message(
-            this, {u"Не удаётся прочитать файл квеста «%1»."_s.arg(QDir::toNativeSeparators(*path)),
-                   unreadableQuestTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+        m_desktop.message(this, unreadableQuestMessage(*path, u"Выберите другой квест."_s));
     }
     afterRun();
 }
@@ -264,7 +261,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::afterRun()
 {
-    render();
+    // The run has drawn its state already (stateChanged); only a stopped loop is left to say.
     if (m_game->lastStop() == RunStop::LineBudget)
         m_desktop.message(this,
                           {u"Квест выполнил %1 строк подряд, не дожидаясь выбора, и остановлен: "
@@ -274,13 +271,13 @@ void frmMain::afterRun()
 
 MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
 {
-    render(); // the reader sees the text that led to the message
+    // The game has drawn its state (stateChanged) just before: the reader sees the text
+    // that led to the message.
     return m_desktop.message(isVisible() ? this : nullptr, box);
 }
 
 std::optional<QString> frmMain::askSavePath(const QString& suggested)
 {
-    render();
     FileDialogRequest request = savedGameDialog(saveGameTitle);
     request.initialDir.clear(); // the save dialog has no first folder of its own
     request.fileName = suggested;

@@ -10,14 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString unreadableQuestTitle = u"Квест не открывается"_s;
-
-QString unreadableQuestPrompt(const QString& path, const QString& outcome)
-{
-    return u"Не удаётся прочитать файл квеста «%1». %2"_s.arg(QDir::toNativeSeparators(path),
-                                                              outcome);
-}
-
 bool readable(const QString& path)
 {
     QFile file(path);
@@ -25,6 +17,13 @@ bool readable(const QString& path)
 }
 
 } // namespace
+
+MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome)
+{
+    return {
+        u"Не удаётся прочитать файл квеста «%1». %2"_s.arg(QDir::toNativeSeparators(path), outcome),
+        u"Квест не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation};
+}
 
 GameState::GameState()
 {
@@ -68,8 +67,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
 {
     // Checked before anything is closed, so that a quest that has gone costs no game.
     if (!readable(questPath)) {
-        message({unreadableQuestPrompt(questPath, u"Игра продолжается без изменений."_s),
-                 unreadableQuestTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+        message(unreadableQuestMessage(questPath, u"Игра продолжается без изменений."_s));
         return false;
     }
     m_streams.closeAll();
@@ -112,14 +110,14 @@ bool Game::openQuest(int n)
 {
     if (m_streams.open(n, m_state.QuestPath))
         return true;
-    fail(unreadableQuestPrompt(m_state.QuestPath, u"Ход остановлен."_s), unreadableQuestTitle);
+    fail(unreadableQuestMessage(m_state.QuestPath, u"Ход остановлен."_s));
     return false;
 }
 
-void Game::fail(const QString& prompt, const QString& title)
+void Game::fail(const MessageBoxRequest& box)
 {
     m_stop = RunStop::Error;
-    message({prompt, title, MessageButtons::Ok, MessageIcon::Exclamation});
+    message(box);
 }
 
 void Game::message(const MessageBoxRequest& box)

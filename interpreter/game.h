@@ -18,6 +18,9 @@
 
 namespace tarnwick {
 
+// The message for a quest file that cannot be read; outcome says what happens next.
+MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome);
+
 // Why the current run was stopped before its natural end.
 enum class RunStop { None, Error, LineBudget };
 
@@ -94,7 +97,7 @@ private:
     void ifStatement(QStringView argument);
     bool loadQuestKeeping(const QString& questPath, bool keepVariables);
     bool openQuest(int n);
-    void fail(const QString& prompt, const QString& title);
+    void fail(const MessageBoxRequest& box); // stops the run with this message
     void message(const MessageBoxRequest& box);
     bool stopped() const { return m_stop != RunStop::None; }
 

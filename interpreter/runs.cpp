@@ -78,9 +78,9 @@ void Game::CallProc(QStringView label)
 {
     const int n = m_streams.lowestFree();
     if (n == 0) {
-        fail(u"Вызовы «proc» вложены слишком глубоко: заняты все %1 номеров файлов. "
-             u"Ход остановлен."_s.arg(lastStream),
-             u"Слишком глубокая вложенность"_s);
+        fail({u"Вызовы «proc» вложены слишком глубоко: заняты все %1 номеров файлов. "
+              u"Ход остановлен."_s.arg(lastStream),
+              u"Слишком глубокая вложенность"_s, MessageButtons::Ok, MessageIcon::Exclamation});
         return;
     }
     if (!openQuest(n))
