@@ -50,13 +50,16 @@ int runActions(const Options& options, quint32 seed)
     RecordingHost host(options.saveTo);
     SavedGameWriter writer;
     Game game(host, seed, &writer);
-    game.setLineBudget(options.maxLines);
+    game.setLimits({options.maxLines, options.maxRead});
     if (!game.startUp(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }
+    const auto limitReached = [&game] {
+        return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
+    };
     for (const Action& action : options.actions) {
-        if (game.lastStop() == RunStop::LineBudget)
+        if (limitReached())
             break;
         int status = 0;
         std::visit(
@@ -83,7 +86,7 @@ int runActions(const Options& options, quint32 seed)
     }
     const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
-    return game.lastStop() == RunStop::LineBudget ? 3 : 0;
+    return limitReached() ? 3 : 0;
 }
 
 } // namespace

@@ -33,9 +33,11 @@ QString usageText()
   --load-quest ПУТЬ   Файл, Загрузить квест, выбрав ПУТЬ
   --load-game ПУТЬ    Файл, Загрузить игру, выбрав ПУТЬ
   --max-lines N       остановиться с кодом 3, когда всего выполнено N строк
+  --max-read N        остановиться с кодом 3, когда всего прочитано N строк,
+                      включая строки, прочитанные при поиске меток
   --play              играть в терминале вместо вывода JSON
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
-3 — достигнут предел --max-lines (JSON всё равно выводится).
+3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
 )"_s;
 }
 
@@ -83,11 +85,11 @@ Options parseOptions(const QStringList& arguments, QString* error)
             const QString path = value();
             if (error->isEmpty())
                 options.actions.append(LoadQuest{path});
-        } else if (arg == u"--max-lines"_s) {
+        } else if (arg == u"--max-lines"_s || arg == u"--max-read"_s) {
             if (toNumber(value(), 0, std::numeric_limits<qint64>::max(), &number))
-                options.maxLines = number;
+                (arg == u"--max-lines"_s ? options.maxLines : options.maxRead) = number;
             else
-                fail(u"--max-lines ждёт неотрицательное целое число"_s);
+                fail(u"%1 ждёт неотрицательное целое число"_s.arg(arg));
         } else if (arg == u"--play"_s) {
             options.play = true;
         } else if (arg.startsWith(u"--"_s)) {

@@ -34,6 +34,7 @@ struct Options
     std::optional<quint32> seed;
     std::optional<QString> saveTo; // none: the save dialog is cancelled
     qint64 maxLines = -1;          // -1: no limit
+    qint64 maxRead = -1;           // lines read, label searches included; -1: no limit
     bool play = false;
     bool help = false;
     QList<Action> actions;

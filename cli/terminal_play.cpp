@@ -16,14 +16,27 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Control characters other than tab, LF and CR (C0, DEL and C1) become U+FFFD, so that
+// the text of a quest cannot send escape sequences to the reader's terminal.
+QString printable(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 class Terminal
 {
 public:
     Terminal(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
 
+    // Everything written goes through printable(): quest text is everywhere in it.
     void write(const QString& text)
     {
-        const QByteArray bytes = text.toUtf8();
+        const QByteArray bytes = printable(text).toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
         std::fflush(m_out);
     }
@@ -136,11 +149,14 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
     SavedGameWriter writer;
     Game game(host, seed, &writer);
     // In play the line limit guards each move of the reader, so a stuck quest can be left.
-    const auto guard = [&] { game.setLineBudget(options.maxLines); };
+    const auto guard = [&] { game.setLimits({options.maxLines, options.maxRead}); };
     const auto reportStop = [&] {
         if (game.lastStop() == RunStop::LineBudget)
             terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
                 QString::number(game.linesRun())));
+        else if (game.lastStop() == RunStop::ReadBudget)
+            terminal.write(u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
+                QString::number(game.linesRead())));
     };
     guard();
     if (!game.startUp(options.quest)) {

@@ -13,10 +13,13 @@ namespace tarnwick {
 
 namespace {
 
-class EndingFilter : public QSortFilterProxyModel
+// What the file dialogs list: folders, so the reader can move about, and regular files (or
+// links to them) with the wanted ending. A FIFO, a device or a socket is never offered: the
+// game could not read it.
+class ListingFilter : public QSortFilterProxyModel
 {
 public:
-    explicit EndingFilter(QString ending, QObject* parent)
+    explicit ListingFilter(QString ending, QObject* parent)
         : QSortFilterProxyModel(parent), m_ending(std::move(ending))
     {}
 
@@ -26,8 +29,10 @@ protected:
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex index = sourceModel()->index(row, 0, parent);
         if (!files || files->isDir(index))
-            return true; // folders stay, so the reader can move about
-        return files->fileName(index).endsWith(m_ending, Qt::CaseInsensitive);
+            return true;
+        if (!files->fileInfo(index).isFile())
+            return false;
+        return m_ending.isEmpty() || files->fileName(index).endsWith(m_ending, Qt::CaseInsensitive);
     }
 
 private:
@@ -54,10 +59,8 @@ std::optional<QString> runDialog(QWidget* parent, const FileDialogRequest& reque
 
 void restrictListing(QFileDialog& dialog, const FileDialogRequest& request)
 {
-    if (request.listOnlyEndingWith.isEmpty())
-        return;
     dialog.setOption(QFileDialog::DontUseNativeDialog); // only Qt's own dialog takes a proxy
-    dialog.setProxyModel(new EndingFilter(request.listOnlyEndingWith, &dialog));
+    dialog.setProxyModel(new ListingFilter(request.listOnlyEndingWith, &dialog));
 }
 
 std::optional<QString> QtDesktop::openFile(QWidget* parent, const FileDialogRequest& request)

@@ -54,8 +54,9 @@ private:
     QString m_programDir;
 };
 
-// Lists only the files the request allows in a Qt file dialog. Qt's own filter patterns
-// cannot carry every user name (non-ASCII letters, blanks), so the matching is done here.
+// Lists only the files the request allows in a Qt file dialog: regular files, and only those
+// with the wanted ending when the request has one. Qt's own filter patterns cannot carry
+// every user name (non-ASCII letters, blanks), so the matching is done here.
 void restrictListing(QFileDialog& dialog, const FileDialogRequest& request);
 
 } // namespace tarnwick

@@ -32,10 +32,10 @@ const QString loadGameTitle = u"Какое сохранение вы желае�
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
 
-// A turn of a real quest runs far fewer lines; a quest that runs this many without
-// waiting for the reader (about two seconds) is caught in a loop, and the reader gets the
-// window back.
-constexpr qint64 defaultLinesPerTurn = 2'000'000;
+// A turn of a real quest runs and reads far less; a quest that does this much without
+// waiting for the reader (a few seconds of work at most, however long its lines or however
+// far its labels) is caught in a loop, and the reader gets the window back.
+constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
 
 // The chrome of the window the layouts were made for: frame, caption bar and menu bar
 // take 660 twips of the outer height, so 3420 leaves 2760 (up to the third row of
@@ -47,7 +47,7 @@ constexpr int innerWidthTwips = 6930;
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)), m_seed(seed),
-      m_linesPerTurn(defaultLinesPerTurn)
+      m_turnLimits(defaultTurnLimits)
 {
     setObjectName(u"frmMain"_s);
     setWindowTitle(caption);
@@ -159,7 +159,7 @@ void frmMain::Form_Load()
             m_desktop.quit();
             return;
         }
-        m_game->setLineBudget(m_linesPerTurn);
+        m_game->setLimits(m_turnLimits);
         if (m_game->startUp(*path))
             break;
         // A name typed into the dialog for a file that is not there, or cannot be read.
@@ -182,7 +182,7 @@ void frmMain::btnUse_Click(int index)
 {
     if (!m_game || !m_game->state().buttons[index].enabled)
         return;
-    m_game->setLineBudget(m_linesPerTurn);
+    m_game->setLimits(m_turnLimits);
     m_game->pressButton(index);
     afterRun();
 }
@@ -191,7 +191,7 @@ void frmMain::mFileNewgame_Click()
 {
     if (!m_game)
         return;
-    m_game->setLineBudget(m_linesPerTurn);
+    m_game->setLimits(m_turnLimits);
     m_game->newGame();
     afterRun();
 }
@@ -211,7 +211,7 @@ void frmMain::mFileLoadgame_Click()
     const std::optional<QString> path = m_desktop.openFile(this, savedGameDialog(loadGameTitle));
     if (!path || path->isEmpty())
         return;
-    m_game->setLineBudget(m_linesPerTurn);
+    m_game->setLimits(m_turnLimits);
     m_game->loadGame(*path);
     afterRun();
 }
@@ -223,7 +223,7 @@ void frmMain::mFileLoadquest_Click()
     const std::optional<QString> path = askForQuest();
     if (!path)
         return; // cancelled: nothing changes, no stream is touched
-    m_game->setLineBudget(m_linesPerTurn);
+    m_game->setLimits(m_turnLimits);
     m_game->loadQuest(*path);
     afterRun();
 }
@@ -262,11 +262,15 @@ void frmMain::closeEvent(QCloseEvent* event)
 void frmMain::afterRun()
 {
     // The run has drawn its state already (stateChanged); only a stopped loop is left to say.
+    QString what;
     if (m_game->lastStop() == RunStop::LineBudget)
-        m_desktop.message(this,
-                          {u"Квест выполнил %1 строк подряд, не дожидаясь выбора, и остановлен: "
-                           u"похоже, он зациклился."_s.arg(QString::number(m_game->linesRun())),
-                           stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+        what = u"выполнил %1 строк"_s.arg(QString::number(m_game->linesRun()));
+    else if (m_game->lastStop() == RunStop::ReadBudget)
+        what = u"прочитал %1 строк"_s.arg(QString::number(m_game->linesRead()));
+    if (!what.isEmpty())
+        m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
+                                 u"он зациклился."_s.arg(what),
+                                 stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
 }
 
 MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)

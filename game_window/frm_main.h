@@ -36,9 +36,9 @@ public:
     const QString& UserName() const { return m_userName; }
     void setUserName(const QString& name) { m_userName = name; }
 
-    // A quest that runs this many lines in one turn without waiting for the reader is
+    // A quest that runs or reads this much in one turn without waiting for the reader is
     // stopped as stuck in a loop.
-    void setLinesPerTurn(qint64 lines) { m_linesPerTurn = lines; }
+    void setTurnLimits(const RunLimits& limits) { m_turnLimits = limits; }
 
     int clientHeight() const; // in pixels
 
@@ -75,7 +75,7 @@ private:
     Desktop& m_desktop;
     QString m_programDir;
     quint32 m_seed;
-    qint64 m_linesPerTurn;
+    RunLimits m_turnLimits;
     SavedGameWriter m_saveWriter;
     std::optional<Game> m_game;
     QString m_userName = QStringLiteral("Default");

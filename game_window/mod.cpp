@@ -3,33 +3,101 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-void DeleteTemp(const QString& programDir, const std::function<bool(const QString&)>& removeFile)
+namespace {
+
+// A file descriptor closed when it goes out of scope.
+class Fd
 {
-    const QDir temp(QDir(programDir).filePath(u"Temp"_s));
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The names of the regular files directly in the open folder; links, folders and other
+// kinds stay out.
+std::vector<std::string> regularFiles(const Fd& folder)
+{
+    std::vector<std::string> names;
+    const int fd = ::dup(folder.get()); // fdopendir owns what it is given
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+void DeleteTemp(const QString& programDir, const RemoveTempFile& removeFile)
+{
+    const Fd program(
+        ::open(QFile::encodeName(programDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (program.get() < 0)
+        return;
+    // O_NOFOLLOW: a "Temp" that is a link (to a folder or a file) is not ours to clean.
+    Fd temp(::openat(program.get(), "Temp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (temp.get() < 0)
+        return;
     // Step 1: delete every file in it; nothing to delete counts as a failure.
-    const QFileInfoList entries =
-        temp.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    if (!temp.exists() || entries.isEmpty())
+    const std::vector<std::string> files = regularFiles(temp);
+    if (files.empty())
         return;
     bool deletedAll = true;
-    for (const QFileInfo& entry : entries) {
-        const QString path = entry.absoluteFilePath();
-        if (!(removeFile ? removeFile(path) : QFile::remove(path)))
-            deletedAll = false;
+    for (const std::string& name : files) {
+        const bool gone = removeFile ? removeFile(temp.get(), name.c_str())
+                                     : ::unlinkat(temp.get(), name.c_str(), 0) == 0;
+        deletedAll = deletedAll && gone;
     }
     if (!deletedAll)
         return;
-    // Step 2: remove the folder, which fails while anything is left in it.
-    QDir().rmdir(temp.absolutePath());
+    // Step 2: remove the folder, which fails while anything is left in it. Only the folder
+    // that was cleaned: a link or another folder put in its place meanwhile stays.
+    struct stat cleaned;
+    struct stat now;
+    if (::fstat(temp.get(), &cleaned) != 0 ||
+        ::fstatat(program.get(), "Temp", &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(cleaned, now))
+        return;
+    ::unlinkat(program.get(), "Temp", AT_REMOVEDIR);
 }
 
 void QuitGame(const QString& programDir)

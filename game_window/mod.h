@@ -7,12 +7,16 @@
 
 namespace tarnwick {
 
-// Empty the "Temp" folder in the program's directory and remove it. Only regular files
-// directly in it are deleted: no link is followed and no sub-folder entered. At the first
-// failure (nothing to delete, a file that will not go, a folder that is not empty) it stops
-// silently. removeFile deletes one file and says whether it went.
-void DeleteTemp(const QString& programDir,
-                const std::function<bool(const QString&)>& removeFile = {});
+// Deletes the plain file name in the open folder folderFd; says whether it went.
+using RemoveTempFile = std::function<bool(int folderFd, const char* name)>;
+
+// Empty the "Temp" folder in the program's directory and remove it. Only a real folder is
+// cleaned, never one reached through a link, and only the regular files directly in it go:
+// no link is followed and no sub-folder entered. The files are removed relative to the
+// folder opened once, so a folder swapped for a link meanwhile is not followed either. At
+// the first failure (nothing to delete, a file that will not go, a folder that is not
+// empty) it stops silently.
+void DeleteTemp(const QString& programDir, const RemoveTempFile& removeFile = {});
 
 // DeleteTemp, then the process ends at once: no event of the program runs any more.
 [[noreturn]] void QuitGame(const QString& programDir);

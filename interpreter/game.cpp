@@ -1,22 +1,13 @@
 // game.cpp: the ways a run starts, the state resets, and how a run is stopped.
 #include "game.h"
 
+#include "regular_file.h"
+
 #include <QDir>
-#include <QFile>
 
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-bool readable(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
-}
-
-} // namespace
 
 MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome)
 {
@@ -66,7 +57,7 @@ bool Game::loadQuest(const QString& questPath)
 bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
 {
     // Checked before anything is closed, so that a quest that has gone costs no game.
-    if (!readable(questPath)) {
+    if (!isReadableRegularFile(questPath)) {
         message(unreadableQuestMessage(questPath, u"Игра продолжается без изменений."_s));
         return false;
     }
@@ -100,10 +91,12 @@ void Game::pressButton(int index)
     });
 }
 
-void Game::setLineBudget(qint64 lines)
+void Game::setLimits(const RunLimits& limits)
 {
-    m_lineBudget = lines;
+    m_limits = limits;
     m_linesRun = 0;
+    m_linesRead = 0;
+    m_bytesRead = 0;
 }
 
 bool Game::openQuest(int n)

@@ -22,7 +22,16 @@ namespace tarnwick {
 MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome);
 
 // Why the current run was stopped before its natural end.
-enum class RunStop { None, Error, LineBudget };
+enum class RunStop { None, Error, LineBudget, ReadBudget };
+
+// How much a run may do before it counts as stuck; negative: no limit. Counted across every
+// run and nested run from the moment the limits are set.
+struct RunLimits
+{
+    qint64 linesRun = -1;  // lines executed
+    qint64 linesRead = -1; // lines read, the lines a label search reads included
+    qint64 bytesRead = -1; // the characters of those lines, one more for each line end
+};
 
 class Game
 {
@@ -50,10 +59,12 @@ public:
     // nothing reset first. False, with a message and nothing changed, when it cannot be read.
     bool loadGame(const QString& path);
 
-    // Lines that may still run, counted across every run and nested run from now on;
-    // negative: no limit. When it is used up, the run stops (RunStop::LineBudget).
-    void setLineBudget(qint64 lines);
+    // From now on a run stops (RunStop::LineBudget for executed lines, ReadBudget for the
+    // rest) once a limit is used up; the counts start again at 0.
+    void setLimits(const RunLimits& limits);
+    void setLineBudget(qint64 lines) { setLimits({lines}); }
     qint64 linesRun() const { return m_linesRun; }
+    qint64 linesRead() const { return m_linesRead; }
     RunStop lastStop() const { return m_stop; }
 
     // The resets of the game window, also run by statements.
@@ -97,6 +108,7 @@ private:
     void ifStatement(QStringView argument);
     bool loadQuestKeeping(const QString& questPath, bool keepVariables);
     bool openQuest(int n);
+    std::optional<QString> readLine(int n);  // nothing at the end or once reading must stop
     void fail(const MessageBoxRequest& box); // stops the run with this message
     void message(const MessageBoxRequest& box);
     bool stopped() const { return m_stop != RunStop::None; }
@@ -117,8 +129,10 @@ private:
     GameState m_state;
     ScriptStreams m_streams;
     std::mt19937 m_random;
-    qint64 m_lineBudget = -1;
+    RunLimits m_limits;
     qint64 m_linesRun = 0;
+    qint64 m_linesRead = 0;
+    qint64 m_bytesRead = 0;
     RunStop m_stop = RunStop::None;
     QHash<QString, int> m_varSlots; // name -> slot; names in Vars are unique
     // Where in its statement the consequent of the "if" just found true begins. Execute

@@ -40,19 +40,38 @@ bool isLabelLine(QStringView line, const QString& wanted)
 
 } // namespace
 
+std::optional<QString> Game::readLine(int n)
+{
+    if (stopped() || m_streams.atEnd(n))
+        return std::nullopt;
+    // Searching counts as much as running: a "goto" loop over a long quest reads far more
+    // lines than it runs.
+    const auto usedUp = [](qint64 limit, qint64 count) { return limit >= 0 && count >= limit; };
+    if (usedUp(m_limits.linesRead, m_linesRead) || usedUp(m_limits.bytesRead, m_bytesRead)) {
+        m_stop = RunStop::ReadBudget;
+        return std::nullopt;
+    }
+    QString line = m_streams.readLine(n);
+    ++m_linesRead;
+    m_bytesRead += line.size() + 1;
+    return line;
+}
+
 void Game::RunNext(int n)
 {
     int k = n;
     for (;;) {
         if (stopped() || m_streams.atEnd(k))
             return;
-        if (m_lineBudget >= 0 && m_linesRun >= m_lineBudget) {
+        if (m_limits.linesRun >= 0 && m_linesRun >= m_limits.linesRun) {
             m_stop = RunStop::LineBudget;
             return;
         }
-        QString line = m_streams.readLine(k);
+        std::optional<QString> line = readLine(k);
+        if (!line)
+            return;
         ++m_linesRun; // counted across nested runs, so a runaway "proc" chain still stops
-        const RunResult result = Execute(std::move(line), true, k);
+        const RunResult result = Execute(std::move(*line), true, k);
         if (result.stream == 0)
             return;
         k = result.stream;
@@ -69,8 +88,8 @@ void Game::SeekLabel(QStringView label, int n)
     wanted += label;
     wanted += blank;
     wanted = UCase(wanted);
-    while (!m_streams.atEnd(n))
-        if (isLabelLine(m_streams.readLine(n), wanted))
+    while (const std::optional<QString> line = readLine(n))
+        if (isLabelLine(*line, wanted))
             return;
 }
 

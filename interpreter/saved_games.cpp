@@ -3,8 +3,9 @@
 // into the current quest.
 #include "game.h"
 
+#include "regular_file.h"
+
 #include <QDir>
-#include <QFile>
 
 namespace tarnwick {
 
@@ -32,14 +33,12 @@ void Game::SaveGame(const QString& label)
 
 bool Game::loadGame(const QString& path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    if (!isReadableRegularFile(path)) {
         message({u"Не удаётся прочитать сохранение «%1». Игра продолжается без изменений."_s.arg(
                      QDir::toNativeSeparators(path)),
                  u"Сохранение не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation});
         return false;
     }
-    probe.close();
     run([this, &path] {
         const int n = m_streams.lowestFree();
         if (n == 0 || !m_streams.open(n, path))

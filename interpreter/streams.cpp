@@ -1,6 +1,8 @@
 // streams.cpp: numbered script streams and the line reader behind each of them.
 #include "streams.h"
 
+#include "regular_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -49,11 +51,7 @@ QString decodeWindows1251(const char* bytes, qsizetype size)
 class LineReader
 {
 public:
-    bool open(const QString& path)
-    {
-        m_file.setFileName(path);
-        return m_file.open(QIODevice::ReadOnly);
-    }
+    bool open(const QString& path) { return openRegularFile(m_file, path); }
 
     bool atEnd() { return !available(1); }
 

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -63,30 +64,48 @@ void frmNik::Form_Load()
 {
     cNik->clear();
     Pass->clear();
-    m_store.write(defaultUser, QString());
-    QList<QPair<QString, QString>> users = m_store.list();
+    m_users.clear();
+    // "Default" always exists without a password. A store that holds it so already is left
+    // as it is, and a locked "Default" is not rewritten.
+    const std::optional<User> stored = m_store.find(defaultUser);
+    if (!stored || stored->access != Access::Open)
+        m_store.write(defaultUser, QString());
+    QList<User> users = m_store.users();
     // A store that cannot be written or read still offers "Default", so the reader can play.
-    const bool hasDefault = std::any_of(users.begin(), users.end(), [](const auto& user) {
-        return user.first.compare(defaultUser, Qt::CaseInsensitive) == 0;
+    const bool hasDefault = std::any_of(users.begin(), users.end(), [](const User& user) {
+        return user.name.compare(defaultUser, Qt::CaseInsensitive) == 0;
     });
     if (!hasDefault)
-        users.prepend({defaultUser, QString()});
-    for (const auto& [name, hash] : users)
-        appendUser(name, hash);
+        users.prepend({defaultUser, Access::Open, QString()});
+    for (const User& user : users)
+        appendUser(user);
     cNik->setCurrentIndex(0);
 }
 
-void frmNik::appendUser(const QString& name, const QString& passwordHash)
+void frmNik::appendUser(const User& user)
 {
-    cNik->addItem(name);
-    Pass->addItem(passwordHash);
+    cNik->addItem(user.name);
+    Pass->addItem(user.hash);
+    m_users.append(user);
+}
+
+void frmNik::sayLocked(const QString& name, const QString& refused)
+{
+    m_desktop.message(this, {u"Запись имени «%1» в списке пользователей (%2) повреждена или "
+                             u"неоднозначна, поэтому %3. Список не изменён."_s.arg(
+                                 name, QDir::toNativeSeparators(m_store.fileName()), refused),
+                             QString(), MessageButtons::Ok, MessageIcon::Exclamation});
 }
 
 void frmNik::Ok_Click()
 {
     const int i = cNik->currentIndex();
-    if (i < 0 || cNik->itemText(i).isEmpty())
+    if (i < 0 || i >= m_users.size() || cNik->itemText(i).isEmpty())
         return;
+    if (m_users[i].access == Access::Locked) {
+        sayLocked(cNik->itemText(i), u"вход под этим именем невозможен"_s);
+        return;
+    }
     const QString hash = Pass->item(i)->text();
     if (!hash.isEmpty()) {
         const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
@@ -121,8 +140,12 @@ void frmNik::Deln_Click()
                                  MessageIcon::Information});
         return;
     }
-    const QString hash = m_store.read(name); // from the store, not from the list
-    if (!hash.isEmpty()) {
+    // From the store, not from the list.
+    const User user = m_store.find(name).value_or(User{name, Access::Open, QString()});
+    const QString& hash = user.hash;
+    if (user.access == Access::Locked) {
+        sayLocked(name, u"это имя нельзя удалить"_s);
+    } else if (!hash.isEmpty()) {
         const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
         if (!passwordMatches(hash, typed)) {
             m_desktop.message(this, {u"Пароль неверен.\r\nУдаление невозможно"_s, QString()});

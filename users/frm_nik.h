@@ -30,7 +30,7 @@ public:
     std::function<void(const QString& name)> onLogin;
 
     // A name made in the new-user window: a new last row, not selected.
-    void appendUser(const QString& name, const QString& passwordHash);
+    void appendUser(const User& user);
     NewNik& newUserWindow() { return *m_newNik; }
 
 public slots:
@@ -44,10 +44,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The refusal for a name whose stored value is damaged or ambiguous.
+    void sayLocked(const QString& name, const QString& refused);
+
     UserStore& m_store;
     Desktop& m_desktop;
     QComboBox* cNik;
-    QListWidget* Pass; // never visible: row i holds the password hash of cNik's row i
+    QListWidget* Pass;   // never visible: row i holds the password hash of cNik's row i
+    QList<User> m_users; // row i is the user of cNik's row i
     NewNik* m_newNik;
 };
 

@@ -94,7 +94,7 @@ void NewNik::Ok_Click()
                                  QString(), MessageButtons::Ok, MessageIcon::Exclamation});
         return;
     }
-    m_login.appendUser(Text1->text(), *hash);
+    m_login.appendUser({Text1->text(), hash->isEmpty() ? Access::Open : Access::Password, *hash});
     Text1->clear();
     Text2->clear();
     Text3->clear();

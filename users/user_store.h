@@ -1,10 +1,14 @@
 // user_store.h: the list of users in the settings store, section "Users": one key per name,
 // found without regard to letter case; its value the password's hash, empty for none.
+// A value that is neither, or a name stored under several keys of which one holds a hash,
+// locks the name: nobody logs in under it and nothing here rewrites or removes it.
 #pragma once
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -12,6 +16,21 @@
 class QSettings;
 
 namespace tarnwick {
+
+// How a user gets in.
+enum class Access {
+    Open,     // no password
+    Password, // the password whose hash is kept
+    Locked,   // the stored value is damaged or ambiguous: nobody
+};
+
+struct User
+{
+    QString name; // as stored (the first key of the name)
+    Access access = Access::Open;
+    QString hash; // for Access::Password
+    friend bool operator==(const User&, const User&) = default;
+};
 
 class UserStore
 {
@@ -23,18 +42,32 @@ public:
     ~UserStore();
 
     // Writes value under the key of name: an existing key that differs only in letter case
-    // is that key. False when the store could not be written.
+    // is that key. False when the store could not be written or the name is locked.
     bool write(const QString& name, const QString& value);
     // The value of name's key, or fallback when there is none.
     QString read(const QString& name, const QString& fallback = QString()) const;
-    void remove(const QString& name);
+    // Removes every key of name; false, with nothing removed, when the name is locked.
+    bool remove(const QString& name);
     // Every name with its value, by name in any letter case.
     QList<QPair<QString, QString>> list() const;
 
+    // Every user, one per name however many keys it has, by name in any letter case.
+    QList<User> users() const;
+    std::optional<User> find(const QString& name) const;
+    QString fileName() const;
+
 private:
-    QString storedKey(const QString& name) const; // the encoded key of name, or empty
+    QStringList storedKeys(const QString& name) const; // the encoded keys of name
+    void prepareFile();   // the folder 0700 and the file 0600, before anything is written
+    void syncPrivately(); // writes the file and keeps it 0600
     std::unique_ptr<QSettings> m_settings;
 };
+
+// How a stored value lets its user in: empty, a well-formed Argon2id hash with sane costs,
+// or locked. values are the values of every key the name is stored under.
+Access accessFor(const QList<QVariant>& values);
+// "$argon2id$v=19$m=K,t=T,p=1$salt$hash" with K at most 1 GiB and T at most 10.
+bool isWellFormedHash(QStringView stored);
 
 // A salted, slow hash of a password (Argon2id); the empty text for no password; nothing
 // when hashing failed (out of memory), so that no password is ever kept unprotected.

@@ -130,6 +130,9 @@ TEST(Runner, UsageErrorsAndUnopenableQuestsExitWithTwo)
              QStringList{fixture("rooms.qst"), u"--frobnicate"_s},
              QStringList{fixture("rooms.qst"), u"--load-game"_s},
              QStringList{fixture("rooms.qst"), fixture("rooms.qst")},
+             QStringList{fixture("rooms.qst"), u"--max-read"_s, u"x"_s},
+             QStringList{u"/dev/zero"_s}, // neither a device nor a folder is a quest
+             QStringList{QStringLiteral(FIXTURES)},
          }) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const Result r = runner(arguments);
@@ -224,4 +227,29 @@ TEST(Runner, TheSampleQuestPlaysThrough)
         EXPECT_EQ(r.json[u"messages"_s].toArray().size(), c.messages);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
+}
+
+TEST(Runner, MaxReadCountsTheLinesLabelSearchesRead)
+{
+    // Each round runs two lines and reads two thousand: --max-read stops it, and the
+    // report is still printed.
+    const Result r = runner({fixture("far_goto_loop.qst"), u"--max-read"_s, u"50000"_s});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+    const Result done = runner({fixture("rooms.qst"), u"--max-read"_s, u"1000"_s});
+    EXPECT_EQ(done.status, 0);
+}
+
+TEST(Runner, PlayKeepsTheQuestsControlCharactersOffTheTerminal)
+{
+    QuestDir dir;
+    QByteArray quest = "pln A\x1b[2J\x07"
+                       "B\tC\r\nbtn X,\x1b]2 title\x07go\r\nEnd\r\n";
+    const Result r = runner({u"--play"_s, dir.write(u"q.qst"_s, quest)}, "q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.out.contains('\x1b'));
+    EXPECT_FALSE(r.out.contains('\x07'));
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains(u"A\uFFFD[2J\uFFFDB\tC"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"\uFFFD]2 title\uFFFDgo"_s));
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace tarnwick;
@@ -313,13 +315,24 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
     desktop.files.append(dir.write(
         u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s}));
     window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
-    window->setLinesPerTurn(5000);
+    window->setTurnLimits({5000});
     window->Form_Load();
     button(0)->click();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
     trigger(u"mFileNewgame"_s); // the game goes on
     EXPECT_TRUE(button(0)->isEnabled());
+}
+
+TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
+{
+    desktop.files.append(QStringLiteral(FIXTURES "/far_goto_loop.qst"));
+    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window->setTurnLimits({2'000'000, 100'000});
+    window->Form_Load();
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
+    EXPECT_TRUE(desktop.messages[0].prompt.contains(u"прочитал 100000 строк"_s));
 }
 
 TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
@@ -361,6 +374,35 @@ TEST_F(WindowTest, TheSaveStatementAsksWhereAndOffersThePreviousName)
     EXPECT_TRUE(QFile::exists(first));
 }
 
+namespace {
+
+// What a file dialog set up by restrictListing lists in folder, sorted.
+QStringList listed(const QString& folderPath, const FileDialogRequest& request)
+{
+    QFileDialog dialog(nullptr, request.title, folderPath, request.filter);
+    restrictListing(dialog, request);
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(dialog.proxyModel());
+    EXPECT_NE(proxy, nullptr);
+    auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+    EXPECT_NE(files, nullptr);
+    if (!files)
+        return {};
+    const QModelIndex folder = files->index(QDir(folderPath).absolutePath());
+    QEventLoop wait;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+    QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+    if (files->rowCount(folder) == 0)
+        wait.exec();
+    QStringList names;
+    const QModelIndex shown = proxy->mapFromSource(folder);
+    for (int row = 0; row < proxy->rowCount(shown); ++row)
+        names << proxy->index(row, 0, shown).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
 TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
 {
     QuestDir dir;
@@ -369,25 +411,23 @@ TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
           u"Иван Петров.qsv"_s, u"e.Иван Петров.qsv.bak"_s, u"f.Иван*.qsv"_s})
         dir.write(name, QByteArray("x"));
     ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"sub"_s));
-    QFileDialog dialog(nullptr, u"t"_s, dir.path(u""_s), u"Сохранения квестов Draventa (*.qsv)"_s);
-    restrictListing(dialog,
-                    {u"t"_s, u"f"_s, QString(), QString(), QString(), u".Иван Петров.qsv"_s});
-    auto* proxy = qobject_cast<QSortFilterProxyModel*>(dialog.proxyModel());
-    ASSERT_NE(proxy, nullptr);
-    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
-    ASSERT_NE(files, nullptr);
-    const QModelIndex folder = files->index(QDir(dir.path(u""_s)).absolutePath());
-    QEventLoop wait;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
-    QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-    if (files->rowCount(folder) == 0)
-        wait.exec();
-    QStringList listed;
-    const QModelIndex shown = proxy->mapFromSource(folder);
-    for (int row = 0; row < proxy->rowCount(shown); ++row)
-        listed << proxy->index(row, 0, shown).data().toString();
-    listed.sort();
-    EXPECT_EQ(listed, (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
+    EXPECT_EQ(listed(dir.path(u""_s), {u"t"_s, u"Сохранения квестов Draventa (*.qsv)"_s, QString(),
+                                       QString(), QString(), u".Иван Петров.qsv"_s}),
+              (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
+}
+
+TEST(SavedGameListing, TheDialogsNeverOfferWhatCannotBeRead)
+{
+    // A FIFO would hang the game, a link to nothing cannot be read: neither is listed.
+    QuestDir dir;
+    const QString regular = dir.write(u"a.qst"_s, QByteArray("x"));
+    ASSERT_TRUE(QFile::link(regular, dir.path(u"b-link.qst"_s)));
+    ASSERT_TRUE(QFile::link(dir.path(u"gone.qst"_s), dir.path(u"c-dangling.qst"_s)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(u"d-fifo.qst"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"e-folder.qst"_s));
+    EXPECT_EQ(listed(dir.path(u""_s), {u"t"_s, u"Квесты Draventa (*.qst)"_s, u"qst"_s, QString(),
+                                       QString(), QString()}),
+              (QStringList{u"a.qst"_s, u"b-link.qst"_s, u"e-folder.qst"_s}));
 }
 
 TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)

@@ -3,7 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -68,28 +74,72 @@ TEST(DeleteTemp, AFileThatWillNotGoKeepsTheFolder)
     ASSERT_TRUE(dir.mkdir(u"Temp"_s));
     touch(dir.filePath(u"Temp/stuck"_s));
     touch(dir.filePath(u"Temp/other"_s));
-    DeleteTemp(program.path(), [](const QString& path) {
-        return !path.endsWith(u"stuck"_s) && QFile::remove(path);
+    DeleteTemp(program.path(), [](int folder, const char* name) {
+        return std::strcmp(name, "stuck") != 0 && ::unlinkat(folder, name, 0) == 0;
     });
     EXPECT_TRUE(dir.exists(u"Temp/stuck"_s));
     EXPECT_TRUE(dir.exists(u"Temp"_s));
 }
 
-TEST(DeleteTemp, NeverFollowsALinkOutOfTheFolder)
+TEST(DeleteTemp, NothingOutsideTheFolderIsEverRemoved)
 {
-    QTemporaryDir program;
-    QTemporaryDir outside;
-    const QDir dir(program.path());
-    ASSERT_TRUE(dir.mkdir(u"Temp"_s));
-    touch(outside.filePath(u"precious"_s));
-    ASSERT_TRUE(QDir(outside.path()).mkdir(u"folder"_s));
-    touch(outside.filePath(u"folder/inside"_s));
-    touch(dir.filePath(u"Temp/a.tmp"_s));
-    ASSERT_TRUE(QFile::link(outside.filePath(u"precious"_s), dir.filePath(u"Temp/link"_s)));
-    ASSERT_TRUE(QFile::link(outside.filePath(u"folder"_s), dir.filePath(u"Temp/dirlink"_s)));
-    DeleteTemp(program.path());
-    EXPECT_TRUE(QFile::exists(outside.filePath(u"precious"_s)));
-    EXPECT_TRUE(QFile::exists(outside.filePath(u"folder/inside"_s)));
-    EXPECT_FALSE(dir.exists(u"Temp/a.tmp"_s));
-    EXPECT_TRUE(dir.exists(u"Temp"_s)); // the links are no regular files: the folder stays
+    // "Temp" as a real folder holding links, as a link itself, and as a folder swapped for
+    // a link while it is being cleaned: every file outside it survives.
+    enum class Kind { LinksInside, LinkToFolder, LinkToFile, SwappedForALink };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        bool tempFilesGo; // the plain files of the real folder are deleted
+    };
+    for (const Case& c : {Case{"links inside a real folder", Kind::LinksInside, true},
+                          Case{"Temp is a link to a folder with files", Kind::LinkToFolder, false},
+                          Case{"Temp is a link to a file", Kind::LinkToFile, false},
+                          Case{"Temp swapped for a link mid-way", Kind::SwappedForALink, true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir program;
+        QTemporaryDir outside;
+        QDir dir(program.path());
+        const QStringList precious = {u"precious"_s, u"other"_s, u"folder/inside"_s};
+        ASSERT_TRUE(QDir(outside.path()).mkdir(u"folder"_s));
+        for (const QString& f : precious)
+            touch(outside.filePath(f));
+        const QString temp = dir.filePath(u"Temp"_s);
+        RemoveTempFile remove;
+        switch (c.kind) {
+        case Kind::LinksInside:
+        case Kind::SwappedForALink:
+            ASSERT_TRUE(dir.mkdir(u"Temp"_s));
+            touch(temp + u"/a.tmp"_s);
+            touch(temp + u"/b.tmp"_s);
+            ASSERT_TRUE(QFile::link(outside.filePath(u"precious"_s), temp + u"/link"_s));
+            ASSERT_TRUE(QFile::link(outside.filePath(u"folder"_s), temp + u"/dirlink"_s));
+            break;
+        case Kind::LinkToFolder:
+            ASSERT_TRUE(QFile::link(outside.path(), temp));
+            break;
+        case Kind::LinkToFile:
+            ASSERT_TRUE(QFile::link(outside.filePath(u"precious"_s), temp));
+            break;
+        }
+        if (c.kind == Kind::SwappedForALink) {
+            remove = [&](int folder, const char* name) {
+                if (!QFileInfo(temp).isSymLink()) { // before the first file goes
+                    EXPECT_TRUE(dir.rename(u"Temp"_s, u"Temp.old"_s));
+                    EXPECT_TRUE(QFile::link(outside.path(), temp));
+                }
+                return ::unlinkat(folder, name, 0) == 0;
+            };
+        }
+        DeleteTemp(program.path(), remove);
+        for (const QString& f : precious)
+            EXPECT_TRUE(QFile::exists(outside.filePath(f))) << f.toStdString();
+        EXPECT_TRUE(QFileInfo(temp).exists() || QFileInfo(temp).isSymLink());
+        const QString cleaned = c.kind == Kind::SwappedForALink ? temp + u".old"_s : temp;
+        if (c.tempFilesGo) {
+            EXPECT_FALSE(QFile::exists(cleaned + u"/a.tmp"_s));
+            EXPECT_FALSE(QFile::exists(cleaned + u"/b.tmp"_s));
+            EXPECT_TRUE(QFileInfo(cleaned + u"/link"_s).isSymLink()); // links stay untouched
+        }
+    }
 }

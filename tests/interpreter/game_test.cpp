@@ -1,7 +1,10 @@
 // The ways a run starts (start-up, a button, New game, Load quest) and the state resets.
 #include "game_fixture.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -192,4 +195,54 @@ TEST_F(StartsTest, PerkillEmptiesTheVariableTable)
     start({u"perkill"_s});
     EXPECT_EQ(state().Vars, QList<VarRec>{VarRec{}});
     EXPECT_EQ(state().VarMax, -1);
+}
+
+TEST_F(StartsTest, ReadingCountsLabelSearchesSoAFarGotoLoopStops)
+{
+    // Two lines run per round, two thousand read: only the read count sees the loop.
+    game.setLimits({2'000'000, 100'000});
+    ASSERT_TRUE(game.startUp(QStringLiteral(FIXTURES "/far_goto_loop.qst")));
+    EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
+    EXPECT_EQ(game.linesRead(), 100'000);
+    EXPECT_LT(game.linesRun(), 200);
+    // Bytes count too: a few very long lines are as much work as many short ones.
+    start({u":Top"_s, u"goto Far"_s, u"pln "_s + QString(100'000, u'x'), u":Far"_s, u"goto Top"_s});
+    game.setLimits({-1, -1, 10'000'000});
+    game.pressButton(0); // nothing enabled: the "Common" search alone reads the file
+    game.newGame();
+    EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
+    EXPECT_LT(game.linesRead(), 1000); // about a hundred long lines, seven lines a round
+}
+
+TEST_F(StartsTest, OnlyRegularFilesAreQuestsOrSavedGames)
+{
+    // Whatever the path names, nothing waits for a writer or reads endless bytes.
+    start(twoRooms);
+    const QString regular = dir.write(u"other.qst"_s, QStringList{u"print other"_s});
+    const QString link = dir.path(u"link.qst"_s);
+    ASSERT_TRUE(QFile::link(regular, link));
+    const QString fifo = dir.path(u"fifo.qst"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path(u"folder.qst"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    struct Case
+    {
+        QString path;
+        bool opens;
+    };
+    for (const Case& c : {Case{regular, true}, Case{link, true}, Case{fifo, false},
+                          Case{u"/dev/zero"_s, false}, Case{folder, false}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        RecordingHost quiet;
+        Game fresh(quiet, 1);
+        EXPECT_EQ(fresh.startUp(c.path), c.opens);
+        host.messages.clear();
+        EXPECT_EQ(game.loadQuest(c.path), c.opens);
+        EXPECT_EQ(host.messages.size(), c.opens ? 0 : 1);
+        EXPECT_EQ(game.loadGame(c.path), c.opens);
+        if (!c.opens) {
+            ASSERT_EQ(host.messages.size(), 2);
+            EXPECT_EQ(host.messages[1].title, u"Сохранение не открывается"_s);
+        }
+    }
 }

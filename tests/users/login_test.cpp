@@ -207,3 +207,84 @@ TEST(LoginStore, AStoreThatCannotBeUsedStillOffersDefault)
     ASSERT_EQ(names->count(), 1);
     EXPECT_EQ(names->itemText(0), u"Default"_s);
 }
+
+TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
+{
+    // What the file holds for alice → whether she gets in, and with what.
+    const QString hash = *hashPassword(u"secret"_s);
+    enum class Outcome { NoPassword, WithPassword, Locked };
+    struct Case
+    {
+        const char* what;
+        QString lines; // of the section [Users], besides Default
+        Outcome outcome;
+    };
+    const QString quoted = u"\""_s + hash + u"\""_s;
+    for (const Case& c : {
+             Case{"empty", u"alice="_s, Outcome::NoPassword},
+             Case{"empty in quotes", u"alice=\"\""_s, Outcome::NoPassword},
+             Case{"hash", u"alice="_s + quoted, Outcome::WithPassword},
+             Case{"hash without its quotes (a list)", u"alice="_s + hash, Outcome::Locked},
+             Case{"list", u"alice=a, b"_s, Outcome::Locked},
+             Case{"invalid", u"alice=@Invalid()"_s, Outcome::Locked},
+             Case{"empty byte array", u"alice=@ByteArray()"_s, Outcome::Locked},
+             Case{"byte array", u"alice=@ByteArray(secret)"_s, Outcome::Locked},
+             Case{"plain password", u"alice=secret"_s, Outcome::Locked},
+             Case{"hash and another case", u"alice="_s + quoted + u"\nALICE="_s, Outcome::Locked},
+             Case{"hash and another encoding", u"alice="_s + quoted + u"\n%2561lice="_s,
+                  Outcome::Locked},
+             Case{"two empty values", u"alice=\nALICE="_s, Outcome::NoPassword},
+             Case{"memory over 1 GiB",
+                  u"alice=\""_s + QString(hash).replace(u"m=65536"_s, u"m=4194304"_s) + u"\""_s,
+                  Outcome::Locked},
+             Case{"eleven passes",
+                  u"alice=\""_s + QString(hash).replace(u"t=2"_s, u"t=11"_s) + u"\""_s,
+                  Outcome::Locked},
+         }) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(u"users.ini"_s);
+        const QByteArray bytes = (u"[Users]\nDefault=\n"_s + c.lines + u"\n"_s).toUtf8();
+        {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        UserStore store(ini);
+        ScriptedDesktop desktop;
+        frmNik login(store, desktop);
+        QStringList loggedIn;
+        login.onLogin = [&](const QString& name) { loggedIn << name; };
+        login.Form_Load();
+        auto* names = login.findChild<QComboBox*>(u"cNik"_s);
+        ASSERT_EQ(names->count(), 2); // one row however many keys the name has
+        names->setCurrentIndex(names->findText(u"alice"_s, Qt::MatchFixedString));
+        ASSERT_GE(names->currentIndex(), 0);
+        desktop.passwords = {u"secret"_s};
+        login.Ok_Click();
+        switch (c.outcome) {
+        case Outcome::NoPassword:
+            EXPECT_EQ(loggedIn.size(), 1);
+            EXPECT_TRUE(desktop.passwordPrompts.isEmpty());
+            break;
+        case Outcome::WithPassword:
+            EXPECT_EQ(loggedIn.size(), 1);
+            EXPECT_EQ(desktop.passwordPrompts.size(), 1);
+            break;
+        case Outcome::Locked: {
+            EXPECT_TRUE(loggedIn.isEmpty());
+            EXPECT_TRUE(desktop.passwordPrompts.isEmpty());
+            ASSERT_EQ(desktop.messages.size(), 1);
+            EXPECT_TRUE(desktop.messages[0].prompt.contains(u"повреждена"_s));
+            // Neither deleting nor logging in again nor making the name anew rewrites it.
+            desktop.answers = {MessageAnswer::Yes};
+            login.Deln_Click();
+            EXPECT_FALSE(store.write(u"alice"_s, QString()));
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes);
+            break;
+        }
+        }
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,16 +29,19 @@ protected:
 
 TEST_F(UserStoreTest, NamesAreFoundWithoutRegardToLetterCase)
 {
+    // Values a name can hold and keep: none, or a hash.
+    const QString two = u"$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                        u"MTIzNDU2Nzg5MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTI"_s;
     UserStore store(file());
-    store.write(u"Alice"_s, u"1"_s);
-    store.write(u"ALICE"_s, u"2"_s);
-    store.write(u"Иван"_s, u"3"_s);
-    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, u"2"_s}, {u"Иван"_s, u"3"_s}}));
-    EXPECT_EQ(store.read(u"aLiCe"_s), u"2"_s);
-    EXPECT_EQ(store.read(u"ИВАН"_s), u"3"_s);
+    store.write(u"Alice"_s, QString());
+    store.write(u"ALICE"_s, two);
+    store.write(u"Иван"_s, QString());
+    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, two}, {u"Иван"_s, u""_s}}));
+    EXPECT_EQ(store.read(u"aLiCe"_s), two);
+    EXPECT_EQ(store.read(u"ИВАН"_s, u" "_s), u""_s);
     EXPECT_EQ(store.read(u"Пётр"_s, u" "_s), u" "_s);
     store.remove(u"иван"_s);
-    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, u"2"_s}}));
+    EXPECT_EQ(store.list(), (Users{{u"Alice"_s, two}}));
 }
 
 TEST_F(UserStoreTest, EveryNameAPersonCanTypeComesBackAsItWas)
@@ -111,4 +116,49 @@ TEST_F(UserStoreTest, PasswordsAreKeptOnlyAsSaltedHashes)
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(QString::fromUtf8(ini.readAll()).contains(u"пароль"_s));
     EXPECT_TRUE(passwordMatches(store.read(u"ivan"_s), u"пароль 1"_s));
+}
+
+TEST_F(UserStoreTest, TheFolderAndTheFileAreTheOwnersAlone)
+{
+    const QString folder = dir.filePath(u"config/Tarnwick"_s);
+    const QString ini = folder + u"/Tarnwick.ini"_s;
+    UserStore store(ini);
+    ASSERT_TRUE(store.write(u"Default"_s, QString()));
+    ASSERT_TRUE(store.write(u"Иван"_s, QString())); // a rewrite keeps the permissions
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A file made before by others' rules is made private at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0644), 0);
+    ASSERT_TRUE(store.remove(u"Иван"_s));
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(StoredHash, OnlyWellFormedArgon2idWithSaneCostsCounts)
+{
+    const QString good = u"$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                         u"MTIzNDU2Nzg5MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTI"_s;
+    EXPECT_TRUE(isWellFormedHash(good));
+    EXPECT_TRUE(isWellFormedHash(*hashPassword(u"x"_s)));
+    for (const QString& bad : {
+             QString(good).replace(u"m=65536"_s, u"m=1048577"_s), // over 1 GiB
+             QString(good).replace(u"m=65536"_s, u"m=4"_s),
+             QString(good).replace(u"t=2"_s, u"t=11"_s),
+             QString(good).replace(u"t=2"_s, u"t=0"_s),
+             QString(good).replace(u"p=1"_s, u"p=2"_s),
+             QString(good).replace(u"argon2id"_s, u"argon2i"_s),
+             QString(good).replace(u"v=19"_s, u"v=16"_s),
+             good + u"$"_s,
+             good.left(good.lastIndexOf(u'$')),
+             u"plain text"_s,
+         }) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(isWellFormedHash(bad));
+        EXPECT_FALSE(passwordMatches(bad, u"x"_s));
+    }
+    EXPECT_TRUE(isWellFormedHash(QString(good).replace(u"m=65536"_s, u"m=1048576"_s)));
+    EXPECT_TRUE(isWellFormedHash(QString(good).replace(u"t=2"_s, u"t=10"_s)));
 }
