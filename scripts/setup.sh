@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
   libgtest-dev                      # tests
   libbenchmark-dev valgrind         # benchmarks and instruction counts
+  clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
 )
 
 missing=()

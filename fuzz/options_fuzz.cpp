@@ -1,0 +1,29 @@
+// options_fuzz.cpp: any bytes as the runner's command line, arguments separated by NUL.
+// Parsing never crashes, and what it accepts is a command the runner can carry out.
+#include "fuzz_support.h"
+#include "options.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+using namespace tarnwick::cli;
+using tarnwick::fuzz::require;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QStringList arguments;
+    for (const QByteArray& part :
+         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0'))
+        arguments.append(QString::fromUtf8(part));
+    QString error;
+    const Options options = parseOptions(arguments, &error);
+    if (!error.isEmpty() || options.help)
+        return 0;
+    REQUIRE(!options.quest.isEmpty());
+    REQUIRE(options.maxLines >= -1 && options.maxRead >= -1);
+    for (const Action& action : options.actions)
+        if (const auto* press = std::get_if<PressButton>(&action))
+            REQUIRE(press->index >= 0 && press->index < 12);
+    return 0;
+}

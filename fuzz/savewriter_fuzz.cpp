@@ -1,0 +1,134 @@
+// savewriter_fuzz.cpp: the saved-game writer and loader as a round trip. The input describes
+// a game state of the kinds a quest makes; writing it and loading it into a fresh game must
+// give the same screen, buttons, items and variables. Texts are drawn from what survives the
+// statement rules unchanged (no comma, ";", "&" or "=", single blanks, a closing blank), and
+// variable values may lose what lies beyond their seven written digits.
+#include "fuzz_support.h"
+#include "saved_game.h"
+#include "silent_host.h"
+#include "text_helpers.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QSet>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+using namespace tarnwick;
+using namespace tarnwick::fuzz;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Letters of both alphabets, digits and signs that mean nothing to the statement rules.
+const QString letters = u"abcXYZабвЖЩЯёЁ0123456789.!?-+*()<>:\"'"_s;
+
+// A word: no blank, never empty.
+QString word(FuzzedDataProvider& in, const QString& alphabet, int maxLength)
+{
+    QString w;
+    const int length = in.ConsumeIntegralInRange(1, maxLength);
+    for (int i = 0; i < length; ++i)
+        w += alphabet[in.ConsumeIntegralInRange<qsizetype>(0, alphabet.size() - 1)];
+    return w;
+}
+
+// Words joined by single blanks, with the closing blank a statement leaves: "a b ".
+QString text(FuzzedDataProvider& in, int maxWords)
+{
+    QString t;
+    const int words = in.ConsumeIntegralInRange(1, maxWords);
+    for (int i = 0; i < words; ++i)
+        t += word(in, letters, 8) + u' ';
+    return t;
+}
+
+GameState describedState(FuzzedDataProvider& in)
+{
+    GameState state;
+    const int lines = in.ConsumeIntegralInRange(0, 8);
+    for (int i = 0; i < lines; ++i)
+        state.screenText += (in.ConsumeBool() ? QString() : text(in, 6)) + u"\r\n"_s;
+    const int buttons = in.ConsumeIntegralInRange(0, buttonCount);
+    for (int i = 0; i < buttons; ++i)
+        state.buttons[i] = {word(in, letters, 10), text(in, 3), true};
+    state.height = buttons > 6 ? tallHeight : shortHeight;
+
+    state.rows.clear();
+    QSet<QString> names;
+    const int items = in.ConsumeIntegralInRange(0, 10);
+    for (int i = 0; i < items; ++i) {
+        const QString name = text(in, 3);
+        if (names.contains(UCase(name)))
+            continue; // a second row of one name is not a state a quest can make
+        names.insert(UCase(name));
+        const qint32 count = in.ConsumeIntegral<qint32>();
+        state.rows.append({CStr(count) + u"шт. "_s + name, count});
+    }
+    state.InvMax = int(state.rows.size()) - 1;
+    state.rows.append(InventoryRow{});
+
+    const QString upper = u"ABCXYZАБВЖЩЯЁ0123456789.!?()<>:"_s;
+    QSet<QString> variables;
+    const int count = in.ConsumeIntegralInRange(0, 10);
+    for (int i = 0; i < count; ++i) {
+        const QString name = word(in, upper, 8);
+        if (IsNumeric(name) || name == u"RND"_s || variables.contains(name))
+            continue;
+        variables.insert(name);
+        state.Vars.insert(state.Vars.size() - 1, VarRec{name, in.ConsumeFloatingPoint<float>()});
+    }
+    state.VarMax = int(state.Vars.size()) - 2;
+    return state;
+}
+
+bool sameValue(float saved, float loaded)
+{
+    if (std::isnan(saved))
+        return std::isnan(loaded);
+    if (std::isinf(saved))
+        return loaded == saved;
+    // Seven significant digits are written: the value comes back within their rounding.
+    return std::fabs(double(loaded) - double(saved)) <=
+           std::fabs(double(saved)) * 6e-7 + std::numeric_limits<float>::denorm_min();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QString questPath = writeFile(u"empty.qst"_s, "End\r\n");
+    FuzzedDataProvider in(data, size);
+    const GameState saved = describedState(in);
+    const QString savePath = scratch().filePath(u"round.Default.qsv"_s);
+    SavedGameWriter writer;
+    QString error;
+    REQUIRE(writer.write(savePath, saved, {}, &error) == savePath);
+
+    SilentHost host;
+    Game game(host, 1);
+    REQUIRE(game.startUp(questPath));
+    game.setLimits(actionLimits);
+    REQUIRE(game.loadGame(savePath));
+    REQUIRE(game.lastStop() == RunStop::None);
+    const GameState& loaded = game.state();
+
+    REQUIRE(loaded.screenText == saved.screenText);
+    REQUIRE(loaded.buttons == saved.buttons);
+    REQUIRE(loaded.height == saved.height);
+    REQUIRE(loaded.InvMax == saved.InvMax);
+    for (int i = 0; i <= saved.InvMax; ++i)
+        REQUIRE(loaded.rows[i] == saved.rows[i]);
+    // A negative value comes back as a subtraction from the variable with the empty name,
+    // which it creates: compare by name.
+    for (int i = 0; i <= saved.VarMax; ++i) {
+        const VarRec& v = saved.Vars[i];
+        const auto found = std::find_if(loaded.Vars.begin(), loaded.Vars.end(),
+                                        [&](const VarRec& l) { return l.Name == v.Name; });
+        REQUIRE(found != loaded.Vars.end() && sameValue(v.Value, found->Value));
+    }
+    return 0;
+}
