@@ -387,12 +387,18 @@ QStringList listed(const QString& folderPath, const FileDialogRequest& request)
     EXPECT_NE(files, nullptr);
     if (!files)
         return {};
-    const QModelIndex folder = files->index(QDir(folderPath).absolutePath());
+    // The folder is read on a thread and announced through the event loop, so no
+    // announcement can have been missed yet; others (its parents) may come first.
+    const QString absolute = QDir(folderPath).absolutePath();
     QEventLoop wait;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, &QEventLoop::quit);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait,
+                     [&](const QString& loaded) {
+                         if (QDir(loaded).absolutePath() == absolute)
+                             wait.quit();
+                     });
     QTimer::singleShot(5000, &wait, &QEventLoop::quit);
-    if (files->rowCount(folder) == 0)
-        wait.exec();
+    const QModelIndex folder = files->index(absolute);
+    wait.exec();
     QStringList names;
     const QModelIndex shown = proxy->mapFromSource(folder);
     for (int row = 0; row < proxy->rowCount(shown); ++row)
