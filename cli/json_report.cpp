@@ -59,9 +59,9 @@ QByteArray jsonReport(const ReportInput& input)
         rows += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
                                                        QString::number(row.count));
     QStringList vars;
-    for (int i = 0; i <= state.VarMax && i < state.Vars.size(); ++i)
-        vars += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars[i].Name),
-                                                       jsonNumber(state.Vars[i].Value));
+    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
+        vars += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars()[i].Name),
+                                                       jsonNumber(state.Vars()[i].Value));
     QStringList messages;
     for (const MessageBoxRequest& box : input.messages)
         messages +=
@@ -85,7 +85,7 @@ QByteArray jsonReport(const ReportInput& input)
     out += u"  \"rows\": %1,\n"_s.arg(list(rows, u"  "_s));
     out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax);
     out += u"  \"vars\": %1,\n"_s.arg(list(vars, u"  "_s));
-    out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax);
+    out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax());
     out += u"  \"messages\": %1,\n"_s.arg(list(messages, u"  "_s));
     out += u"  \"open_streams\": [%1]\n"_s.arg(streams.join(u", "_s));
     out += u"}\n"_s;

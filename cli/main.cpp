@@ -50,7 +50,7 @@ int runActions(const Options& options, quint32 seed)
     RecordingHost host(options.saveTo);
     SavedGameWriter writer;
     Game game(host, seed, &writer);
-    game.setLimits({options.maxLines, options.maxRead});
+    game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
     if (!game.startUp(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
@@ -66,12 +66,10 @@ int runActions(const Options& options, quint32 seed)
             [&](const auto& a) {
                 using A = std::decay_t<decltype(a)>;
                 if constexpr (std::is_same_v<A, PressButton>) {
-                    if (!game.state().buttons[a.index].enabled) {
+                    if (!game.pressButton(a.index)) {
                         printError(u"кнопка %1 не активна"_s.arg(QString::number(a.index)));
                         status = 2;
-                        return;
                     }
-                    game.pressButton(a.index);
                 } else if constexpr (std::is_same_v<A, NewGame>) {
                     game.newGame();
                 } else if constexpr (std::is_same_v<A, LoadQuest>) {

@@ -148,8 +148,8 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
     TerminalHost host(terminal);
     SavedGameWriter writer;
     Game game(host, seed, &writer);
-    // In play the line limit guards each move of the reader, so a stuck quest can be left.
-    const auto guard = [&] { game.setLimits({options.maxLines, options.maxRead}); };
+    // In play the limits guard each move of the reader, so a stuck quest can be left.
+    game.setLimits({options.maxLines, options.maxRead});
     const auto reportStop = [&] {
         if (game.lastStop() == RunStop::LineBudget)
             terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
@@ -158,7 +158,6 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
             terminal.write(u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
                 QString::number(game.linesRead())));
     };
-    guard();
     if (!game.startUp(options.quest)) {
         std::fprintf(stderr, "tarnwick-run: не удаётся открыть квест %s\n",
                      options.quest.toLocal8Bit().constData());
@@ -177,7 +176,6 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
         const QString answer = line->trimmed().toLower();
         bool isNumber = false;
         const int choice = answer.toInt(&isNumber);
-        guard();
         if (answer == u"q"_s || answer == u"й"_s) {
             return 0;
         } else if (answer == u"n"_s || answer == u"т"_s) {

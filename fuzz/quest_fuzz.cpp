@@ -16,16 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeFile(u"fuzz.qst"_s, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     SilentHost host;
     Game game(host, 1);
-    game.setLimits(actionLimits);
+    game.setLimits(actionLimits); // for each action on its own
     if (!game.startUp(path))
         return 0;
-    for (int i = 0; i < buttonCount; ++i) {
-        if (game.state().buttons[i].enabled) {
-            game.setLimits(actionLimits);
-            game.pressButton(i);
-        }
-    }
-    game.setLimits(actionLimits);
+    for (int i = 0; i < buttonCount; ++i)
+        game.pressButton(i); // refused when not enabled
     game.newGame();
     return 0;
 }

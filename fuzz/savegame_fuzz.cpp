@@ -29,20 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         u"fuzz.Default.qsv"_s, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     SilentHost host;
     Game game(host, 1);
-    game.setLimits(actionLimits);
+    game.setLimits(actionLimits); // for each action on its own
     REQUIRE(game.startUp(questPath));
-    game.setLimits(actionLimits);
     game.loadGame(savePath);
-    for (int i = 0; i < buttonCount; ++i) {
-        if (game.state().buttons[i].enabled) {
-            game.setLimits(actionLimits);
-            game.pressButton(i);
-        }
-    }
+    for (int i = 0; i < buttonCount; ++i)
+        game.pressButton(i); // refused when not enabled
     // Whatever the file did, the game keeps its invariants.
     const GameState& state = game.state();
     REQUIRE(state.InvMax >= -1 && state.InvMax + 1 < state.rows.size());
-    REQUIRE(state.Vars.size() == state.VarMax + 2);
+    REQUIRE(state.Vars().size() == state.VarMax() + 2);
     REQUIRE(game.openStreams() == QList<int>{1});
     return 0;
 }

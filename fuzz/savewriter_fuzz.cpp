@@ -79,9 +79,8 @@ GameState describedState(FuzzedDataProvider& in)
         if (IsNumeric(name) || name == u"RND"_s || variables.contains(name))
             continue;
         variables.insert(name);
-        state.Vars.insert(state.Vars.size() - 1, VarRec{name, in.ConsumeFloatingPoint<float>()});
+        state.set(name, in.ConsumeFloatingPoint<float>());
     }
-    state.VarMax = int(state.Vars.size()) - 2;
     return state;
 }
 
@@ -111,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SilentHost host;
     Game game(host, 1);
     REQUIRE(game.startUp(questPath));
-    game.setLimits(actionLimits);
+    game.setLimits(actionLimits); // for each action on its own
     REQUIRE(game.loadGame(savePath));
     REQUIRE(game.lastStop() == RunStop::None);
     const GameState& loaded = game.state();
@@ -124,11 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         REQUIRE(loaded.rows[i] == saved.rows[i]);
     // A negative value comes back as a subtraction from the variable with the empty name,
     // which it creates: compare by name.
-    for (int i = 0; i <= saved.VarMax; ++i) {
-        const VarRec& v = saved.Vars[i];
-        const auto found = std::find_if(loaded.Vars.begin(), loaded.Vars.end(),
+    for (int i = 0; i <= saved.VarMax(); ++i) {
+        const VarRec& v = saved.Vars()[i];
+        const auto found = std::find_if(loaded.Vars().begin(), loaded.Vars().end(),
                                         [&](const VarRec& l) { return l.Name == v.Name; });
-        REQUIRE(found != loaded.Vars.end() && sameValue(v.Value, found->Value));
+        REQUIRE(found != loaded.Vars().end() && sameValue(v.Value, found->Value));
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // conditions.cpp: "if": DoIf cuts the statement, Vern evaluates the condition.
-#include "game.h"
+#include "conditions.h"
+
 #include "text_helpers.h"
-#include "variables.h"
 
 namespace tarnwick {
 
@@ -57,18 +57,52 @@ qsizetype findThen(QStringView text)
     return -1;
 }
 
+bool holdsItems(QStringView part, const Inventory& inventory)
+{
+    // The part begins and ends with a blank. An empty part, or a lone blank, names
+    // nothing and is false.
+    if (part.size() < 2)
+        return false;
+    const qsizetype k = InStr(part.sliced(1), u" ") + 1;
+    if (k < 2)
+        return false;
+    const QString countWord = Mid(part, 2, k - 2);
+    int needed = 1;
+    QString name = part.toString();
+    if (IsNumeric(countWord)) {
+        needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
+        name = Mid(part, k);
+    }
+    return findRow(inventory, UCase(name), needed) <= inventory.InvMax;
+}
+
+bool compare(QStringView part, VariableTable& variables)
+{
+    const QString s = UCase(RemoveBlanks(part));
+    for (const Comparison& c : comparisons) {
+        const qsizetype b = s.indexOf(c.op);
+        if (b < 0)
+            continue;
+        const float right = variables.Calc(QStringView(s).sliced(b + c.op.size()));
+        const float left = variables.Calc(QStringView(s).first(b));
+        return c.holds(left, right);
+    }
+    return false; // not reached: the caller saw one of the operator characters
+}
+
 } // namespace
 
-std::optional<qsizetype> Game::DoIf(QStringView text)
+std::optional<qsizetype> DoIf(QStringView text, VariableTable& variables,
+                              const Inventory& inventory)
 {
     const qsizetype k = findThen(text) + 1;
     // Without " then " the condition is empty, which is false: nothing runs.
-    if (!Vern(Left(text, k)))
+    if (!Vern(Left(text, k), variables, inventory))
         return std::nullopt;
     return k + 5; // Mid(text, k + 6): the text after " THEN ", as the script wrote it
 }
 
-bool Game::Vern(const QString& condition)
+bool Vern(const QString& condition, VariableTable& variables, const Inventory& inventory)
 {
     // "OR" splits at its first occurrence, then "AND", then "NOT"; both sides of "OR" and
     // "AND" are always evaluated, left first. As loops over the parts, so a condition with
@@ -95,8 +129,8 @@ bool Game::Vern(const QString& condition)
                 QStringView(condition).sliced(term.from, term.to - term.from);
             const bool value =
                 simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')
-                    ? compare(simple)
-                    : holdsItems(simple);
+                    ? compare(simple, variables)
+                    : holdsItems(simple, inventory);
             all = (value != negate) && all;
             if (andAt < 0)
                 break;
@@ -107,39 +141,6 @@ bool Game::Vern(const QString& condition)
             return any;
         rest.from = orAt + 3;
     }
-}
-
-bool Game::holdsItems(QStringView part) const
-{
-    // The part begins and ends with a blank. An empty part, or a lone blank, names
-    // nothing and is false.
-    if (part.size() < 2)
-        return false;
-    const qsizetype k = InStr(part.sliced(1), u" ") + 1;
-    if (k < 2)
-        return false;
-    const QString countWord = Mid(part, 2, k - 2);
-    int needed = 1;
-    QString name = part.toString();
-    if (IsNumeric(countWord)) {
-        needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
-        name = Mid(part, k);
-    }
-    return findRow(UCase(name), needed) <= m_state.InvMax;
-}
-
-bool Game::compare(QStringView part)
-{
-    const QString s = UCase(RemoveBlanks(part));
-    for (const Comparison& c : comparisons) {
-        const qsizetype b = s.indexOf(c.op);
-        if (b < 0)
-            continue;
-        const float right = Calc(QStringView(s).sliced(b + c.op.size()));
-        const float left = Calc(QStringView(s).first(b));
-        return c.holds(left, right);
-    }
-    return false; // not reached: the caller saw one of the operator characters
 }
 
 } // namespace tarnwick

@@ -16,18 +16,15 @@ MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& out
         u"Квест не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation};
 }
 
-GameState::GameState()
-{
-    buttons.fill(freeButton());
-}
-
 Game::Game(Host& host, quint32 seed, SaveWriter* saveWriter)
-    : m_host(host), m_saveWriter(saveWriter), m_random(seed)
+    : m_host(host), m_saveWriter(saveWriter), m_state(seed)
 {}
 
 void Game::run(const std::function<void()>& start)
 {
     m_stop = RunStop::None;
+    if (m_limitScope == LimitScope::PerTurn)
+        setLimits(m_limits, m_limitScope);
     start();
     m_host.stateChanged();
 }
@@ -37,9 +34,8 @@ bool Game::startUp(const QString& questPath)
     if (!m_streams.open(mainStream, questPath))
         return false;
     m_state.QuestPath = questPath;
-    ClearScreen();
-    m_state.InvMax = -1;
-    m_state.rows.insert(0, InventoryRow{});
+    ClearScreen(m_state);
+    ClearInventory(m_state); // the list is empty: this gives its first blank row
     run([this] { RunNext(mainStream); });
     return true;
 }
@@ -64,18 +60,18 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
     m_streams.closeAll();
     m_state.QuestPath = questPath;
     m_streams.open(mainStream, questPath);
-    ClearScreen();
-    ClearInventory();
+    ClearScreen(m_state);
+    ClearInventory(m_state);
     if (!keepVariables)
-        ClearVars();
+        m_state.ClearVars();
     run([this] { RunNext(mainStream); });
     return true;
 }
 
-void Game::pressButton(int index)
+bool Game::pressButton(int index)
 {
-    if (index < 0 || index >= buttonCount)
-        return;
+    if (index < 0 || index >= buttonCount || !m_state.buttons[index].enabled)
+        return false;
     run([this, index] {
         SeekLabel(u"Common", mainStream);
         RunNext(mainStream);
@@ -86,14 +82,16 @@ void Game::pressButton(int index)
         SeekLabel(tag, mainStream);
         if (stopped())
             return;
-        ClearScreen();
+        ClearScreen(m_state);
         RunNext(mainStream);
     });
+    return true;
 }
 
-void Game::setLimits(const RunLimits& limits)
+void Game::setLimits(const RunLimits& limits, LimitScope scope)
 {
     m_limits = limits;
+    m_limitScope = scope;
     m_linesRun = 0;
     m_linesRead = 0;
     m_bytesRead = 0;

@@ -1,7 +1,6 @@
 // inventory.cpp: the reader's items.
-// Rows 0..InvMax are items, in the order they were first gained; at least one blank row
-// always follows them. A row's item number is its count.
-#include "game.h"
+#include "inventory.h"
+
 #include "text_helpers.h"
 
 namespace tarnwick {
@@ -34,7 +33,15 @@ struct ItemArgument
     }
     // How the messages name the amount of this statement.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
+    QString key() const { return u" "_s + UCase(tail); }
 };
+
+void removeItemRows(Inventory& inventory)
+{
+    // Row 0 removed InvMax + 1 times: the blank rows after the items stay.
+    inventory.rows.remove(0, std::min<qsizetype>(inventory.InvMax + 1, inventory.rows.size()));
+    inventory.InvMax = -1;
+}
 
 } // namespace
 
@@ -43,76 +50,67 @@ QString namePart(const QString& rowText)
     return Mid(rowText, InStr(rowText, u".") + 1);
 }
 
-int Game::findRow(const QString& key, qint32 atLeast) const
+int findRow(const Inventory& inventory, const QString& key, qint32 atLeast)
 {
     // Rows 0..InvMax + 1 are read; the last is the blank row, whose name part never equals
-    // a key. Returns the first row whose name part, upper-cased, is key and whose count is
-    // at least atLeast, or InvMax + 1 when there is none.
-    const QList<InventoryRow>& rows = m_state.rows;
-    for (int i = 0; i <= m_state.InvMax && i < rows.size(); ++i)
+    // a key.
+    const QList<InventoryRow>& rows = inventory.rows;
+    for (int i = 0; i <= inventory.InvMax && i < rows.size(); ++i)
         if (rows[i].count >= atLeast && UCase(namePart(rows[i].text)) == key)
             return i;
-    return m_state.InvMax + 1;
+    return inventory.InvMax + 1;
 }
 
-void Game::GainItem(const QString& text)
+MessageBoxRequest GainItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
-    const int row = findRow(u" "_s + UCase(item.tail));
-    if (row > m_state.InvMax) {
-        m_state.InvMax = row;
-        m_state.rows.insert(
+    const int row = findRow(inventory, item.key());
+    if (row > inventory.InvMax) {
+        inventory.InvMax = row;
+        inventory.rows.insert(
             row, item.hasCount ? InventoryRow{item.head + pieces + item.tail, CLng(Val(item.head))}
-                               : InventoryRow{u"1"_s + pieces + text, 1});
+                               : InventoryRow{u"1"_s + pieces + text.toString(), 1});
     } else {
-        InventoryRow& held = m_state.rows[row];
+        InventoryRow& held = inventory.rows[row];
         // Counts stay within 32 bits: a sum beyond that stops at the end of the range.
         held.count = CLng(double(held.count) + (item.hasCount ? Val(item.head) : 1.0));
         held.text = CStr(held.count) + pieces + item.tail;
     }
-    message({gainedPrompt + item.amount() + item.tail, gainedTitle});
+    return {gainedPrompt + item.amount() + item.tail, gainedTitle};
 }
 
-void Game::LoseItem(const QString& text)
+std::optional<MessageBoxRequest> LoseItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
-    const int row = findRow(u" "_s + UCase(item.tail));
-    if (row > m_state.InvMax)
-        return;
-    InventoryRow& held = m_state.rows[row];
+    const int row = findRow(inventory, item.key());
+    if (row > inventory.InvMax)
+        return std::nullopt;
+    InventoryRow& held = inventory.rows[row];
     held.count = CLng(double(held.count) - (item.hasCount ? Val(item.head) : 1.0));
     held.text = CStr(held.count) + pieces + item.tail;
     if (held.count <= 0) {
-        m_state.rows.removeAt(row);
-        --m_state.InvMax;
+        inventory.rows.removeAt(row);
+        --inventory.InvMax;
     }
-    message({lostPrompt + item.amount() + item.tail, lostTitle});
+    return MessageBoxRequest{lostPrompt + item.amount() + item.tail, lostTitle};
 }
 
-void Game::LoseAll(const QString& text)
+MessageBoxRequest LoseAll(Inventory& inventory, QStringView text)
 {
-    const int row = findRow(UCase(text));
-    if (row > m_state.InvMax) {
-        removeItemRows();
-        message({lostEverythingPrompt, lostEverythingTitle});
-        return;
+    const int row = findRow(inventory, UCase(text));
+    if (row > inventory.InvMax) {
+        removeItemRows(inventory);
+        return {lostEverythingPrompt, lostEverythingTitle};
     }
-    m_state.rows.removeAt(row);
-    --m_state.InvMax;
-    message({lostAllOfPrompt + Right(text, Len(text) - InStr(text, u",")), lostTitle});
+    inventory.rows.removeAt(row);
+    --inventory.InvMax;
+    return {lostAllOfPrompt + Right(text, Len(text) - InStr(text, u",")), lostTitle};
 }
 
-void Game::ClearInventory()
+void ClearInventory(Inventory& inventory)
 {
-    removeItemRows();
-    m_state.rows.insert(0, InventoryRow{});
-}
-
-void Game::removeItemRows()
-{
-    // Row 0 removed InvMax + 1 times: the blank rows after the items stay.
-    m_state.rows.remove(0, std::min<qsizetype>(m_state.InvMax + 1, m_state.rows.size()));
-    m_state.InvMax = -1;
+    removeItemRows(inventory);
+    inventory.rows.insert(0, InventoryRow{});
 }
 
 } // namespace tarnwick

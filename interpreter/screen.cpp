@@ -1,7 +1,5 @@
 // screen.cpp: the screen text and the twelve choice buttons.
-// The enabled buttons are always the first k: only AddButton enables one, the lowest free,
-// and only ClearScreen disables them, all at once.
-#include "game.h"
+#include "screen.h"
 
 #include "text_helpers.h"
 
@@ -14,38 +12,42 @@ ChoiceButton freeButton()
     return ChoiceButton{QString(), u"Velmora"_s, false};
 }
 
-void Game::ClearScreen()
+Screen::Screen()
 {
-    m_state.screenText.clear();
-    m_state.height = shortHeight;
-    m_state.buttons.fill(freeButton());
+    buttons.fill(freeButton());
 }
 
-void Game::PrintText(QStringView text)
+void ClearScreen(Screen& screen)
 {
-    // Drops the last character, normally the padding blank. A bare "print" has nothing to
-    // drop and prints nothing.
+    screen.screenText.clear();
+    screen.height = shortHeight;
+    screen.buttons.fill(freeButton());
+}
+
+void PrintText(Screen& screen, QStringView text)
+{
+    // A bare "print" has nothing to drop and prints nothing.
     if (!text.isEmpty())
-        m_state.screenText += text.chopped(1);
+        screen.screenText += text.chopped(1);
 }
 
-void Game::PrintLine(QStringView text)
+void PrintLine(Screen& screen, QStringView text)
 {
-    m_state.screenText += text;
-    m_state.screenText += u"\r\n"_s;
+    screen.screenText += text;
+    screen.screenText += u"\r\n"_s;
 }
 
-void Game::AddButton(QStringView text)
+void AddButton(Screen& screen, QStringView text)
 {
     int i = 0;
-    for (; i < buttonCount && m_state.buttons[i].enabled; ++i)
+    for (; i < buttonCount && screen.buttons[i].enabled; ++i)
         if (i == 5)
-            m_state.height = tallHeight; // set on every call that passes button 5
+            screen.height = tallHeight; // set on every call that passes button 5
     if (i == buttonCount)
         return;
     // Without a comma the tag is empty and the whole argument is the caption.
     const qsizetype pos = InStr(text, u",");
-    ChoiceButton& button = m_state.buttons[i];
+    ChoiceButton& button = screen.buttons[i];
     button.tag = Left(text, pos - 1);
     button.caption = Right(text, Len(text) - pos);
     button.enabled = true;

@@ -1,8 +1,6 @@
 // variables.cpp: the variable table, Assign and Calc.
-// Vars always has VarMax + 2 slots, the last the empty spare slot; names are unique, so the
-// index by name finds exactly the slot the scan from slot 0 would find.
 #include "variables.h"
-#include "game.h"
+
 #include "text_helpers.h"
 
 #include <cmath>
@@ -62,29 +60,31 @@ float nearestFloat(double value)
     return float(value);
 }
 
-int Game::variableSlot(const QString& name)
+VariableTable::VariableTable(quint32 seed) : m_random(seed) {}
+
+int VariableTable::slot(const QString& name)
 {
-    if (const auto found = m_varSlots.constFind(name); found != m_varSlots.constEnd())
+    if (const auto found = m_slots.constFind(name); found != m_slots.constEnd())
         return found.value();
     // The new name takes the spare slot, and a new spare slot follows it.
-    const int slot = ++m_state.VarMax;
-    m_state.Vars[slot].Name = name;
-    m_state.Vars.append(VarRec{});
-    m_varSlots.insert(name, slot);
+    const int slot = ++m_varMax;
+    m_vars[slot].Name = name;
+    m_vars.append(VarRec{});
+    m_slots.insert(name, slot);
     return slot;
 }
 
-void Game::Assign(const QString& statement)
+void VariableTable::Assign(const QString& statement)
 {
     const QString t = RemoveBlanks(statement);
     const qsizetype e = InStr(t, u"=");
     // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
-    const int slot = variableSlot(Left(t, e - 1));
+    const int s = slot(Left(t, e - 1));
     const float value = Calc(QStringView(t).sliced(e));
-    m_state.Vars[slot].Value = value;
+    m_vars[s].Value = value;
 }
 
-float Game::Calc(QStringView expression)
+float VariableTable::Calc(QStringView expression)
 {
     // The split at the first "+", else "-", else "*", right piece first, as loops: a
     // hundred thousand operators need no deeper stack than one. Pieces are evaluated from
@@ -108,26 +108,26 @@ float Game::Calc(QStringView expression)
     return sum;
 }
 
-float Game::operand(QStringView text)
+float VariableTable::operand(QStringView text)
 {
     if (IsNumeric(text))
         return nearestFloat(Val(text));
     if (text == u"RND")
         return randomFloat();
-    return m_state.Vars[variableSlot(text.toString())].Value;
+    return m_vars[slot(text.toString())].Value;
 }
 
-float Game::randomFloat()
+float VariableTable::randomFloat()
 {
     // 24 random bits scaled by 2^-24: every value is exact and 1 can never come out.
     return float(m_random() >> 8) * 0x1p-24f;
 }
 
-void Game::ClearVars()
+void VariableTable::ClearVars()
 {
-    m_state.Vars = {VarRec{}};
-    m_state.VarMax = -1;
-    m_varSlots.clear();
+    m_vars = {VarRec{}};
+    m_varMax = -1;
+    m_slots.clear();
 }
 
 } // namespace tarnwick

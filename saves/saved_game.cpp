@@ -79,8 +79,8 @@ QString savedGameText(const GameState& state, QStringView label)
                             : u"Inv+ "_s + numberItem(double(row.count)) + u","_s + name);
     }
     line(u"PerKill"_s);
-    for (int i = 0; i <= state.VarMax && i < state.Vars.size(); ++i)
-        line(state.Vars[i].Name + u"="_s + numberItem(state.Vars[i].Value));
+    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
+        line(state.Vars()[i].Name + u"="_s + numberItem(state.Vars()[i].Value));
     if (!label.isEmpty())
         text += u"Cls"_s + lineEnd + u"GoTo "_s + label.toString() + lineEnd;
     return text;

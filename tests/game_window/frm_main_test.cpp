@@ -169,14 +169,14 @@ TEST_F(WindowTest, NewGameAndLoadQuestResetWhatTheySay)
     trigger(u"mFileNewgame"_s);
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game()->state().VarMax, 0);
+    EXPECT_EQ(window->game()->state().VarMax(), 0);
 
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln x=%1"_s, u"y=x+1"_s});
     desktop.files = {other};
     trigger(u"mFileLoadquest"_s);
     EXPECT_EQ(text(), u"x=%1 \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game()->state().Vars[1], (VarRec{u"Y"_s, 6})); // X kept its 5
+    EXPECT_EQ(window->game()->state().Vars()[1], (VarRec{u"Y"_s, 6})); // X kept its 5
     EXPECT_FALSE(button(0)->isEnabled());
 }
 
@@ -351,7 +351,7 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_EQ(request.listOnlyEndingWith, u".Default.qsv"_s);
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
-    EXPECT_EQ(window->game()->state().Vars[0], (VarRec{u"Z"_s, 7}));
+    EXPECT_EQ(window->game()->state().Vars()[0], (VarRec{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
     window->setUserName(u"Иван Петров"_s);
     trigger(u"mFileLoadgame"_s); // cancelled

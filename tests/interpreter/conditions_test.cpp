@@ -1,4 +1,5 @@
 // "if": which conditions hold, what they create on the way, and where the run goes on.
+#include "conditions.h"
 #include "game_fixture.h"
 
 using namespace tarnwick;
@@ -75,12 +76,12 @@ TEST_F(ConditionsTest, ConditionsHoldOrNot)
 
 TEST_F(ConditionsTest, ComparisonsCreateNamesRightOperandFirst)
 {
-    EXPECT_EQ(play({u"if X>Y then p T"_s}).state().Vars.mid(0, 2),
+    EXPECT_EQ(play({u"if X>Y then p T"_s}).state().Vars().mid(0, 2),
               (QList<VarRec>{{u"Y"_s, 0}, {u"X"_s, 0}}));
-    EXPECT_EQ(play({u"if X=>1 then p T"_s}).state().Vars.mid(0, 2),
+    EXPECT_EQ(play({u"if X=>1 then p T"_s}).state().Vars().mid(0, 2),
               (QList<VarRec>{{u">1"_s, 0}, {u"X"_s, 0}}));
     // Both sides of "or" are evaluated, the inventory test first and then the comparison.
-    EXPECT_EQ(play({u"inv+ key"_s, u"if key or A>1 and B=1 then p T"_s}).state().Vars.mid(0, 2),
+    EXPECT_EQ(play({u"inv+ key"_s, u"if key or A>1 and B=1 then p T"_s}).state().Vars().mid(0, 2),
               (QList<VarRec>{{u"A"_s, 0}, {u"B"_s, 0}}));
 }
 
@@ -134,4 +135,26 @@ TEST_F(ConditionsTest, HugeConditionsNeitherOverflowTheStackNorSlowDown)
     EXPECT_EQ(play({nested.join(u' ') + u" p deep"_s}).state().screenText, u"deep"_s);
     QStringList sum(100000, u"1"_s);
     EXPECT_EQ(play({u"if "_s + sum.join(u'+') + u"=100000 then p T"_s}).state().screenText, u"T"_s);
+}
+
+TEST(Conditions, VernReadsTheTableAndTheItemsAndLeavesTheTextAsItWas)
+{
+    VariableTable variables;
+    variables.Assign(u" X=3 "_s);
+    Inventory inventory;
+    ClearInventory(inventory);
+    GainItem(inventory, u"2,key ");
+    const QString condition = u" X>2 AND 2 key OR y "_s;
+    EXPECT_TRUE(Vern(condition, variables, inventory));
+    EXPECT_EQ(condition, u" X>2 AND 2 key OR y "_s);
+    EXPECT_FALSE(Vern(u" 3 key "_s, variables, inventory));
+    EXPECT_FALSE(Vern(u" Z=1 "_s, variables, inventory));
+    EXPECT_EQ(variables.Vars()[1].Name, u"Z"_s); // a comparison creates what it reads
+    // DoIf gives where the consequent begins, after " THEN ", as the quest wrote it.
+    const QString statement = u" X=3 Then p yes "_s;
+    const std::optional<qsizetype> at = DoIf(statement, variables, inventory);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(statement.mid(*at), u"p yes "_s);
+    EXPECT_EQ(DoIf(u" X=4 then p no "_s, variables, inventory), std::nullopt);
+    EXPECT_EQ(DoIf(u" X=3 p no "_s, variables, inventory), std::nullopt); // no "then"
 }

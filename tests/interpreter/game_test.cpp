@@ -46,8 +46,8 @@ TEST_F(StartsTest, StartUpRunsTheQuestFromItsFirstLineOnAFreshState)
     EXPECT_EQ(state().QuestPath, path);
     EXPECT_EQ(state().rows, QList<InventoryRow>{InventoryRow{}});
     EXPECT_EQ(state().InvMax, -1);
-    EXPECT_EQ(state().Vars, QList<VarRec>{VarRec{}});
-    EXPECT_EQ(state().VarMax, -1);
+    EXPECT_EQ(state().Vars(), QList<VarRec>{VarRec{}});
+    EXPECT_EQ(state().VarMax(), -1);
     EXPECT_EQ(state().height, shortHeight);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
     EXPECT_GE(host.stateChanges, 1);
@@ -105,7 +105,7 @@ TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
     EXPECT_EQ(state().height, tallHeight); // the quest made it tall again
     EXPECT_EQ(state().rows.size(), 2);     // one more blank row after every reset
     EXPECT_EQ(state().InvMax, -1);
-    EXPECT_EQ(state().VarMax, -1);
+    EXPECT_EQ(state().VarMax(), -1);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }
 
@@ -160,10 +160,17 @@ TEST_F(StartsTest, AQuestThatVanishesMidGameStopsTheRunWithAMessage)
     EXPECT_TRUE(host.messages[0].prompt.contains(u"q.qst"_s));
     EXPECT_EQ(game.lastStop(), RunStop::Error);
     EXPECT_EQ(text(), u"start"_s); // nothing of the press ran
-    // "proc" on a vanished quest stops the run as well and leaves no stream behind.
-    game.CallProc(u"Room2 ");
-    EXPECT_EQ(host.messages.size(), 2);
-    EXPECT_TRUE(game.openStreams().isEmpty());
+    // "proc" on a quest that vanished while a message was up stops the run as well and
+    // leaves no stream behind.
+    dir.write(u"q.qst"_s, QStringList{u"inv+ key"_s, u"proc Room2"_s, u"print after"_s});
+    host.onMessage = [&] { QFile::remove(path); };
+    EXPECT_TRUE(game.newGame());
+    host.onMessage = nullptr;
+    ASSERT_EQ(host.messages.size(), 3);
+    EXPECT_EQ(host.messages[2].title, u"Квест не открывается"_s);
+    EXPECT_EQ(game.lastStop(), RunStop::Error);
+    EXPECT_EQ(game.openStreams(), QList<int>{1});
+    EXPECT_EQ(text(), u""_s);
     dir.write(u"q.qst"_s, twoRooms);
     EXPECT_TRUE(game.newGame());
     EXPECT_EQ(text(), u"start"_s);
@@ -171,12 +178,12 @@ TEST_F(StartsTest, AQuestThatVanishesMidGameStopsTheRunWithAMessage)
 
 TEST_F(StartsTest, TheLineBudgetStopsAStuckQuestAcrossNestedRuns)
 {
-    game.setLineBudget(100);
+    game.setLimits({100});
     start({u"proc Loop"_s, u":Loop"_s, u"print x"_s, u"goto Loop"_s});
     EXPECT_EQ(game.lastStop(), RunStop::LineBudget);
     EXPECT_EQ(game.linesRun(), 100);
     EXPECT_EQ(game.openStreams(), QList<int>{1}); // the section's stream was closed
-    game.setLineBudget(-1);
+    game.setLimits({-1});
     dir.write(u"q.qst"_s, QStringList{u"print done"_s});
     EXPECT_TRUE(game.newGame());
     EXPECT_EQ(game.lastStop(), RunStop::None);
@@ -184,7 +191,7 @@ TEST_F(StartsTest, TheLineBudgetStopsAStuckQuestAcrossNestedRuns)
 
 TEST_F(StartsTest, AQuestOfExactlyTheBudgetIsNotStopped)
 {
-    game.setLineBudget(3);
+    game.setLimits({3});
     start({u"print a"_s, u"print b"_s, u"print c"_s});
     EXPECT_EQ(game.lastStop(), RunStop::None);
     EXPECT_EQ(text(), u"abc"_s);
@@ -193,8 +200,8 @@ TEST_F(StartsTest, AQuestOfExactlyTheBudgetIsNotStopped)
 TEST_F(StartsTest, PerkillEmptiesTheVariableTable)
 {
     start({u"perkill"_s});
-    EXPECT_EQ(state().Vars, QList<VarRec>{VarRec{}});
-    EXPECT_EQ(state().VarMax, -1);
+    EXPECT_EQ(state().Vars(), QList<VarRec>{VarRec{}});
+    EXPECT_EQ(state().VarMax(), -1);
 }
 
 TEST_F(StartsTest, ReadingCountsLabelSearchesSoAFarGotoLoopStops)

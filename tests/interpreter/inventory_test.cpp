@@ -1,5 +1,6 @@
 // The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
 #include "game_fixture.h"
+#include "inventory.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -90,4 +91,21 @@ TEST_F(InventoryTest, BlankRowsStayAfterTheItems)
     EXPECT_EQ(state().rows, (QList<InventoryRow>{{u"1шт. c "_s, 1}, {}}));
     game.newGame();
     EXPECT_EQ(state().rows, (QList<InventoryRow>{{u"1шт. c "_s, 1}, {}, {}}));
+}
+
+TEST(InventoryRows, EachOperationChangesTheRowsAndGivesItsMessage)
+{
+    Inventory inventory;
+    ClearInventory(inventory);
+    EXPECT_EQ(GainItem(inventory, u"3,Меч "), box(u"Ты получил 3шт. Меч "_s, gained));
+    EXPECT_EQ(GainItem(inventory, u"key "), box(u"Ты получил 1шт. key "_s, gained));
+    EXPECT_EQ(findRow(inventory, u" МЕЧ "_s), 0);
+    EXPECT_EQ(findRow(inventory, u" МЕЧ "_s, 4), 2); // too few: the blank row's index
+    EXPECT_EQ(LoseItem(inventory, u"nothing "), std::nullopt);
+    EXPECT_EQ(LoseItem(inventory, u"2,меч "), box(u"Ты отдал 2шт. меч "_s, lost));
+    EXPECT_EQ(inventory.rows[0], (InventoryRow{u"1шт. меч "_s, 1}));
+    EXPECT_EQ(LoseAll(inventory, u" KEY "), box(u"Ты отдал все  KEY "_s, lost));
+    EXPECT_EQ(LoseAll(inventory, u" "), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
+    EXPECT_EQ(inventory.InvMax, -1);
+    EXPECT_EQ(inventory.rows, QList<InventoryRow>{InventoryRow{}});
 }

@@ -56,7 +56,7 @@ TEST_F(RobustnessTest, BinaryJunkRunsToItsEnd)
         dir.write(u"q.qst"_s, junk);
         RecordingHost host;
         Game game(host, 1);
-        game.setLineBudget(100000);
+        game.setLimits({100000});
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
         for (int i = 0; i < buttonCount; ++i)
             if (game.state().buttons[i].enabled)

@@ -1,6 +1,7 @@
 // Statements as a quest runs them: what reaches the screen and the buttons, which handlers
 // a line runs, and where the run goes on.
 #include "game_fixture.h"
+#include "screen.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -69,8 +70,8 @@ TEST_F(StatementsTest, EachTestRunsOnItsOwnSoALineMayRunTwoHandlers)
         Game game(host, 1);
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
         QStringList names;
-        for (int i = 0; i <= game.state().VarMax; ++i)
-            names << game.state().Vars[i].Name;
+        for (int i = 0; i <= game.state().VarMax(); ++i)
+            names << game.state().Vars()[i].Name;
         EXPECT_EQ(names, c.variables);
         EXPECT_EQ(std::count_if(game.state().buttons.begin(), game.state().buttons.end(),
                                 [](const ChoiceButton& b) { return b.enabled; }),
@@ -134,10 +135,11 @@ TEST_F(StatementsTest, AButtonArgumentMayBeginOrEndWithTheComma)
     // statement any more), but a caller of AddButton can.
     start({u"btn ,Caption"_s});
     EXPECT_FALSE(state().buttons[0].enabled);
-    game.AddButton(u",Caption ");
-    game.AddButton(u"Tag,");
-    EXPECT_EQ(state().buttons[0], (ChoiceButton{u""_s, u"Caption "_s, true}));
-    EXPECT_EQ(state().buttons[1], (ChoiceButton{u"Tag"_s, u""_s, true}));
+    Screen screen;
+    AddButton(screen, u",Caption ");
+    AddButton(screen, u"Tag,");
+    EXPECT_EQ(screen.buttons[0], (ChoiceButton{u""_s, u"Caption "_s, true}));
+    EXPECT_EQ(screen.buttons[1], (ChoiceButton{u"Tag"_s, u""_s, true}));
 }
 
 TEST_F(StatementsTest, TheLastPartOfAnAmpersandLineGoesOnInTheMainStream)
@@ -165,4 +167,25 @@ TEST_F(StatementsTest, GotoInAnAmpersandPartMovesTheMainStream)
     // The "proc" line then goes on from where stream 1 stands: after "print [far]" and
     // its "End", nothing is left.
     EXPECT_EQ(text(), u"a[far]"_s);
+}
+
+TEST(ScreenAlone, PrintsAndButtonsAsTheStatementsHandThem)
+{
+    Screen screen;
+    PrintText(screen, u"Hello ");
+    PrintLine(screen, u"");
+    PrintText(screen, u""); // nothing to drop, nothing printed
+    PrintText(screen, u"world ");
+    EXPECT_EQ(screen.screenText, u"Hello\r\nworld"_s);
+    QList<int> heights;
+    for (int i = 0; i < 13; ++i) {
+        AddButton(screen, u"T%1,C "_s.arg(i));
+        heights.append(screen.height);
+    }
+    EXPECT_EQ(heights.indexOf(tallHeight), 6);   // the seventh makes the window tall
+    EXPECT_EQ(screen.buttons[11].tag, u"T11"_s); // the thirteenth found no free button
+    ClearScreen(screen);
+    EXPECT_EQ(screen.screenText, QString());
+    EXPECT_EQ(screen.height, shortHeight);
+    EXPECT_EQ(screen.buttons[0], freeButton());
 }

@@ -82,10 +82,10 @@ TEST_F(SavesTest, ValuesBeyondTheFloatRangeReadBack)
     const float inf = std::numeric_limits<float>::infinity();
     const Game& game = play({u"A="_s + numberItem(inf), u"B="_s + numberItem(-inf),
                              u"C="_s + numberItem(std::nanf("")), u"D="_s + numberItem(1e-10f)});
-    EXPECT_EQ(game.state().Vars[0].Value, inf);
-    EXPECT_EQ(game.state().Vars[1].Value, -inf);
-    EXPECT_TRUE(std::isnan(game.state().Vars[3].Value)); // after B's empty-named variable
-    EXPECT_EQ(game.state().Vars[4].Value, 1e-10f);
+    EXPECT_EQ(game.state().Vars()[0].Value, inf);
+    EXPECT_EQ(game.state().Vars()[1].Value, -inf);
+    EXPECT_TRUE(std::isnan(game.state().Vars()[3].Value)); // after B's empty-named variable
+    EXPECT_EQ(game.state().Vars()[4].Value, 1e-10f);
 }
 
 TEST(SavedGame, TheFileNameEndsAtItsFirstQsv)

@@ -1,4 +1,4 @@
-// runs.cpp: RunNext, SeekLabel and CallProc: running script streams and finding labels.
+// game_runs.cpp: RunNext, SeekLabel and CallProc: running script streams and finding labels.
 // A run is a loop over lines, so the call depth grows only with nested "proc" calls.
 #include "game.h"
 

@@ -1,4 +1,4 @@
-// saved_games.cpp: the "save" statement and the Load game command. A saved game is itself
+// game_save_load.cpp: the "save" statement and the Load game command. A saved game is itself
 // a script: loading runs it on a stream of its own, and its "GoTo " line moves that stream
 // into the current quest.
 #include "game.h"

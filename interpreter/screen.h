@@ -1,0 +1,46 @@
+// screen.h: what the reader sees of a quest: the screen text, the twelve choice buttons and
+// the window's height.
+// The enabled buttons are always the first k: only AddButton enables one, the lowest free,
+// and only ClearScreen disables them, all at once.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+namespace tarnwick {
+
+inline constexpr int buttonCount = 12;
+inline constexpr int shortHeight = 3420; // twips: text, inventory and button rows 0 and 1
+inline constexpr int tallHeight = 4620;  // twips: all four button rows
+
+struct ChoiceButton
+{
+    QString tag;
+    QString caption;
+    bool enabled = false;
+    friend bool operator==(const ChoiceButton&, const ChoiceButton&) = default;
+};
+
+ChoiceButton freeButton(); // caption "Velmora", empty tag, disabled
+
+struct Screen
+{
+    QString screenText; // lines end in "\r\n"
+    std::array<ChoiceButton, buttonCount> buttons;
+    int height = shortHeight;
+
+    Screen();
+};
+
+// The empty text, the short window, every button free.
+void ClearScreen(Screen& screen);
+// "print": the argument without its last character, normally the padding blank.
+void PrintText(Screen& screen, QStringView text);
+// "println": the argument as it is and a line end.
+void PrintLine(Screen& screen, QStringView text);
+// "btn": the lowest free button gets the tag before the first comma and the caption after.
+void AddButton(Screen& screen, QStringView text);
+
+} // namespace tarnwick
