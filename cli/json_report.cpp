@@ -55,7 +55,7 @@ QByteArray jsonReport(const ReportInput& input)
         buttons += u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
             jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
     QStringList rows;
-    for (const InventoryRow& row : state.rows)
+    for (const InventoryRow& row : state.rows())
         rows += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
                                                        QString::number(row.count));
     QStringList vars;
@@ -83,7 +83,7 @@ QByteArray jsonReport(const ReportInput& input)
     out += u"  \"height\": %1,\n"_s.arg(state.height);
     out += u"  \"buttons\": %1,\n"_s.arg(list(buttons, u"  "_s));
     out += u"  \"rows\": %1,\n"_s.arg(list(rows, u"  "_s));
-    out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax);
+    out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax());
     out += u"  \"vars\": %1,\n"_s.arg(list(vars, u"  "_s));
     out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax());
     out += u"  \"messages\": %1,\n"_s.arg(list(messages, u"  "_s));

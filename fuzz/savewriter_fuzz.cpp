@@ -57,7 +57,7 @@ GameState describedState(FuzzedDataProvider& in)
         state.buttons[i] = {word(in, letters, 10), text(in, 3), true};
     state.height = buttons > 6 ? tallHeight : shortHeight;
 
-    state.rows.clear();
+    ClearInventory(state);
     QSet<QString> names;
     const int items = in.ConsumeIntegralInRange(0, 10);
     for (int i = 0; i < items; ++i) {
@@ -66,10 +66,8 @@ GameState describedState(FuzzedDataProvider& in)
             continue; // a second row of one name is not a state a quest can make
         names.insert(UCase(name));
         const qint32 count = in.ConsumeIntegral<qint32>();
-        state.rows.append({CStr(count) + u"шт. "_s + name, count});
+        GainItem(state, CStr(count) + u","_s + name); // the row "count шт. name"
     }
-    state.InvMax = int(state.rows.size()) - 1;
-    state.rows.append(InventoryRow{});
 
     const QString upper = u"ABCXYZАБВЖЩЯЁ0123456789.!?()<>:"_s;
     QSet<QString> variables;
@@ -118,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     REQUIRE(loaded.screenText == saved.screenText);
     REQUIRE(loaded.buttons == saved.buttons);
     REQUIRE(loaded.height == saved.height);
-    REQUIRE(loaded.InvMax == saved.InvMax);
-    for (int i = 0; i <= saved.InvMax; ++i)
-        REQUIRE(loaded.rows[i] == saved.rows[i]);
+    REQUIRE(loaded.InvMax() == saved.InvMax());
+    for (int i = 0; i <= saved.InvMax(); ++i)
+        REQUIRE(loaded.rows()[i] == saved.rows()[i]);
     // A negative value comes back as a subtraction from the variable with the empty name,
     // which it creates: compare by name.
     for (int i = 0; i <= saved.VarMax(); ++i) {

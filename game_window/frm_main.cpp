@@ -304,13 +304,13 @@ void frmMain::render()
     if (txtText->toPlainText() != text)
         txtText->setPlainText(text);
 
-    bool rowsChanged = lstItems->count() != state.rows.size();
-    for (int i = 0; !rowsChanged && i < state.rows.size(); ++i)
-        rowsChanged = lstItems->item(i)->text() != state.rows[i].text ||
-                      lstItems->item(i)->data(Qt::UserRole).toInt() != state.rows[i].count;
+    bool rowsChanged = lstItems->count() != state.rows().size();
+    for (int i = 0; !rowsChanged && i < state.rows().size(); ++i)
+        rowsChanged = lstItems->item(i)->text() != state.rows()[i].text ||
+                      lstItems->item(i)->data(Qt::UserRole).toInt() != state.rows()[i].count;
     if (rowsChanged) {
         lstItems->clear();
-        for (const InventoryRow& row : state.rows) {
+        for (const InventoryRow& row : state.rows()) {
             auto* item = new QListWidgetItem(row.text, lstItems);
             item->setData(Qt::UserRole, row.count); // the row's item number
         }

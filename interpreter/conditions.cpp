@@ -57,65 +57,52 @@ qsizetype findThen(QStringView text)
     return -1;
 }
 
-bool holdsItems(QStringView part, const Inventory& inventory)
-{
-    // The part begins and ends with a blank. An empty part, or a lone blank, names
-    // nothing and is false.
-    if (part.size() < 2)
-        return false;
-    const qsizetype k = InStr(part.sliced(1), u" ") + 1;
-    if (k < 2)
-        return false;
-    const QString countWord = Mid(part, 2, k - 2);
-    int needed = 1;
-    QString name = part.toString();
-    if (IsNumeric(countWord)) {
-        needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
-        name = Mid(part, k);
-    }
-    return findRow(inventory, UCase(name), needed) <= inventory.InvMax;
-}
-
-bool compare(QStringView part, VariableTable& variables)
-{
-    const QString s = UCase(RemoveBlanks(part));
-    for (const Comparison& c : comparisons) {
-        const qsizetype b = s.indexOf(c.op);
-        if (b < 0)
-            continue;
-        const float right = variables.Calc(QStringView(s).sliced(b + c.op.size()));
-        const float left = variables.Calc(QStringView(s).first(b));
-        return c.holds(left, right);
-    }
-    return false; // not reached: the caller saw one of the operator characters
-}
-
 } // namespace
 
-std::optional<qsizetype> DoIf(QStringView text, VariableTable& variables,
-                              const Inventory& inventory)
+Condition::Test Condition::test(QStringView simple)
 {
-    const qsizetype k = findThen(text) + 1;
-    // Without " then " the condition is empty, which is false: nothing runs.
-    if (!Vern(Left(text, k), variables, inventory))
-        return std::nullopt;
-    return k + 5; // Mid(text, k + 6): the text after " THEN ", as the script wrote it
+    Test t;
+    if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
+        const QString s = UCase(RemoveBlanks(simple));
+        for (int c = 0; c < int(std::size(comparisons)); ++c) {
+            const qsizetype b = s.indexOf(comparisons[c].op);
+            if (b < 0)
+                continue;
+            t.kind = Test::Kind::Comparison;
+            t.comparison = c;
+            t.right = Expression(QStringView(s).sliced(b + comparisons[c].op.size()));
+            t.left = Expression(QStringView(s).first(b));
+            break;
+        }
+        return t; // one of the operators is always there
+    }
+    // An inventory test: the part begins and ends with a blank. An empty part, or a lone
+    // blank, names nothing and is false.
+    if (simple.size() < 2)
+        return t;
+    const qsizetype k = InStr(simple.sliced(1), u" ") + 1;
+    if (k < 2)
+        return t;
+    const QString countWord = Mid(simple, 2, k - 2);
+    t.kind = Test::Kind::Items;
+    t.key = UCase(simple);
+    if (IsNumeric(countWord)) {
+        t.needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
+        t.key = UCase(Mid(simple, k));
+    }
+    return t;
 }
 
-bool Vern(const QString& condition, VariableTable& variables, const Inventory& inventory)
+Condition::Condition(QStringView condition)
 {
-    // "OR" splits at its first occurrence, then "AND", then "NOT"; both sides of "OR" and
-    // "AND" are always evaluated, left first. As loops over the parts, so a condition with
-    // a hundred thousand keywords needs no deeper stack than one with one.
+    // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
+    // so a condition with a hundred thousand keywords needs no deeper stack than one.
     const QString upper = UCase(condition);
-    bool any = false;
     Part rest{0, condition.size()};
     for (;;) {
         const qsizetype orAt = findKeyword(upper, rest, u" OR ");
-        const Part alternative{rest.from, orAt < 0 ? rest.to : orAt + 1};
-        // Evaluate every "AND" part of this alternative.
-        bool all = true;
-        Part andRest = alternative;
+        Part andRest{rest.from, orAt < 0 ? rest.to : orAt + 1};
+        int terms = 0;
         for (;;) {
             const qsizetype andAt = findKeyword(upper, andRest, u" AND ");
             Part term{andRest.from, andAt < 0 ? andRest.to : andAt + 1};
@@ -125,22 +112,83 @@ bool Vern(const QString& condition, VariableTable& variables, const Inventory& i
                 term.from = notAt + 4;
                 negate = !negate;
             }
-            const QStringView simple =
-                QStringView(condition).sliced(term.from, term.to - term.from);
-            const bool value =
-                simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')
-                    ? compare(simple, variables)
-                    : holdsItems(simple, inventory);
-            all = (value != negate) && all;
+            m_tests.push_back(test(condition.sliced(term.from, term.to - term.from)));
+            m_tests.back().negate = negate;
+            ++terms;
             if (andAt < 0)
                 break;
             andRest.from = andAt + 4;
         }
-        any = all || any;
+        m_testsPerAlternative.push_back(terms);
         if (orAt < 0)
-            return any;
+            return;
         rest.from = orAt + 3;
     }
+}
+
+bool Condition::value(const Test& test, VariableTable& variables, const Inventory& inventory) const
+{
+    switch (test.kind) {
+    case Test::Kind::Never:
+        return false;
+    case Test::Kind::Items:
+        return findRow(inventory, test.key, test.needed) <= inventory.InvMax();
+    case Test::Kind::Comparison:
+        break;
+    }
+    const float right = test.right.evaluate(variables);
+    const float left = test.left.evaluate(variables);
+    return comparisons[test.comparison].holds(left, right);
+}
+
+bool Condition::holds(VariableTable& variables, const Inventory& inventory) const
+{
+    // Both sides of "OR" and "AND" are always evaluated, left first.
+    bool any = false;
+    size_t next = 0;
+    for (const int terms : m_testsPerAlternative) {
+        bool all = true;
+        for (int i = 0; i < terms; ++i, ++next) {
+            const Test& test = m_tests[next];
+            all = (value(test, variables, inventory) != test.negate) && all;
+        }
+        any = all || any;
+    }
+    return any;
+}
+
+namespace {
+
+qsizetype thenAt(QStringView text)
+{
+    return findThen(text) + 1;
+}
+
+} // namespace
+
+IfStatement::IfStatement(QStringView text)
+    : m_condition(Left(text, thenAt(text))), m_consequentAt(thenAt(text) + 5)
+{
+    // Without " then " the condition is empty, which is false: nothing runs.
+}
+
+std::optional<qsizetype> IfStatement::consequentAt(VariableTable& variables,
+                                                   const Inventory& inventory) const
+{
+    if (!m_condition.holds(variables, inventory))
+        return std::nullopt;
+    return m_consequentAt; // Mid(text, k + 6): the text after " THEN ", as the script wrote it
+}
+
+std::optional<qsizetype> DoIf(QStringView text, VariableTable& variables,
+                              const Inventory& inventory)
+{
+    return IfStatement(text).consequentAt(variables, inventory);
+}
+
+bool Vern(const QString& condition, VariableTable& variables, const Inventory& inventory)
+{
+    return Condition(condition).holds(variables, inventory);
 }
 
 } // namespace tarnwick

@@ -9,8 +9,54 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace tarnwick {
+
+// What Vern does with a condition, worked out once: its "OR" alternatives, their "AND"
+// terms with the "NOT"s in front of each, and each term a comparison of two expressions or
+// a test of the inventory. Evaluating it does exactly what Vern does, in the same order.
+class Condition
+{
+public:
+    explicit Condition(QStringView text);
+    bool holds(VariableTable& variables, const Inventory& inventory) const;
+
+private:
+    struct Test
+    {
+        enum class Kind { Never, Items, Comparison } kind = Kind::Never;
+        bool negate = false;
+        qint16 needed = 1; // Items: at least this many of the item
+        QString key;       // Items: the name part to find, upper-cased
+        int comparison = 0;
+        Expression left{QStringView()};
+        Expression right{QStringView()};
+    };
+    static Test test(QStringView simple);
+    bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const;
+
+    std::vector<Test> m_tests;              // in the order of the text
+    std::vector<int> m_testsPerAlternative; // the "AND" terms of each "OR" part
+};
+
+// An "if" statement from its blank after "if": the condition before the first " THEN "
+// and where the consequent after it begins.
+class IfStatement
+{
+public:
+    explicit IfStatement(QStringView text);
+    // Where in the text the consequent to run begins when the condition holds.
+    std::optional<qsizetype> consequentAt(VariableTable& variables,
+                                          const Inventory& inventory) const;
+    // Whether the text has a " THEN " at all, and where after it the consequent begins.
+    bool hasConsequent() const { return m_consequentAt >= 6; }
+    qsizetype consequentStart() const { return m_consequentAt; }
+
+private:
+    Condition m_condition;
+    qsizetype m_consequentAt;
+};
 
 // The "if" statement from its blank after "if": the index in text where the consequent to
 // run begins when the condition before " THEN " holds, or nothing. Without " THEN " the

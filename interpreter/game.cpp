@@ -33,6 +33,7 @@ bool Game::startUp(const QString& questPath)
 {
     if (!m_streams.open(mainStream, questPath))
         return false;
+    m_questFile.refresh(questPath);
     m_state.QuestPath = questPath;
     ClearScreen(m_state);
     ClearInventory(m_state); // the list is empty: this gives its first blank row
@@ -60,6 +61,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
     m_streams.closeAll();
     m_state.QuestPath = questPath;
     m_streams.open(mainStream, questPath);
+    m_questFile.refresh(questPath);
     ClearScreen(m_state);
     ClearInventory(m_state);
     if (!keepVariables)

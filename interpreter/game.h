@@ -2,8 +2,10 @@
 // The window and the headless runner call the same functions; no quest logic lives above.
 #pragma once
 
+#include "compiled_line.h"
 #include "game_state.h"
 #include "host.h"
+#include "quest_file.h"
 #include "save_writer.h"
 #include "streams.h"
 
@@ -11,6 +13,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarnwick {
@@ -82,16 +85,22 @@ private:
     void message(const MessageBoxRequest& box);
     bool stopped() const { return m_stop != RunStop::None; }
     // game_runs.cpp: streams and labels.
-    std::optional<QString> readLine(int n); // nothing at the end or once reading must stop
+    bool mayRead(); // false, and the run stopped, once a read limit is used up
+    // The next line of n, counted as read: as text for a search, compiled to run. Nothing
+    // at the end of the stream or once reading must stop.
+    std::optional<QString> readLine(int n);
+    std::shared_ptr<const CompiledLine> nextLine(int n);
     void RunNext(int n);
     void SeekLabel(QStringView label, int n);
+    // False when the index cannot be used or trusted: the search then reads the file.
+    bool seekThroughIndex(const QString& wanted, int n);
     void CallProc(QStringView label);
     // game_statements.cpp: a line and its statements.
-    RunResult Execute(QString text, bool continuation, int stream);
-    // The statement tests in their order; an "if" that holds gives where its consequent
-    // begins in the statement.
-    RunResult runStatement(QStringView statement, bool continuation, int stream,
-                           std::optional<qsizetype>* consequentAt);
+    RunResult execute(const CompiledLine& line, bool continuation, int stream);
+    // The statement tests that hold, in their order; an "if" whose condition holds sets
+    // *consequent.
+    RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
+                           bool* consequent);
     // game_save_load.cpp: the "save" statement.
     void SaveGame(const QString& label);
 
@@ -100,6 +109,7 @@ private:
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
     ScriptStreams m_streams;
+    QuestFile m_questFile;
     RunLimits m_limits;
     LimitScope m_limitScope = LimitScope::PerTurn;
     qint64 m_linesRun = 0;

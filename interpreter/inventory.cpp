@@ -3,6 +3,10 @@
 
 #include "text_helpers.h"
 
+#include <optional>
+
+#include <optional>
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,11 +40,13 @@ struct ItemArgument
     QString key() const { return u" "_s + UCase(tail); }
 };
 
-void removeItemRows(Inventory& inventory)
+// The upper-cased name part of a row when it begins with a blank: the key it is found by.
+std::optional<QString> indexKey(const QString& rowText)
 {
-    // Row 0 removed InvMax + 1 times: the blank rows after the items stay.
-    inventory.rows.remove(0, std::min<qsizetype>(inventory.InvMax + 1, inventory.rows.size()));
-    inventory.InvMax = -1;
+    QString key = UCase(namePart(rowText));
+    if (!key.startsWith(u' '))
+        return std::nullopt;
+    return key;
 }
 
 } // namespace
@@ -50,28 +56,74 @@ QString namePart(const QString& rowText)
     return Mid(rowText, InStr(rowText, u".") + 1);
 }
 
-int findRow(const Inventory& inventory, const QString& key, qint32 atLeast)
+int Inventory::scan(const QString& key, qint32 atLeast) const
 {
     // Rows 0..InvMax + 1 are read; the last is the blank row, whose name part never equals
     // a key.
-    const QList<InventoryRow>& rows = inventory.rows;
-    for (int i = 0; i <= inventory.InvMax && i < rows.size(); ++i)
-        if (rows[i].count >= atLeast && UCase(namePart(rows[i].text)) == key)
+    for (int i = 0; i <= m_invMax && i < m_rows.size(); ++i)
+        if (m_rows[i].count >= atLeast && UCase(namePart(m_rows[i].text)) == key)
             return i;
-    return inventory.InvMax + 1;
+    return m_invMax + 1;
+}
+
+int Inventory::findRow(const QString& key, qint32 atLeast) const
+{
+    if (!m_indexed) {
+        m_firstRow.clear();
+        m_severalRows.clear();
+        for (int i = 0; i <= m_invMax && i < m_rows.size(); ++i)
+            indexRow(i);
+        m_indexed = true;
+    }
+    if (!key.startsWith(u' ') || m_severalRows.contains(key))
+        return scan(key, atLeast);
+    const auto found = m_firstRow.constFind(key);
+    if (found == m_firstRow.constEnd() || m_rows[found.value()].count < atLeast)
+        return m_invMax + 1; // the only row of that name has too few
+    return found.value();
+}
+
+void Inventory::indexRow(int row) const
+{
+    if (const std::optional<QString> key = indexKey(m_rows[row].text)) {
+        if (m_firstRow.contains(*key))
+            m_severalRows.insert(*key);
+        else
+            m_firstRow.insert(*key, row);
+    }
+}
+
+void Inventory::removeRow(int row)
+{
+    m_rows.removeAt(row);
+    --m_invMax;
+    m_indexed = false; // the rows after it moved up
+}
+
+void Inventory::removeItemRows()
+{
+    // Row 0 removed InvMax + 1 times: the blank rows after the items stay.
+    m_rows.remove(0, std::min<qsizetype>(m_invMax + 1, m_rows.size()));
+    m_invMax = -1;
+    m_firstRow.clear();
+    m_severalRows.clear();
+    m_indexed = true;
 }
 
 MessageBoxRequest GainItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
-    const int row = findRow(inventory, item.key());
-    if (row > inventory.InvMax) {
-        inventory.InvMax = row;
-        inventory.rows.insert(
+    const int row = inventory.findRow(item.key());
+    if (row > inventory.m_invMax) {
+        inventory.m_invMax = row;
+        inventory.m_rows.insert(
             row, item.hasCount ? InventoryRow{item.head + pieces + item.tail, CLng(Val(item.head))}
                                : InventoryRow{u"1"_s + pieces + text.toString(), 1});
+        if (inventory.m_indexed)
+            inventory.indexRow(row);
     } else {
-        InventoryRow& held = inventory.rows[row];
+        // The row keeps the name part it was found by: a blank and the name.
+        InventoryRow& held = inventory.m_rows[row];
         // Counts stay within 32 bits: a sum beyond that stops at the end of the range.
         held.count = CLng(double(held.count) + (item.hasCount ? Val(item.head) : 1.0));
         held.text = CStr(held.count) + pieces + item.tail;
@@ -82,35 +134,32 @@ MessageBoxRequest GainItem(Inventory& inventory, QStringView text)
 std::optional<MessageBoxRequest> LoseItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
-    const int row = findRow(inventory, item.key());
-    if (row > inventory.InvMax)
+    const int row = inventory.findRow(item.key());
+    if (row > inventory.m_invMax)
         return std::nullopt;
-    InventoryRow& held = inventory.rows[row];
+    InventoryRow& held = inventory.m_rows[row];
     held.count = CLng(double(held.count) - (item.hasCount ? Val(item.head) : 1.0));
     held.text = CStr(held.count) + pieces + item.tail;
-    if (held.count <= 0) {
-        inventory.rows.removeAt(row);
-        --inventory.InvMax;
-    }
+    if (held.count <= 0)
+        inventory.removeRow(row);
     return MessageBoxRequest{lostPrompt + item.amount() + item.tail, lostTitle};
 }
 
 MessageBoxRequest LoseAll(Inventory& inventory, QStringView text)
 {
-    const int row = findRow(inventory, UCase(text));
-    if (row > inventory.InvMax) {
-        removeItemRows(inventory);
+    const int row = inventory.findRow(UCase(text));
+    if (row > inventory.m_invMax) {
+        inventory.removeItemRows();
         return {lostEverythingPrompt, lostEverythingTitle};
     }
-    inventory.rows.removeAt(row);
-    --inventory.InvMax;
+    inventory.removeRow(row);
     return {lostAllOfPrompt + Right(text, Len(text) - InStr(text, u",")), lostTitle};
 }
 
 void ClearInventory(Inventory& inventory)
 {
-    removeItemRows(inventory);
-    inventory.rows.insert(0, InventoryRow{});
+    inventory.removeItemRows();
+    inventory.m_rows.insert(0, InventoryRow{});
 }
 
 } // namespace tarnwick

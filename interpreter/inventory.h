@@ -5,7 +5,9 @@
 
 #include "host.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -21,20 +23,47 @@ struct InventoryRow
     friend bool operator==(const InventoryRow&, const InventoryRow&) = default;
 };
 
-struct Inventory
-{
-    QList<InventoryRow> rows;
-    int InvMax = -1;
-};
-
 // The part of a row's text after its first "." (all of it without one): what identifies
 // the item. For a count without a point that is a blank, the name and its closing blank.
 QString namePart(const QString& rowText);
 
-// The first real row whose name part, upper-cased, is key and whose count is at least
-// atLeast; InvMax + 1 when there is none.
-int findRow(const Inventory& inventory, const QString& key,
-            qint32 atLeast = std::numeric_limits<qint32>::min());
+class Inventory
+{
+public:
+    const QList<InventoryRow>& rows() const { return m_rows; }
+    int InvMax() const { return m_invMax; }
+
+    // The first real row whose name part, upper-cased, is key and whose count is at least
+    // atLeast; InvMax + 1 when there is none. Found through an index of the name parts,
+    // so a thousand items cost no more to search than one.
+    int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
+
+private:
+    friend MessageBoxRequest GainItem(Inventory&, QStringView);
+    friend std::optional<MessageBoxRequest> LoseItem(Inventory&, QStringView);
+    friend MessageBoxRequest LoseAll(Inventory&, QStringView);
+    friend void ClearInventory(Inventory&);
+    void removeRow(int row);
+    void removeItemRows();
+    void indexRow(int row) const;
+    int scan(const QString& key, qint32 atLeast) const;
+
+    QList<InventoryRow> m_rows;
+    int m_invMax = -1;
+    // Every search key begins with a blank, and so does the name part of every row it can
+    // find: those rows are indexed by name part. Rows of one name part are nearly always
+    // one row; names held by more rows (count texts with a point can make them) are
+    // searched row by row. The index is rebuilt when it is next needed after a row went.
+    mutable QHash<QString, int> m_firstRow;
+    mutable QSet<QString> m_severalRows;
+    mutable bool m_indexed = true;
+};
+
+inline int findRow(const Inventory& inventory, const QString& key,
+                   qint32 atLeast = std::numeric_limits<qint32>::min())
+{
+    return inventory.findRow(key, atLeast);
+}
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // message the reader is then shown; "inv-" of an item not held changes and says nothing.

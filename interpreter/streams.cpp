@@ -51,9 +51,29 @@ QString decodeWindows1251(const char* bytes, qsizetype size)
 class LineReader
 {
 public:
-    bool open(const QString& path) { return openRegularFile(m_file, path); }
+    bool open(const QString& path)
+    {
+        if (!openRegularFile(m_file, path))
+            return false;
+        m_identity = identityOf(m_file);
+        return true;
+    }
 
     bool atEnd() { return !available(1); }
+    qint64 offset() const { return m_bufferStart + m_pos; }
+    const std::optional<FileIdentity>& identity() const { return m_identity; }
+
+    void seek(qint64 offset)
+    {
+        if (offset >= m_bufferStart && offset <= m_bufferStart + m_buffer.size()) {
+            m_pos = offset - m_bufferStart;
+            return;
+        }
+        m_buffer.clear();
+        m_pos = 0;
+        m_bufferStart = offset;
+        m_eof = !m_file.seek(offset);
+    }
 
     QString readLine()
     {
@@ -90,6 +110,7 @@ private:
         while (m_buffer.size() - m_pos < n && !m_eof) {
             if (m_pos > 0) {
                 m_buffer.remove(0, m_pos);
+                m_bufferStart += m_pos;
                 m_pos = 0;
             }
             const qsizetype old = m_buffer.size();
@@ -103,7 +124,9 @@ private:
     }
 
     QFile m_file;
+    std::optional<FileIdentity> m_identity;
     QByteArray m_buffer;
+    qint64 m_bufferStart = 0; // the file offset of m_buffer[0]
     qsizetype m_pos = 0;
     bool m_eof = false;
 };
@@ -150,6 +173,22 @@ QString ScriptStreams::readLine(int n)
     if (atEnd(n))
         return {};
     return m_files[n]->readLine();
+}
+
+qint64 ScriptStreams::offset(int n) const
+{
+    return isOpen(n) ? m_files[n]->offset() : 0;
+}
+
+void ScriptStreams::seek(int n, qint64 offset)
+{
+    if (isOpen(n))
+        m_files[n]->seek(offset);
+}
+
+std::optional<FileIdentity> ScriptStreams::identity(int n) const
+{
+    return isOpen(n) ? m_files[n]->identity() : std::nullopt;
 }
 
 int ScriptStreams::lowestFree() const

@@ -2,11 +2,14 @@
 // A number is either closed or holds exactly one open file.
 #pragma once
 
+#include "regular_file.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tarnwick {
 
@@ -39,6 +42,12 @@ public:
     // to that end; a lone LF ends a line too. A line end after the last line makes no
     // extra empty line.
     QString readLine(int n);
+    // Where the next line of n starts, in bytes from the start of its file, and moving it
+    // there; offsets come from this file (a line start or its end).
+    qint64 offset(int n) const;
+    void seek(int n, qint64 offset);
+    // The identity of the file n has open, as it was when it was opened.
+    std::optional<FileIdentity> identity(int n) const;
     // The smallest free number from 1 to 255, or 0 when every number is in use.
     int lowestFree() const;
     QList<int> openNumbers() const;

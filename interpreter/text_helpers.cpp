@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tarnwick {
 
@@ -48,6 +49,38 @@ qsizetype numberLength(QStringView s, qsizetype i)
         }
     }
     return i - start;
+}
+
+// The value of a number without an exponent whose digits fit in 53 bits and whose fraction
+// has at most 22 digits: both the digits and the power of ten are exact doubles, so one
+// division rounds exactly as reading the whole text does. Nothing for any other number.
+std::optional<double> plainDecimal(QStringView number)
+{
+    qsizetype i = 0;
+    const bool negative = number[0] == u'-';
+    if (number[0] == u'-' || number[0] == u'+')
+        ++i;
+    quint64 digits = 0;
+    int fraction = -1; // digits after the point, once there is one
+    for (; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c == u'.') {
+            fraction = 0;
+            continue;
+        }
+        if (!isDigit(c))
+            return std::nullopt; // an exponent
+        digits = digits * 10 + (c.unicode() - u'0');
+        if (digits > quint64(1) << 53)
+            return std::nullopt; // too many digits
+        if (fraction >= 0 && ++fraction > 22)
+            return std::nullopt;
+    }
+    static constexpr double powersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double value = double(digits) / powersOfTen[std::max(fraction, 0)];
+    return negative ? -value : value;
 }
 
 template <typename Int> Int roundToEven(double value)
@@ -121,9 +154,11 @@ double Val(QStringView s)
     const qsizetype n = numberLength(s, i);
     if (n == 0)
         return 0;
+    if (const std::optional<double> exact = plainDecimal(s.sliced(i, n)))
+        return *exact;
     // The syntax is checked above; beyond the double range this gives an infinity, and 0
     // for an underflow, which is what the number means.
-    return s.sliced(i, n).toString().toDouble();
+    return s.sliced(i, n).toDouble();
 }
 
 bool IsNumeric(QStringView s)

@@ -14,16 +14,24 @@ namespace {
 
 constexpr QChar blank = u' ';
 
-// Splits text at every occurrence of sign. Calc splits at the first one and evaluates the
-// right piece first, so a chain a, b, c is a op (b op c), its pieces evaluated c, b, a.
-QList<QStringView> pieces(QStringView text, QChar sign)
+// Calls piece for every piece of text between occurrences of sign, left to right. Calc
+// splits at the first one and evaluates the right piece first, so a chain a, b, c is
+// a op (b op c), its pieces evaluated c, b, a.
+template <typename Piece> int forEachPiece(QStringView text, QChar sign, Piece piece)
 {
-    QList<QStringView> result;
+    int count = 1;
     qsizetype from = 0;
-    for (qsizetype at; (at = text.indexOf(sign, from)) >= 0; from = at + 1)
-        result.append(text.sliced(from, at - from));
-    result.append(text.sliced(from));
-    return result;
+    for (qsizetype at; (at = text.indexOf(sign, from)) >= 0; from = at + 1, ++count)
+        piece(text.sliced(from, at - from));
+    piece(text.sliced(from));
+    return count;
+}
+
+// A number for every table state there ever was in this process.
+quint64 newTableState()
+{
+    static quint64 last = 0;
+    return ++last;
 }
 
 } // namespace
@@ -60,7 +68,22 @@ float nearestFloat(double value)
     return float(value);
 }
 
-VariableTable::VariableTable(quint32 seed) : m_random(seed) {}
+VariableTable::VariableTable(quint32 seed) : m_state(newTableState()), m_random(seed) {}
+
+VariableTable::VariableTable(const VariableTable& other)
+    : m_vars(other.m_vars), m_varMax(other.m_varMax), m_slots(other.m_slots),
+      m_state(newTableState()), m_random(other.m_random)
+{}
+
+VariableTable& VariableTable::operator=(const VariableTable& other)
+{
+    m_vars = other.m_vars;
+    m_varMax = other.m_varMax;
+    m_slots = other.m_slots;
+    m_state = newTableState();
+    m_random = other.m_random;
+    return *this;
+}
 
 int VariableTable::slot(const QString& name)
 {
@@ -74,47 +97,23 @@ int VariableTable::slot(const QString& name)
     return slot;
 }
 
+int VariableTable::slot(const VariableRef& ref)
+{
+    if (ref.table != m_state) {
+        ref.slot = slot(ref.name);
+        ref.table = m_state;
+    }
+    return ref.slot;
+}
+
 void VariableTable::Assign(const QString& statement)
 {
-    const QString t = RemoveBlanks(statement);
-    const qsizetype e = InStr(t, u"=");
-    // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
-    const int s = slot(Left(t, e - 1));
-    const float value = Calc(QStringView(t).sliced(e));
-    m_vars[s].Value = value;
+    Assignment(statement).run(*this);
 }
 
 float VariableTable::Calc(QStringView expression)
 {
-    // The split at the first "+", else "-", else "*", right piece first, as loops: a
-    // hundred thousand operators need no deeper stack than one. Pieces are evaluated from
-    // the right end of the text to the left, so new names take slots in that order.
-    const QList<QStringView> sums = pieces(expression, u'+');
-    float sum = 0;
-    for (qsizetype i = sums.size() - 1; i >= 0; --i) {
-        const QList<QStringView> differences = pieces(sums[i], u'-');
-        float difference = 0;
-        for (qsizetype j = differences.size() - 1; j >= 0; --j) {
-            const QList<QStringView> products = pieces(differences[j], u'*');
-            float product = 0;
-            for (qsizetype k = products.size() - 1; k >= 0; --k) {
-                const float factor = operand(products[k]);
-                product = k == products.size() - 1 ? factor : factor * product;
-            }
-            difference = j == differences.size() - 1 ? product : product - difference;
-        }
-        sum = i == sums.size() - 1 ? difference : difference + sum;
-    }
-    return sum;
-}
-
-float VariableTable::operand(QStringView text)
-{
-    if (IsNumeric(text))
-        return nearestFloat(Val(text));
-    if (text == u"RND")
-        return randomFloat();
-    return m_vars[slot(text.toString())].Value;
+    return Expression(expression).evaluate(*this);
 }
 
 float VariableTable::randomFloat()
@@ -128,6 +127,96 @@ void VariableTable::ClearVars()
     m_vars = {VarRec{}};
     m_varMax = -1;
     m_slots.clear();
+    m_state = newTableState();
+}
+
+Expression::Expression(QStringView text)
+{
+    size_t signs = 0;
+    for (QChar c : text)
+        signs += c == u'+' || c == u'-' || c == u'*';
+    m_operands.reserve(signs + 1);
+    m_operandsPerProduct.reserve(signs + 1);
+    m_productsPerSum.reserve(signs + 1);
+    // The split at the first "+", else "-", else "*", as loops over the pieces: a hundred
+    // thousand operators need no deeper stack than one.
+    forEachPiece(text, u'+', [this](QStringView sum) {
+        m_productsPerSum.push_back(forEachPiece(sum, u'-', [this](QStringView difference) {
+            m_operandsPerProduct.push_back(
+                forEachPiece(difference, u'*', [this](QStringView piece) {
+                    if (IsNumeric(piece))
+                        m_operands.push_back({Operand::Kind::Number, nearestFloat(Val(piece)), {}});
+                    else if (piece == u"RND")
+                        m_operands.push_back({Operand::Kind::Random, 0, {}});
+                    else
+                        m_operands.push_back({Operand::Kind::Name, 0, {piece.toString()}});
+                }));
+        }));
+    });
+}
+
+float Expression::value(const Operand& operand, VariableTable& table) const
+{
+    switch (operand.kind) {
+    case Operand::Kind::Number:
+        return operand.number;
+    case Operand::Kind::Random:
+        return table.randomFloat();
+    case Operand::Kind::Name:
+        break;
+    }
+    return table.value(table.slot(operand.name));
+}
+
+float Expression::evaluate(VariableTable& table) const
+{
+    // From the right end of the text to the left, so new names take slots in that order
+    // and of two "RND" the right one draws first.
+    qsizetype operand = qsizetype(m_operands.size());
+    qsizetype product = qsizetype(m_operandsPerProduct.size());
+    float sum = 0;
+    for (qsizetype i = qsizetype(m_productsPerSum.size()) - 1; i >= 0; --i) {
+        const int products = m_productsPerSum[size_t(i)];
+        float difference = 0;
+        for (int j = products - 1; j >= 0; --j) {
+            const int factors = m_operandsPerProduct[size_t(--product)];
+            float result = 0;
+            for (int k = factors - 1; k >= 0; --k) {
+                const float factor = value(m_operands[size_t(--operand)], table);
+                result = k == factors - 1 ? factor : factor * result;
+            }
+            difference = j == products - 1 ? result : result - difference;
+        }
+        sum = i == qsizetype(m_productsPerSum.size()) - 1 ? difference : difference + sum;
+    }
+    return sum;
+}
+
+namespace {
+
+QString assignedName(const QString& statement, QString* expression)
+{
+    const QString t = RemoveBlanks(statement);
+    const qsizetype e = InStr(t, u"=");
+    *expression = t.sliced(e);
+    return Left(t, e - 1);
+}
+
+} // namespace
+
+Assignment::Assignment(const QString& statement) : m_expression(QStringView())
+{
+    QString expression;
+    m_name.name = assignedName(statement, &expression);
+    m_expression = Expression(expression);
+}
+
+void Assignment::run(VariableTable& table) const
+{
+    // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
+    const int slot = table.slot(m_name);
+    const float value = m_expression.evaluate(table);
+    table.value(slot) = value;
 }
 
 } // namespace tarnwick

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <random>
+#include <vector>
 
 namespace tarnwick {
 
@@ -20,11 +21,23 @@ struct VarRec
     friend bool operator==(const VarRec&, const VarRec&) = default;
 };
 
+// A name as an expression or an assignment holds it, with the slot it was last found in.
+// Slots are only ever added, and emptied all at once, so a slot found once holds until the
+// table is emptied or another table is asked.
+struct VariableRef
+{
+    QString name;
+    mutable int slot = -1;
+    mutable quint64 table = 0; // the table state the slot belongs to
+};
+
 class VariableTable
 {
 public:
     // seed: of the generator behind "RND", seeded once for the whole game.
     explicit VariableTable(quint32 seed = 1);
+    VariableTable(const VariableTable& other);
+    VariableTable& operator=(const VariableTable& other);
 
     const QList<VarRec>& Vars() const { return m_vars; }
     int VarMax() const { return m_varMax; }
@@ -40,15 +53,54 @@ public:
     // Gives name the value, creating it at the end when it is new.
     void set(const QString& name, float value) { m_vars[slot(name)].Value = value; }
 
-private:
-    int slot(const QString& name); // created at the end when it is new
-    float operand(QStringView text);
+    // The slot of the name, created at the end when it is new.
+    int slot(const VariableRef& ref);
+    float& value(int slot) { return m_vars[slot].Value; }
     float randomFloat();
+
+private:
+    int slot(const QString& name);
 
     QList<VarRec> m_vars{VarRec{}};
     int m_varMax = -1;
     QHash<QString, int> m_slots; // name -> slot
+    quint64 m_state;             // changes whenever slots may have moved
     std::mt19937 m_random;
+};
+
+// What Calc does with a text, worked out once: the pieces of every split, and each piece
+// a number, "RND" or a name. Evaluating it does exactly what Calc does, in the same order.
+class Expression
+{
+public:
+    explicit Expression(QStringView text);
+    float evaluate(VariableTable& table) const;
+
+private:
+    struct Operand
+    {
+        enum class Kind { Number, Random, Name } kind;
+        float number = 0;
+        VariableRef name;
+    };
+    float value(const Operand& operand, VariableTable& table) const;
+
+    std::vector<Operand> m_operands;       // in the order of the text
+    std::vector<int> m_operandsPerProduct; // the pieces of each "*" chain
+    std::vector<int> m_productsPerSum;     // the pieces of each "-" chain, per "+" piece
+};
+
+// The assignment statement worked out once: the name and the expression.
+class Assignment
+{
+public:
+    // statement: the whole padded statement, upper-cased.
+    explicit Assignment(const QString& statement);
+    void run(VariableTable& table) const;
+
+private:
+    VariableRef m_name;
+    Expression m_expression;
 };
 
 // Removes blanks as the assignment and the comparisons do: the scan steps on after each

@@ -72,8 +72,8 @@ QString savedGameText(const GameState& state, QStringView label)
                 line(u"Btn "_s + b.tag + u","_s + b.caption);
     }
     line(u"InvKill"_s);
-    for (int i = 0; i <= state.InvMax && i < state.rows.size(); ++i) {
-        const InventoryRow& row = state.rows[i];
+    for (int i = 0; i <= state.InvMax() && i < state.rows().size(); ++i) {
+        const InventoryRow& row = state.rows()[i];
         const QString name = Mid(row.text, InStr(row.text, u" ") + 1);
         line(row.count == 1 ? u"Inv+ "_s + name
                             : u"Inv+ "_s + numberItem(double(row.count)) + u","_s + name);

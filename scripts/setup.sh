@@ -13,7 +13,7 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav  # the intro clip
   xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
   libgtest-dev                      # tests
-  libbenchmark-dev valgrind         # benchmarks and instruction counts
+  libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
 )
 

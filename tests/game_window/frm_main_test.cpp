@@ -447,7 +447,7 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.game()->state().screenText, before.screenText);
-    EXPECT_EQ(w.game()->state().rows, before.rows);
+    EXPECT_EQ(w.game()->state().rows(), before.rows());
     w.setUserName(u"Иван"_s);
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);

@@ -44,8 +44,8 @@ TEST_F(StartsTest, StartUpRunsTheQuestFromItsFirstLineOnAFreshState)
     start(twoRooms);
     EXPECT_EQ(text(), u"start"_s);
     EXPECT_EQ(state().QuestPath, path);
-    EXPECT_EQ(state().rows, QList<InventoryRow>{InventoryRow{}});
-    EXPECT_EQ(state().InvMax, -1);
+    EXPECT_EQ(state().rows(), QList<InventoryRow>{InventoryRow{}});
+    EXPECT_EQ(state().InvMax(), -1);
     EXPECT_EQ(state().Vars(), QList<VarRec>{VarRec{}});
     EXPECT_EQ(state().VarMax(), -1);
     EXPECT_EQ(state().height, shortHeight);
@@ -103,8 +103,8 @@ TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
     EXPECT_TRUE(game.newGame());
     EXPECT_EQ(text(), u"start"_s);
     EXPECT_EQ(state().height, tallHeight); // the quest made it tall again
-    EXPECT_EQ(state().rows.size(), 2);     // one more blank row after every reset
-    EXPECT_EQ(state().InvMax, -1);
+    EXPECT_EQ(state().rows().size(), 2);   // one more blank row after every reset
+    EXPECT_EQ(state().InvMax(), -1);
     EXPECT_EQ(state().VarMax(), -1);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }
@@ -128,7 +128,7 @@ TEST_F(StartsTest, LoadQuestRunsTheNewQuestAndKeepsTheVariables)
     EXPECT_TRUE(game.loadQuest(other));
     EXPECT_EQ(state().QuestPath, other);
     EXPECT_EQ(text(), u"other"_s);
-    EXPECT_EQ(state().rows.size(), 2);
+    EXPECT_EQ(state().rows().size(), 2);
     game.pressButton(0); // not enabled in the new quest: the caller refuses such presses
 }
 
@@ -146,7 +146,7 @@ TEST_F(StartsTest, AQuestThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(host.messages.size(), 2);
     EXPECT_EQ(state().screenText, before.screenText);
     EXPECT_EQ(state().buttons, before.buttons);
-    EXPECT_EQ(state().rows, before.rows);
+    EXPECT_EQ(state().rows(), before.rows());
     EXPECT_EQ(state().QuestPath, before.QuestPath);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }

@@ -1,6 +1,11 @@
 // Label lines, "goto" and "proc": which line a search lands after, and which stream runs.
 #include "game_fixture.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace tarnwick;
 using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
@@ -110,4 +115,96 @@ TEST_F(LabelsTest, ASectionThatCallsItselfStopsWithAMessageAndTheGameGoesOn)
     EXPECT_TRUE(game.newGame());
     EXPECT_EQ(game.lastStop(), RunStop::None);
     EXPECT_TRUE(state().buttons[0].enabled);
+}
+
+TEST_F(LabelsTest, EditsOnDiskBetweenTwoSearchesAreSeen)
+{
+    // The press searches ":Target"; between two presses the file is edited. Whatever the
+    // game kept of the file before, the second press finds what the file says now.
+    const QStringList base = {u"btn Target,go"_s, u"End"_s,           u":Common"_s,       u"End"_s,
+                              u":Tother"_s,       u"pln other"_s,     u"btn Target,go"_s, u"End"_s,
+                              u":Target"_s,       u"pln target v1"_s, u"btn Target,go"_s, u"End"_s};
+    const auto with = [&](qsizetype at, qsizetype remove, const QStringList& insert) {
+        QStringList lines = base;
+        lines.remove(at, remove);
+        for (qsizetype i = 0; i < insert.size(); ++i)
+            lines.insert(at + i, insert[i]);
+        return lines;
+    };
+    QStringList swapped = base;
+    swapped[4] = u":Target"_s; // the same bytes in other places: the same size
+    swapped[8] = u":Tother"_s;
+    enum class How { InPlace, InPlaceKeepingTheTime, ByRename, DeletedAndBack };
+    struct Case
+    {
+        const char* what;
+        QStringList edited;
+        How how;
+        QString screen; // after the second press
+    };
+    for (const Case& c : {
+             Case{"a label added above", with(4, 0, {u":target"_s, u"pln added"_s, u"End"_s}),
+                  How::InPlace, u"added \r\n"_s},
+             Case{"the label removed", with(8, 1, {}), How::InPlace, u""_s},
+             Case{"the label renamed", with(8, 1, {u":Tarjet"_s}), How::InPlace, u""_s},
+             Case{"the section moved up", with(4, 0, {u":Target"_s, u"pln moved"_s, u"End"_s}),
+                  How::InPlace, u"moved \r\n"_s},
+             Case{"the file grown", with(0, 0, QStringList(500, u"; a long comment line"_s)),
+                  How::InPlace, u"target v1 \r\n"_s},
+             Case{"the file shrunk", with(4, 4, {}), How::InPlace, u"target v1 \r\n"_s},
+             Case{"replaced by a rename", with(9, 1, {u"pln target v2"_s}), How::ByRename,
+                  u"target v2 \r\n"_s},
+             Case{"rewritten in place, same size, time restored", swapped,
+                  How::InPlaceKeepingTheTime, u"other \r\n"_s},
+             Case{"only a line of text rewritten, same size, time restored",
+                  with(9, 1, {u"pln target v2"_s}), How::InPlaceKeepingTheTime,
+                  u"target v2 \r\n"_s},
+             Case{"deleted, then put back changed", with(9, 1, {u"pln target v3"_s}),
+                  How::DeletedAndBack, u"target v3 \r\n"_s},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QString quest = dir.write(u"q.qst"_s, base);
+        RecordingHost quiet;
+        Game game(quiet, 1);
+        ASSERT_TRUE(game.startUp(quest));
+        ASSERT_TRUE(game.pressButton(0));
+        ASSERT_EQ(game.state().screenText, u"target v1 \r\n"_s);
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(quest).constData(), &before), 0);
+        switch (c.how) {
+        case How::InPlace:
+        case How::InPlaceKeepingTheTime:
+            dir.write(u"q.qst"_s, c.edited);
+            break;
+        case How::ByRename:
+            dir.write(u"new.qst"_s, c.edited);
+            ASSERT_EQ(::rename(QFile::encodeName(dir.path(u"new.qst"_s)).constData(),
+                               QFile::encodeName(quest).constData()),
+                      0);
+            break;
+        case How::DeletedAndBack:
+            ASSERT_TRUE(QFile::remove(quest));
+            EXPECT_TRUE(game.pressButton(0));
+            EXPECT_EQ(game.lastStop(), RunStop::Error); // the message, and the run stopped
+            ASSERT_EQ(quiet.messages.size(), 1);
+            dir.write(u"q.qst"_s, c.edited);
+            break;
+        }
+        if (c.how == How::InPlaceKeepingTheTime) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(quest).constData(), times, 0), 0);
+            struct stat after;
+            ASSERT_EQ(::stat(QFile::encodeName(quest).constData(), &after), 0);
+            ASSERT_EQ(after.st_size, before.st_size);
+        }
+        game.pressButton(0);
+        EXPECT_EQ(game.state().screenText, c.screen);
+        // A fresh game reading the edited file from its start agrees.
+        RecordingHost fresh;
+        Game reading(fresh, 1);
+        ASSERT_TRUE(reading.startUp(quest));
+        if (reading.pressButton(0)) {
+            EXPECT_EQ(reading.state().screenText, c.screen);
+        }
+    }
 }

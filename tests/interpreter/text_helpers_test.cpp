@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
@@ -119,4 +120,21 @@ TEST(TextHelpers, CIntAndCLngRoundTiesToEvenAndClampBeyondTheirRange)
     EXPECT_EQ(CLng(std::nan("")), 0);
     EXPECT_EQ(CStr(-42), u"-42"_s);
     EXPECT_EQ(CStr(7), u"7"_s);
+}
+
+TEST(TextHelpers, ValReadsEveryDecimalExactlyAsTheFullConversionDoes)
+{
+    // Short numbers take a quicker way; it must give the very same double.
+    std::mt19937 random(5);
+    for (int n = 0; n < 200000; ++n) {
+        QString text = random() % 4 == 0 ? u"-"_s : QString();
+        const int digits = 1 + int(random() % 24);
+        const int point = int(random() % (digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += u'.';
+            text += QChar(u'0' + char16_t(random() % 10));
+        }
+        ASSERT_EQ(Val(text), text.toDouble()) << text.toStdString();
+    }
 }

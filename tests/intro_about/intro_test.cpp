@@ -112,7 +112,7 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     EXPECT_TRUE(game.isVisible());
     EXPECT_EQ(game.game()->state().screenText, before.screenText);
     EXPECT_EQ(game.game()->state().buttons, before.buttons);
-    EXPECT_EQ(game.game()->state().rows, before.rows);
+    EXPECT_EQ(game.game()->state().rows(), before.rows());
     EXPECT_EQ(game.game()->state().Vars(), before.Vars());
 
     game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();

@@ -1,0 +1,76 @@
+// compiled_line.h: a line of a quest as the executor runs it, worked out once: its
+// statements (comment cut, padded, normalised, split at "&"), which statement tests hold
+// for each, and the parsed form of assignments and "if". Running a compiled line does
+// exactly what running its text does; a line that runs again costs no second reading.
+#pragma once
+
+#include "conditions.h"
+#include "statement_text.h"
+#include "variables.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+// The statement tests, in the order they are made; each holds or not on its own.
+enum class Rule {
+    Cls,
+    Print,
+    P,
+    Println,
+    Pln,
+    Btn,
+    InvPlus,
+    InvMinus,
+    InvKill,
+    PerKill,
+    Assignment,
+    If,
+    Save,
+    Goto,
+    Proc,
+    End,
+};
+inline constexpr int ruleCount = int(Rule::End) + 1;
+
+struct CompiledStatement
+{
+    // The padded, normalised statement; empty for an "if", which needs only its parsed form
+    // (a hundred thousand nested "if"s would otherwise keep a hundred thousand copies).
+    QString text;
+    StatementPart part = StatementPart::Whole;
+    quint32 rules = 0; // bit r: Rule r holds
+    std::optional<Assignment> assignment;
+    std::optional<IfStatement> ifStatement;
+    qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
+
+    bool holds(Rule rule) const { return rules & (1u << int(rule)); }
+    // The statement from the position the rule's handler takes its argument at.
+    QStringView argument(Rule rule) const;
+};
+
+class CompiledLine
+{
+public:
+    explicit CompiledLine(QString line);
+    CompiledLine(const CompiledLine&) = delete;
+    CompiledLine& operator=(const CompiledLine&) = delete;
+
+    // Group 0 is the line's own statements. Group g + 1 is the consequent of the last
+    // statement of group g, an "if" (an "if" always ends its group): it is worked out the
+    // first time that "if" holds, in the same buffer as the line, so that "if" nested to
+    // any depth costs no more than the length of the line.
+    const std::vector<CompiledStatement>& group(size_t g) const;
+
+private:
+    void compileGroup() const;
+
+    mutable std::vector<std::vector<CompiledStatement>> m_groups;
+    mutable std::optional<LineStatements> m_cursor; // until the last group is worked out
+};
+
+} // namespace tarnwick

@@ -1,0 +1,225 @@
+// label_index.cpp: the label form and the scan that finds every label line.
+#include "label_index.h"
+
+#include "streams.h"
+#include "text_helpers.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QChar blank = u' ';
+constexpr qint64 scanChunk = 1 << 20;
+
+// Upper case of every Windows-1251 byte, as UCase gives it for the decoded character.
+struct UpperTable
+{
+    char16_t chars[256];
+    UpperTable()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            chars[b] = UCaseChar(decodeWindows1251(&byte, 1)[0]).unicode();
+        }
+    }
+};
+
+// Collects the label lines while the bytes of the file go by: each line is only searched
+// for its end, unless its first character after blanks is a colon.
+class Scanner
+{
+public:
+    explicit Scanner(std::vector<LabelLine>& labels) : m_labels(labels) {}
+
+    void feed(const char* data, qsizetype size, qint64 at)
+    {
+        const char* const end = data + size;
+        m_nextCR = m_nextLF = nullptr;
+        const char* p = data;
+        while (p < end) {
+            if (m_afterCR) { // an LF right after a CR belongs to the same line end
+                m_afterCR = false;
+                if (*p == '\n') {
+                    ++p;
+                    lineStartsAt(at + (p - data));
+                    continue;
+                }
+            }
+            if (m_state == State::Start) {
+                while (p < end && *p == ' ')
+                    ++p;
+                if (p == end)
+                    break;
+                m_state = *p == ':' ? State::Label : State::Other;
+            }
+            const char* e = nextLineEnd(p, end);
+            if (m_state == State::Label)
+                m_line.append(p, size_t(e - p));
+            if (e == end)
+                break; // the line goes on in the next chunk
+            p = e + 1;
+            m_afterCR = *e == '\r';
+            endLine(at + (p - data));
+        }
+    }
+
+    qint64 finish(qint64 size)
+    {
+        if (m_lineStart < size) // a last line without a line end
+            endLine(size);
+        return m_lines;
+    }
+
+private:
+    enum class State { Start, Label, Other };
+
+    // The first CR or LF from p on, or end; each byte is looked at once per chunk.
+    const char* nextLineEnd(const char* p, const char* end)
+    {
+        const auto next = [&](const char*& cached, char c) {
+            if (!cached || cached < p) {
+                cached = static_cast<const char*>(std::memchr(p, c, size_t(end - p)));
+                if (!cached)
+                    cached = end;
+            }
+            return cached;
+        };
+        return std::min(next(m_nextCR, '\r'), next(m_nextLF, '\n'));
+    }
+
+    void endLine(qint64 after)
+    {
+        if (m_state == State::Label) {
+            // The label form of the line from its colon on: the blanks before the colon
+            // melt into the padding blank.
+            static const UpperTable upper;
+            m_form.resize(m_line.size() + 2);
+            QChar* out = m_form.data();
+            qsizetype w = 0;
+            out[w++] = blank;
+            for (const char byte : m_line) {
+                const QChar c(upper.chars[uchar(byte)]);
+                if (c != blank || out[w - 1] != blank)
+                    out[w++] = c;
+            }
+            if (out[w - 1] != blank)
+                out[w++] = blank;
+            const quint64 key = LabelIndex::keyOf(QStringView(out, w));
+            m_labels.push_back({key, m_lines, m_lineStart, after});
+        }
+        ++m_lines;
+        lineStartsAt(after);
+    }
+
+    void lineStartsAt(qint64 at)
+    {
+        // The LF of a CR LF moves the start of the next line, and the end of a label line.
+        if (!m_labels.empty() && m_labels.back().after == at - 1 && m_lineStart == at - 1)
+            m_labels.back().after = at;
+        m_lineStart = at;
+        if (m_state == State::Label)
+            m_line.clear();
+        m_state = State::Start;
+    }
+
+    std::vector<LabelLine>& m_labels;
+    std::string m_line; // the bytes of the current label line from its colon on
+    QString m_form;
+    State m_state = State::Start;
+    bool m_afterCR = false;
+    const char* m_nextCR = nullptr;
+    const char* m_nextLF = nullptr;
+    qint64 m_lineStart = 0;
+    qint64 m_lines = 0;
+};
+
+} // namespace
+
+QString labelForm(QStringView line)
+{
+    QString out;
+    out.reserve(line.size() + 2);
+    out.append(blank);
+    for (QChar c : line)
+        if (c != blank || out.back() != blank)
+            out.append(UCaseChar(c));
+    if (out.back() != blank)
+        out.append(blank);
+    return out;
+}
+
+QString wantedLabelForm(QStringView label)
+{
+    if (label.endsWith(blank))
+        label.chop(1); // the padding blank of the statement, only that one
+    // Not made one blank per run: a label with two blanks in a row never matches.
+    QString wanted = u" :"_s;
+    wanted += label;
+    wanted += blank;
+    return UCase(wanted);
+}
+
+quint64 LabelIndex::keyOf(QStringView form)
+{
+    return qHash(form, 0);
+}
+
+std::optional<LabelIndex> LabelIndex::build(QIODevice& file, const FileIdentity& identity)
+{
+    LabelIndex index;
+    index.m_identity = identity;
+    Scanner scanner(index.m_labels);
+    QByteArray chunk(scanChunk, Qt::Uninitialized);
+    qint64 at = 0;
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), scanChunk);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        scanner.feed(chunk.constData(), got, at);
+        at += got;
+    }
+    if (at != identity.size)
+        return std::nullopt; // it changed while it was read
+    index.m_lineCount = scanner.finish(at);
+    index.chain();
+    return index;
+}
+
+void LabelIndex::chain()
+{
+    // Buckets, at least twice as many as labels; each holds the first label of its
+    // keys, and each label the next one of its bucket, in the order of the file.
+    size_t buckets = 16;
+    while (buckets < 2 * m_labels.size())
+        buckets *= 2;
+    m_first.assign(buckets, none);
+    m_next.assign(m_labels.size(), none);
+    for (size_t i = m_labels.size(); i-- > 0;) {
+        quint32& head = m_first[m_labels[i].key & (buckets - 1)];
+        m_next[i] = head;
+        head = quint32(i);
+    }
+}
+
+std::vector<LabelLine> LabelIndex::candidates(quint64 key) const
+{
+    std::vector<LabelLine> found;
+    if (m_first.empty())
+        return found;
+    for (quint32 i = m_first[key & (m_first.size() - 1)]; i != none; i = m_next[i])
+        if (m_labels[i].key == key)
+            found.push_back(m_labels[i]);
+    return found;
+}
+
+} // namespace tarnwick

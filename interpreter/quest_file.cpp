@@ -1,0 +1,67 @@
+// quest_file.cpp: the kept state of the quest file.
+#include "quest_file.h"
+
+#include <QFile>
+
+namespace tarnwick {
+
+namespace {
+
+// What the compiled lines may hold before they are all dropped and compiled again as they
+// run: a quest far longer than anything a reader plays costs no more memory than this.
+constexpr qsizetype maxKeptLines = 200'000;
+constexpr qint64 maxKeptCharacters = 16'000'000;
+
+} // namespace
+
+std::optional<FileIdentity> QuestFile::refresh(const QString& path)
+{
+    const std::optional<FileIdentity> now = identityOf(path);
+    if (path != m_path || now != m_identity || !now) {
+        forget();
+        m_path = path;
+        m_identity = now;
+    }
+    return now;
+}
+
+void QuestFile::forget()
+{
+    m_identity.reset();
+    m_labels.reset();
+    m_unreadable = false;
+    m_lines.clear();
+    m_keptCharacters = 0;
+}
+
+const LabelIndex* QuestFile::labels()
+{
+    if (m_labels)
+        return &*m_labels;
+    if (m_unreadable || !m_identity)
+        return nullptr;
+    QFile file;
+    // The file scanned must be the file that was looked at.
+    if (openRegularFile(file, m_path) && identityOf(file) == m_identity)
+        m_labels = LabelIndex::build(file, *m_identity);
+    m_unreadable = !m_labels;
+    return m_labels ? &*m_labels : nullptr;
+}
+
+const QuestFile::Line* QuestFile::line(qint64 offset) const
+{
+    const auto found = m_lines.constFind(offset);
+    return found == m_lines.constEnd() ? nullptr : &found.value();
+}
+
+void QuestFile::keep(qint64 offset, qsizetype characters, Line line)
+{
+    if (m_lines.size() >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters) {
+        m_lines.clear();
+        m_keptCharacters = 0;
+    }
+    m_lines.insert(offset, std::move(line));
+    m_keptCharacters += characters;
+}
+
+} // namespace tarnwick
