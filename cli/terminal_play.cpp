@@ -133,7 +133,7 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
 {
     Terminal terminal(in, out);
     TerminalHost host(terminal);
-    SavedGameWriter writer;
+    SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
     // In play the line limit guards each move of the reader, so a stuck quest can be left.
     const auto guard = [&] { game.setLineBudget(options.maxLines); };

@@ -31,6 +31,7 @@ const QString stuckTitle = u"Квест остановлен"_s;
 const QString loadGameTitle = u"Какое сохранение вы желаете загрузить?"_s;
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
+const QString defaultUser = u"Default"_s;
 
 // A turn of a real quest runs far fewer lines; a quest that runs this many without
 // waiting for the reader (about two seconds) is caught in a loop, and the reader gets the
@@ -47,7 +48,7 @@ constexpr int innerWidthTwips = 6930;
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)), m_seed(seed),
-      m_linesPerTurn(defaultLinesPerTurn)
+      m_linesPerTurn(defaultLinesPerTurn), m_userName(defaultUser), m_saveWriter(defaultUser)
 {
     setObjectName(u"frmMain"_s);
     setWindowTitle(caption);
@@ -137,6 +138,12 @@ void frmMain::buildMenus()
     QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
     mHelp->setObjectName(u"mHelp"_s);
     item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), &frmMain::mHelpAbout_Click);
+}
+
+void frmMain::setUserName(const QString& name)
+{
+    m_userName = name;
+    m_saveWriter.setUserName(name);
 }
 
 int frmMain::clientHeight() const

@@ -34,7 +34,7 @@ public:
 
     // The reader's name; part of the saved-game file names. "Default" until a user logs in.
     const QString& UserName() const { return m_userName; }
-    void setUserName(const QString& name) { m_userName = name; }
+    void setUserName(const QString& name);
 
     // A quest that runs this many lines in one turn without waiting for the reader is
     // stopped as stuck in a loop.
@@ -76,9 +76,9 @@ private:
     QString m_programDir;
     quint32 m_seed;
     qint64 m_linesPerTurn;
+    QString m_userName;
     SavedGameWriter m_saveWriter;
     std::optional<Game> m_game;
-    QString m_userName = QStringLiteral("Default");
 
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;

@@ -361,6 +361,23 @@ TEST_F(WindowTest, TheSaveStatementAsksWhereAndOffersThePreviousName)
     EXPECT_TRUE(QFile::exists(first));
 }
 
+TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
+{
+    const QString typed = dir.path(u"глава1"_s);
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"btn S,S"_s, u"End"_s, u":S"_s, u"save"_s,
+                                                       u"btn S,S"_s, u"End"_s}),
+                     typed, typed};
+    load();
+    window->setUserName(u"Иван"_s);
+    button(0)->click();
+    EXPECT_TRUE(QFile::exists(dir.path(u"глава1.Иван.qsv"_s)));
+    EXPECT_FALSE(QFile::exists(typed));
+    button(0)->click(); // the next save offers what was typed, and writes the same file
+    EXPECT_EQ(desktop.fileRequests.last().fileName, typed);
+    EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван.qsv"_s);
+    EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"глава1*"_s}), QStringList{u"глава1.Иван.qsv"_s});
+}
+
 TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
 {
     QuestDir dir;
