@@ -159,9 +159,10 @@ void frmMain::Form_Load()
     for (;;) {
         const std::optional<QString> path = askForQuest();
         if (!path) {
+            // Enter asks again; only a deliberate Cancel (or closing the box) ends the program.
             if (m_desktop.message(this, {noQuestPrompt, noQuestTitle, MessageButtons::RetryCancel,
-                                         MessageIcon::Exclamation, MessageAnswer::Cancel}) ==
-                MessageAnswer::Retry)
+                                         MessageIcon::Exclamation, MessageAnswer::Cancel,
+                                         MessageAnswer::Retry}) == MessageAnswer::Retry)
                 continue;
             m_desktop.quit();
             return;
@@ -280,7 +281,7 @@ MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
 {
     // The game has drawn its state (stateChanged) just before: the reader sees the text
     // that led to the message.
-    return m_desktop.message(isVisible() ? this : nullptr, box);
+    return m_desktop.message(this, box);
 }
 
 std::optional<QString> frmMain::askSavePath(const QString& suggested)

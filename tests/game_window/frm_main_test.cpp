@@ -92,9 +92,10 @@ TEST_F(WindowTest, TheQuestPromptRepeatsOnRetryAndRunsTheChosenQuest)
         EXPECT_EQ(r.defaultSuffix, u"qst"_s);
         EXPECT_EQ(r.initialDir, dir.path(u"program/Quests"_s));
     }
-    const MessageBoxRequest retry{u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,
-                                  MessageButtons::RetryCancel, MessageIcon::Exclamation,
-                                  MessageAnswer::Cancel};
+    // Enter asks again; Escape and closing the box mean Cancel.
+    const MessageBoxRequest retry{
+        u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,       MessageButtons::RetryCancel,
+        MessageIcon::Exclamation,          MessageAnswer::Cancel, MessageAnswer::Retry};
     ASSERT_GE(desktop.messages.size(), 2);
     EXPECT_EQ(desktop.messages[0], retry);
     EXPECT_EQ(desktop.messages[1], retry);
