@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace tarnwick {
 
@@ -59,6 +60,7 @@ frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* pa
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     buildMenus();
+    buildChoiceKeys();
     setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 
@@ -86,7 +88,7 @@ void frmMain::buildControls()
         button->setObjectName(u"btnUse%1"_s.arg(i));
         button->setGeometry(twipRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true); // Enter presses the focused choice, as Space does
         connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
         btnUse[i] = button;
     }
@@ -138,6 +140,20 @@ void frmMain::buildMenus()
     QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
     mHelp->setObjectName(u"mHelp"_s);
     item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), &frmMain::mHelpAbout_Click);
+}
+
+void frmMain::buildChoiceKeys()
+{
+    // The digit row of the keyboard, left to right, presses the choices in order.
+    constexpr Qt::Key keys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
+                                           Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
+                                           Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
+    for (int i = 0; i < buttonCount; ++i) {
+        auto* key = new QShortcut(QKeySequence(keys[i]), this);
+        key->setObjectName(u"choiceKey%1"_s.arg(i));
+        key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
+        connect(key, &QShortcut::activated, this, [this, i] { btnUse_Click(i); });
+    }
 }
 
 void frmMain::setUserName(const QString& name)
@@ -275,6 +291,20 @@ void frmMain::afterRun()
                           {u"Квест выполнил %1 строк подряд, не дожидаясь выбора, и остановлен: "
                            u"похоже, он зациклился."_s.arg(QString::number(m_game->linesRun())),
                            stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+    focusFirstChoice();
+}
+
+void frmMain::focusFirstChoice()
+{
+    // The slot that had the focus may hold another choice now, or none: Enter must never
+    // press something the reader did not aim at.
+    for (QPushButton* button : btnUse) {
+        if (button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    txtText->setFocus(Qt::OtherFocusReason);
 }
 
 MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)

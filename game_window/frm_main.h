@@ -67,7 +67,9 @@ private:
 
     void buildControls();
     void buildMenus();
+    void buildChoiceKeys();
     void render();
+    void focusFirstChoice();
     std::optional<QString> askForQuest();
     FileDialogRequest savedGameDialog(const QString& title) const;
     void afterRun();

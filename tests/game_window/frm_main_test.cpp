@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -424,4 +425,99 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(w.UserName(), u"Иван"_s);
+}
+
+namespace {
+
+// Eleven choices, each printing its number and offering the eleven again; the twelfth
+// button stays disabled.
+QStringList elevenChoices()
+{
+    QStringList quest{u"proc Choices"_s, u"End"_s, u":Choices"_s};
+    for (int i = 0; i < 11; ++i)
+        quest << u"btn R%1,Выбор %1"_s.arg(i);
+    quest << u"End"_s;
+    for (int i = 0; i < 11; ++i)
+        quest << u":R%1"_s.arg(i) << u"pln нажата %1"_s.arg(i) << u"proc Choices"_s << u"End"_s;
+    return quest;
+}
+
+} // namespace
+
+TEST_F(WindowTest, TheDigitRowPressesTheChoicesInOrder)
+{
+    frmMain& w = open(elevenChoices());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findChild<QListWidget*>(u"lstItems"_s)->setFocus(); // keys reach the window anywhere
+    struct Case
+    {
+        Qt::Key key;
+        QString text; // after the key; a disabled choice leaves the text of the case before
+    };
+    for (const Case& c : {
+             Case{Qt::Key_1, u"нажата 0 \n"_s},
+             Case{Qt::Key_2, u"нажата 1 \n"_s},
+             Case{Qt::Key_3, u"нажата 2 \n"_s},
+             Case{Qt::Key_4, u"нажата 3 \n"_s},
+             Case{Qt::Key_5, u"нажата 4 \n"_s},
+             Case{Qt::Key_6, u"нажата 5 \n"_s},
+             Case{Qt::Key_7, u"нажата 6 \n"_s},
+             Case{Qt::Key_8, u"нажата 7 \n"_s},
+             Case{Qt::Key_9, u"нажата 8 \n"_s},
+             Case{Qt::Key_0, u"нажата 9 \n"_s},
+             Case{Qt::Key_Minus, u"нажата 10 \n"_s},
+             Case{Qt::Key_Equal, u"нажата 10 \n"_s},
+         }) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        QTest::keyClick(&w, c.key);
+        EXPECT_EQ(text(), c.text);
+    }
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // the menu's shortcuts still work
+    EXPECT_EQ(text(), u""_s);
+    EXPECT_TRUE(button(10)->isEnabled());
+}
+
+TEST_F(WindowTest, EnterAndSpacePressTheFocusedChoice)
+{
+    frmMain& w = open(elevenChoices());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    button(4)->setFocus();
+    QTest::keyClick(button(4), Qt::Key_Return);
+    EXPECT_EQ(text(), u"нажата 4 \n"_s);
+    button(6)->setFocus();
+    QTest::keyClick(button(6), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(text(), u"нажата 6 \n"_s);
+    button(2)->setFocus();
+    QTest::keyClick(button(2), Qt::Key_Space);
+    EXPECT_EQ(text(), u"нажата 2 \n"_s);
+}
+
+TEST_F(WindowTest, AfterEveryRunTheFocusIsOnTheFirstChoice)
+{
+    frmMain& w =
+        open({u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s, u":A"_s, u"End"_s, u":B"_s,
+              u"btn A,А"_s, u"End"_s, u":C"_s, u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s});
+    EXPECT_EQ(w.focusWidget(), button(0)); // set before the window first shows
+    w.show();
+    struct Case
+    {
+        int press;
+        QString focused; // the object name of the widget with the focus afterwards
+    };
+    for (const Case& c : {
+             Case{2, u"btnUse0"_s}, // the slot pressed offers another choice now
+             Case{1, u"btnUse0"_s}, Case{0, u"txtText"_s}, // no choice left
+         }) {
+        SCOPED_TRACE(c.press);
+        button(c.press)->setFocus();
+        button(c.press)->click();
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName(), c.focused);
+    }
+    trigger(u"mFileNewgame"_s);
+    EXPECT_EQ(w.focusWidget(), button(0));
 }
