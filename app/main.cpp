@@ -1,12 +1,9 @@
 // main.cpp: tarnwick, the player: the intro, the login window, then the game window, which
 // asks for a quest and plays it.
 #include "desktop.h"
-#include "frm_about.h"
-#include "frm_main.h"
-#include "frm_nik.h"
 #include "intro.h"
 #include "mod.h"
-#include "new_nik.h"
+#include "player_windows.h"
 #include "user_store.h"
 
 #include <QApplication>
@@ -14,21 +11,10 @@
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QTranslator>
 
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-void centre(QWidget& window)
-{
-    if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -50,34 +36,12 @@ int main(int argc, char* argv[])
     UserStore users;
     // The generator is seeded once, from the clock, when the game window loads.
     const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
-    frmMain game(desktop, programDir, seed);
-    frmNik login(users, desktop);
-
-    bool gameLoaded = false;
-    login.onLogin = [&](const QString& name) {
-        game.setUserName(name);
-        if (!gameLoaded) {
-            // The load event asks for the quest and runs it before the window shows.
-            gameLoaded = true;
-            game.Form_Load();
-            centre(game);
-        }
-        game.show();
-    };
-    game.onOtherUser = [&] { login.show(); };
-    frmAbout about;
-    game.onAbout = [&] { about.show(); };
-    about.onBack = [&] { game.show(); };
+    PlayerWindows windows(desktop, users, programDir, seed);
 
     // Opening the intro is the whole start; it leads to the login window, once.
     Intro intro(QDir(programDir).filePath(u"Data/Intro.avi"_s));
-    intro.onLeave = [&] {
-        login.Form_Load();
-        centre(login);
-        centre(login.newUserWindow());
-        login.show();
-    };
-    centre(intro);
+    intro.onLeave = [&] { windows.openLogin(); };
+    centreOnScreen(intro);
     intro.show();
     app.exec();
     QuitGame(programDir);

@@ -48,7 +48,7 @@ void printError(const QString& text)
 int runActions(const Options& options, quint32 seed)
 {
     RecordingHost host(options.saveTo);
-    SavedGameWriter writer;
+    SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
     game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
     if (!game.startUp(options.quest)) {

@@ -146,7 +146,7 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
 {
     Terminal terminal(in, out);
     TerminalHost host(terminal);
-    SavedGameWriter writer;
+    SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
     // In play the limits guard each move of the reader, so a stuck quest can be left.
     game.setLimits({options.maxLines, options.maxRead});

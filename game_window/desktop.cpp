@@ -2,11 +2,14 @@
 #include "desktop.h"
 
 #include "mod.h"
+#include "x11_window.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 
 namespace tarnwick {
@@ -44,6 +47,9 @@ std::optional<QString> runDialog(QWidget* parent, const FileDialogRequest& reque
 {
     QFileDialog dialog(parent, request.title, request.initialDir, request.filter);
     dialog.setAcceptMode(mode);
+    // A save replaces the file of that name without a question: the dialog offers the name
+    // of the last save, and Enter saves over it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name that does not exist is reported later
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -122,16 +128,53 @@ QMessageBox::StandardButtons buttonsFor(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// The window a box belongs to, if it is shown. Over a hidden window Qt would place the box
+// where that window last stood, or where it never stood yet: often a corner of the screen.
+QWidget* shownWindow(QWidget* parent)
+{
+    QWidget* window = parent ? parent->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+// A box centred over its parent window, or on the screen when it has none. The place is set
+// once the box has its final size (a message box takes it as it is shown) and before it
+// appears, so it does not jump.
+template <typename Box> class CentredBox : public Box
+{
+public:
+    using Box::Box;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        Box::showEvent(event);
+        QRect area;
+        if (const QWidget* parent = this->parentWidget())
+            area = parent->frameGeometry();
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (area.isValid()) // move() places the frame, where the platform knows it already
+            this->move(area.center() - QRect(QPoint(), this->frameGeometry().size()).center());
+    }
+};
+
 } // namespace
 
 MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
 {
-    QMessageBox dialog(iconFor(box.icon), box.title, box.prompt, buttonsFor(box.buttons), parent);
+    CentredBox<QMessageBox> dialog(iconFor(box.icon), box.title, box.prompt,
+                                   buttonsFor(box.buttons), shownWindow(parent));
+    // Closing the box answers the safe way: nothing is lost by a stray key.
     const QMessageBox::StandardButton escape = buttonFor(box.onEscape);
-    if (dialog.button(escape)) {
-        dialog.setEscapeButton(escape); // the safe answer: nothing is lost by a stray key
-        dialog.setDefaultButton(escape);
-    }
+    if (dialog.button(escape))
+        dialog.setEscapeButton(escape);
+    const QMessageBox::StandardButton enter = buttonFor(box.onEnter.value_or(box.onEscape));
+    if (dialog.button(enter))
+        dialog.setDefaultButton(enter);
+    if (parent) // standing alone, the box still shows its window's icon
+        dialog.setWindowIcon(parent->window()->windowIcon());
+    if (box.title.isEmpty())
+        showEmptyTitle(dialog);
     const int pressed = dialog.exec();
     for (const auto& pair : answerButtons)
         if (pair.button == pressed)
@@ -141,7 +184,9 @@ MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
 
 QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QString& title)
 {
-    QInputDialog dialog(parent);
+    CentredBox<QInputDialog> dialog(shownWindow(parent));
+    if (parent)
+        dialog.setWindowIcon(parent->window()->windowIcon());
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password); // never shown on screen

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace tarnwick {
 
@@ -31,6 +32,7 @@ const QString stuckTitle = u"Квест остановлен"_s;
 const QString loadGameTitle = u"Какое сохранение вы желаете загрузить?"_s;
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
+const QString defaultUser = u"Default"_s;
 
 // A turn of a real quest runs and reads far less; a quest that does this much without
 // waiting for the reader (a few seconds of work at most, however long its lines or however
@@ -47,7 +49,7 @@ constexpr int innerWidthTwips = 6930;
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)), m_seed(seed),
-      m_turnLimits(defaultTurnLimits)
+      m_turnLimits(defaultTurnLimits), m_userName(defaultUser), m_saveWriter(defaultUser)
 {
     setObjectName(u"frmMain"_s);
     setWindowTitle(caption);
@@ -58,6 +60,7 @@ frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* pa
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     buildMenus();
+    buildChoiceKeys();
     setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 
@@ -85,7 +88,7 @@ void frmMain::buildControls()
         button->setObjectName(u"btnUse%1"_s.arg(i));
         button->setGeometry(twipRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true); // Enter presses the focused choice, as Space does
         connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
         btnUse[i] = button;
     }
@@ -139,6 +142,26 @@ void frmMain::buildMenus()
     item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), &frmMain::mHelpAbout_Click);
 }
 
+void frmMain::buildChoiceKeys()
+{
+    // The digit row of the keyboard, left to right, presses the choices in order.
+    constexpr Qt::Key keys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
+                                           Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
+                                           Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
+    for (int i = 0; i < buttonCount; ++i) {
+        auto* key = new QShortcut(QKeySequence(keys[i]), this);
+        key->setObjectName(u"choiceKey%1"_s.arg(i));
+        key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
+        connect(key, &QShortcut::activated, this, [this, i] { btnUse_Click(i); });
+    }
+}
+
+void frmMain::setUserName(const QString& name)
+{
+    m_userName = name;
+    m_saveWriter.setUserName(name);
+}
+
 int frmMain::clientHeight() const
 {
     const int outer = m_game ? m_game->state().height : shortHeight;
@@ -152,9 +175,10 @@ void frmMain::Form_Load()
     for (;;) {
         const std::optional<QString> path = askForQuest();
         if (!path) {
+            // Enter asks again; only a deliberate Cancel (or closing the box) ends the program.
             if (m_desktop.message(this, {noQuestPrompt, noQuestTitle, MessageButtons::RetryCancel,
-                                         MessageIcon::Exclamation, MessageAnswer::Cancel}) ==
-                MessageAnswer::Retry)
+                                         MessageIcon::Exclamation, MessageAnswer::Cancel,
+                                         MessageAnswer::Retry}) == MessageAnswer::Retry)
                 continue;
             m_desktop.quit();
             return;
@@ -271,13 +295,27 @@ void frmMain::afterRun()
         m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
                                  u"он зациклился."_s.arg(what),
                                  stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+    focusFirstChoice();
+}
+
+void frmMain::focusFirstChoice()
+{
+    // The slot that had the focus may hold another choice now, or none: Enter must never
+    // press something the reader did not aim at.
+    for (QPushButton* button : btnUse) {
+        if (button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    txtText->setFocus(Qt::OtherFocusReason);
 }
 
 MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
 {
     // The game has drawn its state (stateChanged) just before: the reader sees the text
     // that led to the message.
-    return m_desktop.message(isVisible() ? this : nullptr, box);
+    return m_desktop.message(this, box);
 }
 
 std::optional<QString> frmMain::askSavePath(const QString& suggested)

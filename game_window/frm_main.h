@@ -34,7 +34,7 @@ public:
 
     // The reader's name; part of the saved-game file names. "Default" until a user logs in.
     const QString& UserName() const { return m_userName; }
-    void setUserName(const QString& name) { m_userName = name; }
+    void setUserName(const QString& name);
 
     // A quest that runs or reads this much in one turn without waiting for the reader is
     // stopped as stuck in a loop.
@@ -67,7 +67,9 @@ private:
 
     void buildControls();
     void buildMenus();
+    void buildChoiceKeys();
     void render();
+    void focusFirstChoice();
     std::optional<QString> askForQuest();
     FileDialogRequest savedGameDialog(const QString& title) const;
     void afterRun();
@@ -76,9 +78,9 @@ private:
     QString m_programDir;
     quint32 m_seed;
     RunLimits m_turnLimits;
+    QString m_userName;
     SavedGameWriter m_saveWriter;
     std::optional<Game> m_game;
-    QString m_userName = QStringLiteral("Default");
 
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;

@@ -23,12 +23,12 @@ void Game::SaveGame(const QString& label)
     if (chosen->isEmpty())
         return;
     QString error;
-    const QString written = m_saveWriter->write(*chosen, m_state, label, &error);
-    if (written.isEmpty())
-        message({u"Не удалось записать сохранение «%1»: %2. Прежнее сохранение с этим "
-                 u"именем не тронуто, игра продолжается."_s.arg(QDir::toNativeSeparators(*chosen),
-                                                                error),
-                 u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+    const QString path = m_saveWriter->write(*chosen, m_state, label, &error);
+    if (!error.isEmpty())
+        message(
+            {u"Не удалось записать сохранение «%1»: %2. Прежнее сохранение с этим "
+             u"именем не тронуто, игра продолжается."_s.arg(QDir::toNativeSeparators(path), error),
+             u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
 }
 
 bool Game::loadGame(const QString& path)

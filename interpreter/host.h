@@ -20,6 +20,8 @@ struct MessageBoxRequest
     MessageIcon icon = MessageIcon::None;
     // What closing the box without a button (Escape, the close box) answers.
     MessageAnswer onEscape = MessageAnswer::Ok;
+    // The default button, which Enter presses; none: the one that answers onEscape.
+    std::optional<MessageAnswer> onEnter = std::nullopt;
     friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
 };
 

@@ -13,8 +13,8 @@ class SaveWriter
 {
 public:
     virtual ~SaveWriter() = default;
-    // Writes the saved game for the name chosen in the save dialog. Returns the path
-    // written, or an empty text with *error set when the file could not be written.
+    // Writes the saved game for the name chosen in the save dialog. Returns the path that
+    // name stands for; *error is empty when that file was written, and says why otherwise.
     virtual QString write(const QString& chosenName, const GameState& state, QStringView label,
                           QString* error) = 0;
 };

@@ -5,6 +5,7 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -12,7 +13,7 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
+frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u" О программе"_s);
@@ -30,6 +31,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     auto* back = new QPushButton(u"Выход"_s, this);
     back->setObjectName(u"Command1"_s);
     back->setGeometry(twipRect(120, 2280, 1455, 375));
+    back->setAutoDefault(true); // Enter presses it when it has the focus
     connect(back, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 }
 
@@ -40,9 +42,12 @@ void frmAbout::Command1_Click()
         onBack();
 }
 
-void frmAbout::reject()
+void frmAbout::keyPressEvent(QKeyEvent* event)
 {
-    Command1_Click();
+    if (event->key() == Qt::Key_Escape)
+        Command1_Click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void frmAbout::closeEvent(QCloseEvent* event)

@@ -1,13 +1,15 @@
 // frm_about.h: frmAbout, the notice about the program and its maker.
 #pragma once
 
-#include <QDialog>
+#include <QWidget>
 
 #include <functional>
 
 namespace tarnwick {
 
-class frmAbout : public QDialog
+// A plain window, not a dialog: Qt centres dialogs itself, and this one opens where the
+// window system puts new windows.
+class frmAbout : public QWidget
 {
     Q_OBJECT
 public:
@@ -19,8 +21,8 @@ public slots:
     void Command1_Click();
 
 protected:
-    void reject() override; // Escape, or the window manager's close: as "Выход"
-    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Escape: as "Выход"
+    void closeEvent(QCloseEvent* event) override;  // the window manager's close: as "Выход"
 };
 
 } // namespace tarnwick

@@ -3,6 +3,7 @@
 
 #include "text_helpers.h"
 #include "twips.h"
+#include "x11_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -71,6 +72,10 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
 
     connect(&Timer1, &QTimer::timeout, this, &Intro::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &Intro::Timer2_Timer);
+    // Whatever the window system shows of the window before it is drawn is black, so that
+    // growing to the full screen for the clip never flashes another colour.
+    setBlackBackground(*this);
+
     Timer1.start(1);
     Timer2.start(1);
 }
@@ -109,6 +114,12 @@ void Intro::Timer2_Timer()
         return;
     Picture1->hide();
     Image1->hide();
+    // Black before the window grows: the splash must not stand in a corner of the clip.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    repaint();
     // Maximised; without a window manager (Xvfb) the geometry does it.
     if (const QScreen* screen = this->screen())
         setGeometry(screen->availableGeometry());

@@ -54,6 +54,11 @@ QString numberItem(float value)
     return numberItem(double(value));
 }
 
+QString countItem(qint32 count)
+{
+    return (count < 0 ? u""_s : u" "_s) + QString::number(count) + u" "_s;
+}
+
 QString savedGameText(const GameState& state, QStringView label)
 {
     QString text;
@@ -76,7 +81,7 @@ QString savedGameText(const GameState& state, QStringView label)
         const InventoryRow& row = state.rows()[i];
         const QString name = Mid(row.text, InStr(row.text, u" ") + 1);
         line(row.count == 1 ? u"Inv+ "_s + name
-                            : u"Inv+ "_s + numberItem(double(row.count)) + u","_s + name);
+                            : u"Inv+ "_s + countItem(row.count) + u","_s + name);
     }
     line(u"PerKill"_s);
     for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
@@ -86,32 +91,45 @@ QString savedGameText(const GameState& state, QStringView label)
     return text;
 }
 
-QString savedGamePath(const QString& chosenName)
+namespace {
+
+QString userEnding(const QString& userName)
 {
-    // The rule reads the file's own name: a ".qsv" in a folder's name must not send the
-    // save somewhere else.
+    return u"."_s + userName + u".qsv"_s;
+}
+
+} // namespace
+
+QString savedGamePath(const QString& chosenName, const QString& userName)
+{
+    // A ".qsv" in a folder's name must not send the save somewhere else.
     const qsizetype nameStart = chosenName.lastIndexOf(u'/') + 1;
+    const QString ending = userEnding(userName);
+    if (QStringView(chosenName).sliced(nameStart).endsWith(ending, Qt::CaseInsensitive))
+        return chosenName; // a name the user's load dialog lists already
     const qsizetype at = chosenName.indexOf(u".qsv"_s, nameStart);
-    return (at < 0 ? chosenName : chosenName.left(at)) + u".qsv"_s;
+    const QString base = at < 0 ? chosenName : chosenName.left(at);
+    // "x.Иван.qsv.old" is cut to "x.Иван", which needs only ".qsv" back.
+    if ((base + u".qsv"_s).sliced(nameStart).endsWith(ending, Qt::CaseInsensitive))
+        return base + u".qsv"_s;
+    return base + ending;
 }
 
 bool listedForUser(const QString& fileName, const QString& userName)
 {
-    const QString ending = u"."_s + userName + u".qsv"_s;
-    return fileName.endsWith(ending, Qt::CaseInsensitive);
+    return fileName.endsWith(userEnding(userName), Qt::CaseInsensitive);
 }
 
 QString SavedGameWriter::write(const QString& chosenName, const GameState& state, QStringView label,
                                QString* error)
 {
-    const QString path = savedGamePath(chosenName);
+    const QString path = savedGamePath(chosenName, m_userName);
     QStringEncoder encoder("windows-1251");
     const QByteArray bytes = encoder.encode(savedGameText(state, label));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return {};
-    }
+    error->clear();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        *error = file.errorString().isEmpty() ? u"ошибка записи"_s : file.errorString();
     return path;
 }
 

@@ -14,26 +14,37 @@ namespace tarnwick {
 // and the buttons; a label saves a jump to it instead.
 QString savedGameText(const GameState& state, QStringView label);
 
-// A number as the saved game writes it: a blank or a minus sign, at most seven
+// A variable's value as the saved game writes it: a blank or a minus sign, at most seven
 // significant digits in plain decimal (no exponent; .5, not 0.5), a blank.
 QString numberItem(double value);
 QString numberItem(float value);
+// An item count as the saved game writes it: a blank or a minus sign, every digit, a
+// blank. Counts are whole 32-bit numbers; rounding them to seven digits would change them.
+QString countItem(qint32 count);
 
-// Everything before the first ".qsv" of the chosen file's name, and ".qsv"; a name
-// without it gets ".qsv" added.
-QString savedGamePath(const QString& chosenName);
+// The file a save dialog's answer stands for. A file name that already ends with
+// "." + user + ".qsv" (any letter case) is kept. Any other is cut before its first ".qsv"
+// and given "." + user + ".qsv", so that the user's own load dialog lists it: "глава1" and
+// "глава1.qsv" both give "глава1.<user>.qsv". Only the file's own name is read, never its
+// folders.
+QString savedGamePath(const QString& chosenName, const QString& userName);
 
 // Whether the load and save dialogs list a file for this user: "*." + user + ".qsv",
 // the user's name taken as it is (no character of it is a wildcard), any letter case.
 bool listedForUser(const QString& fileName, const QString& userName);
 
 // Writes whole files or nothing: the previous save of the name stays until the new one
-// is complete.
+// is complete. The file is named for the user who saves (savedGamePath).
 class SavedGameWriter : public SaveWriter
 {
 public:
+    explicit SavedGameWriter(QString userName) : m_userName(std::move(userName)) {}
+    void setUserName(const QString& userName) { m_userName = userName; }
     QString write(const QString& chosenName, const GameState& state, QStringView label,
                   QString* error) override;
+
+private:
+    QString m_userName;
 };
 
 } // namespace tarnwick

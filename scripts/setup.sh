@@ -7,11 +7,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config  # compiler and build
   qt6-base-dev                      # Qt 6 Core and Widgets
+  libxcb1-dev                       # window titles and backgrounds Qt does not set on X11
   fonts-dejavu-core                 # Cyrillic text in the window
   qt6-translations-l10n             # Qt's own dialogs in Russian
   libsodium-dev                     # password hashing
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav  # the intro clip
   xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
+  openbox                           # a window manager for the windows tried under Xvfb
   libgtest-dev                      # tests
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)

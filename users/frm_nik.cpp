@@ -163,13 +163,18 @@ void frmNik::Deln_Click()
 
 void frmNik::reject()
 {
-    Quit_Click();
+    if (!onBack) {
+        Quit_Click(); // no game yet: there is nothing to go back to
+        return;
+    }
+    hide();
+    onBack();
 }
 
 void frmNik::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    Quit_Click();
+    event->ignore(); // the window is only ever hidden
+    reject();
 }
 
 } // namespace tarnwick

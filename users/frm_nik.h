@@ -28,6 +28,11 @@ public:
     void Form_Load();
     // Called with the chosen name once the login window is hidden: shows the game window.
     std::function<void(const QString& name)> onLogin;
+    // Set once there is a game to go back to (the login window came from the Users menu):
+    // Escape, Alt+F4 and the close box then hide the login window and call this, and the
+    // game goes on unchanged. Unset, at start-up, they mean "Выход". The button "Выход"
+    // always ends the program.
+    std::function<void()> onBack;
 
     // A name made in the new-user window: a new last row, not selected.
     void appendUser(const User& user);
@@ -40,7 +45,7 @@ public slots:
     void Quit_Click();
 
 protected:
-    void reject() override; // Escape, or the window manager's close: as "Выход"
+    void reject() override; // Escape, or the window manager's close (Alt+F4, the close box)
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -94,9 +95,10 @@ TEST_F(WindowTest, TheQuestPromptRepeatsOnRetryAndRunsTheChosenQuest)
         EXPECT_EQ(r.defaultSuffix, u"qst"_s);
         EXPECT_EQ(r.initialDir, dir.path(u"program/Quests"_s));
     }
-    const MessageBoxRequest retry{u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,
-                                  MessageButtons::RetryCancel, MessageIcon::Exclamation,
-                                  MessageAnswer::Cancel};
+    // Enter asks again; Escape and closing the box mean Cancel.
+    const MessageBoxRequest retry{
+        u"Требуется ввести имя квеста!"_s, u"Введи имя!"_s,       MessageButtons::RetryCancel,
+        MessageIcon::Exclamation,          MessageAnswer::Cancel, MessageAnswer::Retry};
     ASSERT_GE(desktop.messages.size(), 2);
     EXPECT_EQ(desktop.messages[0], retry);
     EXPECT_EQ(desktop.messages[1], retry);
@@ -374,6 +376,24 @@ TEST_F(WindowTest, TheSaveStatementAsksWhereAndOffersThePreviousName)
     EXPECT_TRUE(QFile::exists(first));
 }
 
+TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
+{
+    const QString typed = dir.path(u"глава1"_s);
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"btn S,S"_s, u"End"_s, u":S"_s, u"save"_s,
+                                                       u"btn S,S"_s, u"End"_s}),
+                     typed, typed};
+    load();
+    window->setUserName(u"Иван"_s);
+    button(0)->click();
+    EXPECT_TRUE(QFile::exists(dir.path(u"глава1.Иван.qsv"_s)));
+    EXPECT_FALSE(QFile::exists(typed));
+    button(0)->click(); // the next save offers what was typed, and writes the same file
+    EXPECT_EQ(desktop.fileRequests.last().fileName, typed);
+    EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван.qsv"_s);
+    EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"глава1*"_s}), QStringList{u"глава1.Иван.qsv"_s});
+}
+
+
 namespace {
 
 // What a file dialog set up by restrictListing lists in folder, sorted.
@@ -452,4 +472,99 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(w.UserName(), u"Иван"_s);
+}
+
+namespace {
+
+// Eleven choices, each printing its number and offering the eleven again; the twelfth
+// button stays disabled.
+QStringList elevenChoices()
+{
+    QStringList quest{u"proc Choices"_s, u"End"_s, u":Choices"_s};
+    for (int i = 0; i < 11; ++i)
+        quest << u"btn R%1,Выбор %1"_s.arg(i);
+    quest << u"End"_s;
+    for (int i = 0; i < 11; ++i)
+        quest << u":R%1"_s.arg(i) << u"pln нажата %1"_s.arg(i) << u"proc Choices"_s << u"End"_s;
+    return quest;
+}
+
+} // namespace
+
+TEST_F(WindowTest, TheDigitRowPressesTheChoicesInOrder)
+{
+    frmMain& w = open(elevenChoices());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findChild<QListWidget*>(u"lstItems"_s)->setFocus(); // keys reach the window anywhere
+    struct Case
+    {
+        Qt::Key key;
+        QString text; // after the key; a disabled choice leaves the text of the case before
+    };
+    for (const Case& c : {
+             Case{Qt::Key_1, u"нажата 0 \n"_s},
+             Case{Qt::Key_2, u"нажата 1 \n"_s},
+             Case{Qt::Key_3, u"нажата 2 \n"_s},
+             Case{Qt::Key_4, u"нажата 3 \n"_s},
+             Case{Qt::Key_5, u"нажата 4 \n"_s},
+             Case{Qt::Key_6, u"нажата 5 \n"_s},
+             Case{Qt::Key_7, u"нажата 6 \n"_s},
+             Case{Qt::Key_8, u"нажата 7 \n"_s},
+             Case{Qt::Key_9, u"нажата 8 \n"_s},
+             Case{Qt::Key_0, u"нажата 9 \n"_s},
+             Case{Qt::Key_Minus, u"нажата 10 \n"_s},
+             Case{Qt::Key_Equal, u"нажата 10 \n"_s},
+         }) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        QTest::keyClick(&w, c.key);
+        EXPECT_EQ(text(), c.text);
+    }
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // the menu's shortcuts still work
+    EXPECT_EQ(text(), u""_s);
+    EXPECT_TRUE(button(10)->isEnabled());
+}
+
+TEST_F(WindowTest, EnterAndSpacePressTheFocusedChoice)
+{
+    frmMain& w = open(elevenChoices());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    button(4)->setFocus();
+    QTest::keyClick(button(4), Qt::Key_Return);
+    EXPECT_EQ(text(), u"нажата 4 \n"_s);
+    button(6)->setFocus();
+    QTest::keyClick(button(6), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(text(), u"нажата 6 \n"_s);
+    button(2)->setFocus();
+    QTest::keyClick(button(2), Qt::Key_Space);
+    EXPECT_EQ(text(), u"нажата 2 \n"_s);
+}
+
+TEST_F(WindowTest, AfterEveryRunTheFocusIsOnTheFirstChoice)
+{
+    frmMain& w =
+        open({u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s, u":A"_s, u"End"_s, u":B"_s,
+              u"btn A,А"_s, u"End"_s, u":C"_s, u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s});
+    EXPECT_EQ(w.focusWidget(), button(0)); // set before the window first shows
+    w.show();
+    struct Case
+    {
+        int press;
+        QString focused; // the object name of the widget with the focus afterwards
+    };
+    for (const Case& c : {
+             Case{2, u"btnUse0"_s}, // the slot pressed offers another choice now
+             Case{1, u"btnUse0"_s}, Case{0, u"txtText"_s}, // no choice left
+         }) {
+        SCOPED_TRACE(c.press);
+        button(c.press)->setFocus();
+        button(c.press)->click();
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName(), c.focused);
+    }
+    trigger(u"mFileNewgame"_s);
+    EXPECT_EQ(w.focusWidget(), button(0));
 }

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QVideoWidget>
 
 #include <gtest/gtest.h>
@@ -118,5 +119,9 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
     EXPECT_EQ(notice->toPlainText(), u"моя заметка"_s);
     about.close(); // the window manager's close leads back too
+    EXPECT_TRUE(game.isVisible());
+    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    QTest::keyClick(notice, Qt::Key_Escape); // and Escape, wherever the focus is
+    EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
 }

@@ -42,7 +42,7 @@ QString fixture(const char* name)
 class SavesTest : public GameTest
 {
 protected:
-    SavedGameWriter writer;
+    SavedGameWriter writer{u"Default"_s};
 };
 
 } // namespace
@@ -88,22 +88,85 @@ TEST_F(SavesTest, ValuesBeyondTheFloatRangeReadBack)
     EXPECT_EQ(game.state().Vars()[4].Value, 1e-10f);
 }
 
-TEST(SavedGame, TheFileNameEndsAtItsFirstQsv)
+TEST(SavedGame, CountsAreWrittenWithAllTheirDigits)
+{
+    struct Case
+    {
+        qint32 count;
+        QString item;
+    };
+    for (const Case& c : {
+             Case{0, u" 0 "_s},
+             Case{-1, u"-1 "_s},
+             Case{12345678, u" 12345678 "_s},
+             Case{16777217, u" 16777217 "_s},
+             Case{std::numeric_limits<qint32>::max(), u" 2147483647 "_s},
+             Case{std::numeric_limits<qint32>::min(), u"-2147483648 "_s},
+         }) {
+        EXPECT_EQ(countItem(c.count), c.item) << c.count;
+    }
+}
+
+TEST_F(SavesTest, EveryCountComesBackExactlyFromASave)
+{
+    const QList<qint32> counts = {std::numeric_limits<qint32>::max(),
+                                  std::numeric_limits<qint32>::min(),
+                                  12345678,
+                                  16777217,
+                                  2147483646,
+                                  -2147483647,
+                                  0,
+                                  1,
+                                  -1};
+    QStringList quest;
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        quest << u"inv+ %1,item%2"_s.arg(QString::number(counts[i]), QString::number(i));
+    quest << u"x=12345678"_s;
+    const QString saved = savedGameText(play(quest).state(), u"");
+    EXPECT_TRUE(saved.contains(u"Inv+  12345678 ,item2 \r\n"_s));
+    EXPECT_TRUE(saved.contains(u"X= 12345680 \r\n"_s)); // a variable keeps seven digits
+
+    start({});
+    ASSERT_TRUE(game.loadGame(dir.write(u"round.Default.qsv"_s, windows1251(saved))));
+    ASSERT_EQ(state().InvMax(), counts.size() - 1);
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(counts[i]);
+        EXPECT_EQ(state().rows()[i].count, counts[i]);
+        EXPECT_EQ(state().rows()[i].text,
+                  u"%1шт. item%2 "_s.arg(QString::number(counts[i]), QString::number(i)));
+    }
+}
+
+TEST(SavedGame, TheFileIsNamedForTheUserAndEndsAtItsFirstQsv)
 {
     struct Case
     {
         QString chosen;
+        QString user;
         QString path;
     };
     for (const Case& c : {
-             Case{u"/s/game.qsv"_s, u"/s/game.qsv"_s},
-             Case{u"/s/game.qsv.bak"_s, u"/s/game.qsv"_s},
-             Case{u"/s/a.qsv.b.qsv"_s, u"/s/a.qsv"_s},
-             Case{u"/s/game"_s, u"/s/game.qsv"_s},
-             Case{u"/s/game.QSV"_s, u"/s/game.QSV.qsv"_s},
-             Case{u"/s/my.qsv.saves/game.Иван.qsv"_s, u"/s/my.qsv.saves/game.Иван.qsv"_s},
+             Case{u"/s/глава1"_s, u"Иван"_s, u"/s/глава1.Иван.qsv"_s},
+             Case{u"/s/глава1.qsv"_s, u"Иван"_s, u"/s/глава1.Иван.qsv"_s},
+             Case{u"/s/глава1.Иван.qsv"_s, u"Иван"_s, u"/s/глава1.Иван.qsv"_s},
+             Case{u"/s/глава1.иван.qsv"_s, u"Иван"_s, u"/s/глава1.иван.qsv"_s},
+             Case{u"/s/глава1.ИВАН.QSV"_s, u"Иван"_s, u"/s/глава1.ИВАН.QSV"_s},
+             Case{u"/s/глава1.Иван.qsv.bak"_s, u"Иван"_s, u"/s/глава1.Иван.qsv"_s},
+             Case{u"/s/Иван.qsv"_s, u"Иван"_s, u"/s/Иван.Иван.qsv"_s},
+             Case{u"/s/a.qsv.Иван.qsv"_s, u"Иван"_s, u"/s/a.qsv.Иван.qsv"_s},
+             Case{u"/s/game.qsv"_s, u"Default"_s, u"/s/game.Default.qsv"_s},
+             Case{u"/s/game.qsv.bak"_s, u"Default"_s, u"/s/game.Default.qsv"_s},
+             Case{u"/s/a.qsv.b.qsv"_s, u"Default"_s, u"/s/a.Default.qsv"_s},
+             Case{u"/s/game.QSV"_s, u"Default"_s, u"/s/game.QSV.Default.qsv"_s},
+             Case{u"/s/x"_s, u"a.b"_s, u"/s/x.a.b.qsv"_s},
+             Case{u"/s/x.qsv"_s, u"a b"_s, u"/s/x.a b.qsv"_s},
+             Case{u"/s/my.qsv.saves/game"_s, u"Иван"_s, u"/s/my.qsv.saves/game.Иван.qsv"_s},
+             Case{u"/s/my.Иван.qsv/game.Иван.qsv"_s, u"Иван"_s, u"/s/my.Иван.qsv/game.Иван.qsv"_s},
          }) {
-        EXPECT_EQ(savedGamePath(c.chosen), c.path) << c.chosen.toStdString();
+        SCOPED_TRACE((c.chosen + u" / "_s + c.user).toStdString());
+        const QString path = savedGamePath(c.chosen, c.user);
+        EXPECT_EQ(path, c.path);
+        EXPECT_TRUE(listedForUser(path.sliced(path.lastIndexOf(u'/') + 1), c.user));
     }
 }
 
@@ -173,7 +236,7 @@ TEST_F(SavesTest, TheFileHoldsTheseLinesByteForByte)
 TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
 {
     // A name so long that the temporary file beside it cannot be made.
-    const QString path = dir.path(QString(250, u'x') + u".qsv"_s);
+    const QString path = dir.path(QString(240, u'x') + u".Default.qsv"_s);
     {
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -181,7 +244,7 @@ TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
     }
     start({u"pln new"_s});
     QString error;
-    EXPECT_TRUE(writer.write(path, state(), u"", &error).isEmpty());
+    EXPECT_EQ(writer.write(path, state(), u"", &error), path);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
     // Through the statement: a message names the file and the game goes on.
@@ -190,7 +253,7 @@ TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
     ASSERT_TRUE(game.startUp(dir.write(u"s.qst"_s, QStringList{u"save"_s, u"p after"_s})));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].title, u"Сохранение не записано"_s);
-    EXPECT_TRUE(host.messages[0].prompt.contains(QString(250, u'x')));
+    EXPECT_TRUE(host.messages[0].prompt.contains(QString(240, u'x') + u".Default.qsv"_s));
     EXPECT_EQ(game.state().screenText, u"after"_s);
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
 }
@@ -293,4 +356,22 @@ TEST(SavedGameRoundTrip, WithoutALabelTheScreenIsReplayed)
     EXPECT_EQ(tags, (QStringList{u"SaveScreen"_s, u"SaveLabel"_s, u"Room2"_s}));
     EXPECT_EQ(after[u"invmax"_s].toInt(), 2);
     EXPECT_EQ(after[u"rows"_s].toArray()[2][u"text"_s].toString(), u"0шт. пустяк "_s);
+}
+
+TEST(SavedGameRoundTrip, TheRunnersSaveToIsNamedForItsUser)
+{
+    QuestDir dir;
+    int status = -1;
+    runner({fixture("saving.qst"), u"--user"_s, u"Иван"_s, u"--save-to"_s, dir.path(u"глава1"_s),
+            u"--press"_s, u"1"_s},
+           &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(QFile::exists(dir.path(u"глава1"_s)));
+    EXPECT_FALSE(QFile::exists(dir.path(u"глава1.qsv"_s)));
+    const QString save = dir.path(u"глава1.Иван.qsv"_s);
+    ASSERT_TRUE(QFile::exists(save));
+    const QJsonObject after =
+        runner({fixture("saving.qst"), u"--user"_s, u"Иван"_s, u"--load-game"_s, save}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(after[u"text"_s].toString(), u"Комната два. \r\n"_s);
 }

@@ -1,0 +1,36 @@
+// player_windows.h: the login, game and About windows and the ways between them. The
+// intro leads to the login window once; from then on only these windows take turns.
+#pragma once
+
+#include "desktop.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "frm_nik.h"
+#include "user_store.h"
+
+namespace tarnwick {
+
+void centreOnScreen(QWidget& window);
+
+class PlayerWindows
+{
+public:
+    PlayerWindows(Desktop& desktop, UserStore& users, const QString& programDir, quint32 seed);
+
+    // What leaving the intro does: the login window, its lists built from the store.
+    void openLogin();
+
+    frmMain& game() { return m_game; }
+    frmNik& login() { return m_login; }
+    frmAbout& about() { return m_about; }
+
+private:
+    void loggedIn(const QString& name);
+
+    frmMain m_game;
+    frmNik m_login;
+    frmAbout m_about;
+    bool m_gameLoaded = false;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,118 @@
+// The ways between the windows, on the offscreen platform: the login window at start-up
+// and from the game's Users menu.
+#include "player_windows.h"
+#include "quest_files.h"
+#include "scripted_desktop.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class WindowsTest : public ::testing::Test
+{
+protected:
+    WindowsTest()
+        : store(dir.path(u"users.ini"_s)), windows(desktop, store, dir.path(u"program"_s), 1)
+    {}
+    // Logs in as Default, which loads the game on a small quest.
+    void play()
+    {
+        desktop.files = {dir.write(
+            u"q.qst"_s, QStringList{u"pln Здесь"_s, u"btn A,Дальше"_s, u"inv+ ключ"_s, u"x=3"_s})};
+        windows.login().Ok_Click();
+    }
+    QString gameText()
+    {
+        return windows.game().findChild<QPlainTextEdit*>(u"txtText"_s)->toPlainText();
+    }
+
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    UserStore store;
+    PlayerWindows windows;
+};
+
+struct Leaving
+{
+    const char* name;
+    std::function<void(frmNik&)> leave;
+    bool quits; // when the login window came from the Users menu; at start-up all quit
+};
+
+const Leaving leavingWays[] = {
+    {"Escape", [](frmNik& login) { QTest::keyClick(&login, Qt::Key_Escape); }, false},
+    {"close", [](frmNik& login) { login.close(); }, false}, // Alt+F4, the close box
+    {"Выход", [](frmNik& login) { login.findChild<QPushButton*>(u"Quit"_s)->click(); }, true},
+};
+
+} // namespace
+
+TEST_F(WindowsTest, LeavingTheLoginWindowAtStartUpEndsTheProgram)
+{
+    for (const Leaving& way : leavingWays) {
+        SCOPED_TRACE(way.name);
+        desktop.quits = 0;
+        windows.openLogin();
+        ASSERT_TRUE(windows.login().isVisible());
+        way.leave(windows.login());
+        EXPECT_EQ(desktop.quits, 1);
+        EXPECT_FALSE(windows.game().isVisible());
+        EXPECT_EQ(windows.game().game(), nullptr); // no quest was asked for
+    }
+}
+
+TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
+{
+    windows.openLogin();
+    play();
+    ASSERT_TRUE(windows.game().isVisible());
+    const GameState before = windows.game().game()->state();
+    for (const Leaving& way : leavingWays) {
+        SCOPED_TRACE(way.name);
+        desktop.quits = 0;
+        windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+        ASSERT_TRUE(windows.login().isVisible());
+        ASSERT_FALSE(windows.game().isVisible());
+        way.leave(windows.login());
+        EXPECT_EQ(desktop.quits, way.quits ? 1 : 0);
+        if (way.quits)
+            continue; // the real program has ended here
+        EXPECT_FALSE(windows.login().isVisible());
+        EXPECT_TRUE(windows.game().isVisible());
+        EXPECT_EQ(windows.game().game()->state().screenText, before.screenText);
+        EXPECT_EQ(windows.game().game()->state().buttons, before.buttons);
+        EXPECT_EQ(windows.game().game()->state().rows(), before.rows());
+        EXPECT_EQ(windows.game().game()->state().Vars(), before.Vars());
+        EXPECT_EQ(windows.game().UserName(), u"Default"_s);
+        EXPECT_EQ(gameText(), u"Здесь \n"_s);
+    }
+    EXPECT_EQ(desktop.fileRequests.size(), 1); // the quest was asked for once only
+}
+
+TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)
+{
+    store.write(u"Иван"_s, QString());
+    windows.openLogin();
+    play();
+    windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+    auto* names = windows.login().findChild<QComboBox*>(u"cNik"_s);
+    names->setCurrentIndex(names->findText(u"Иван"_s));
+    windows.login().Ok_Click();
+    EXPECT_TRUE(windows.game().isVisible());
+    EXPECT_EQ(windows.game().UserName(), u"Иван"_s);
+    EXPECT_EQ(gameText(), u"Здесь \n"_s);
+    EXPECT_EQ(desktop.fileRequests.size(), 1);
+}

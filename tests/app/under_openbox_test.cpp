@@ -1,0 +1,286 @@
+// The windows under a real X server with a window manager (openbox), as on a reader's
+// desktop: what the window manager shows of titles and frames, where it puts windows, and
+// what its close does. Run by under_openbox.sh.
+#include "desktop.h"
+#include "intro.h"
+#include "player_windows.h"
+#include "quest_files.h"
+#include "scripted_desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection(), xcb_intern_atom(connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A property's bytes; nothing when the window does not have it.
+std::optional<QByteArray> property(xcb_window_t window, xcb_atom_t name)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, window, name, XCB_ATOM_ANY, 0, 4096),
+        nullptr);
+    std::optional<QByteArray> value;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+QList<xcb_atom_t> atoms(xcb_window_t window, const char* name)
+{
+    const QByteArray bytes = property(window, atom(name)).value_or(QByteArray());
+    QList<xcb_atom_t> list;
+    for (qsizetype at = 0; at + qsizetype(sizeof(xcb_atom_t)) <= bytes.size();
+         at += qsizetype(sizeof(xcb_atom_t))) {
+        xcb_atom_t one;
+        std::memcpy(&one, bytes.constData() + at, sizeof(one));
+        list.append(one);
+    }
+    return list;
+}
+
+// Waits, handling the program's events, until the condition holds (the window manager
+// works in its own process). False when it never did.
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500; ++i) {
+        QCoreApplication::processEvents();
+        xcb_flush(connection());
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The window manager has taken the window in (it sets WM_STATE then).
+bool managed(QWidget& window)
+{
+    const auto id = xcb_window_t(window.winId());
+    return waitFor([id] { return property(id, atom("WM_STATE")).has_value(); });
+}
+
+// The window manager has let the hidden window go. A window shown again before that can
+// stay unmanaged.
+bool withdrawn(QWidget& window)
+{
+    const auto id = xcb_window_t(window.winId());
+    return waitFor([id] { return !property(id, atom("WM_STATE")).has_value(); });
+}
+
+// A message to the window manager about a window, as a pager or a taskbar sends it.
+void tellWindowManager(xcb_window_t window, const char* type, std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(type);
+    std::memcpy(event.data.data32, data.data(), sizeof(event.data.data32));
+    xcb_send_event(connection(), 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection());
+}
+
+QRgb pixelOnScreen(int x, int y)
+{
+    xcb_get_image_reply_t* reply =
+        xcb_get_image_reply(connection(),
+                            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, root(),
+                                          int16_t(x), int16_t(y), 1, 1, ~0u),
+                            nullptr);
+    QRgb rgb = 0x12345678; // no picture: never black
+    if (reply && xcb_get_image_data_length(reply) >= 4) {
+        const uint8_t* p = xcb_get_image_data(reply); // blue, green, red on a 24-bit screen
+        rgb = qRgb(p[2], p[1], p[0]);
+    }
+    std::free(reply);
+    return rgb;
+}
+
+} // namespace
+
+TEST(UnderOpenbox, AnEmptyTitleIsShownEmpty)
+{
+    QtDesktop desktop(QString{});
+    struct Case
+    {
+        QString title;
+    };
+    for (const Case& c : {Case{QString()}, Case{u"Введи имя!"_s}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        std::optional<QByteArray> shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (managed(*box)) // the window manager's own name for the window: what it shows
+                shown = property(xcb_window_t(box->winId()), atom("_NET_WM_VISIBLE_NAME"));
+            box->reject();
+        });
+        desktop.message(nullptr, {u"Пароль неверен"_s, c.title});
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(QString::fromUtf8(*shown), c.title);
+    }
+}
+
+TEST(UnderOpenbox, TheGameWindowCannotBeMaximisedOrResized)
+{
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s})};
+    frmMain game(desktop, dir.path(u"program"_s), 1);
+    game.Form_Load();
+    game.show();
+    ASSERT_TRUE(managed(game));
+    const auto id = xcb_window_t(game.winId());
+    const QList<xcb_atom_t> allowed = atoms(id, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(allowed.contains(atom("_NET_WM_ACTION_MINIMIZE")));
+    EXPECT_TRUE(allowed.contains(atom("_NET_WM_ACTION_CLOSE")));
+    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_MAXIMIZE_HORZ")));
+    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_MAXIMIZE_VERT")));
+    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_RESIZE")));
+
+    // Asked to maximise, then to stay above: once it has done the second, it has answered
+    // the first.
+    const QSize before = game.size();
+    const uint32_t add = 1;
+    tellWindowManager(
+        id, "_NET_WM_STATE",
+        {add, atom("_NET_WM_STATE_MAXIMIZED_HORZ"), atom("_NET_WM_STATE_MAXIMIZED_VERT"), 1, 0});
+    tellWindowManager(id, "_NET_WM_STATE", {add, atom("_NET_WM_STATE_ABOVE"), 0, 1, 0});
+    ASSERT_TRUE(
+        waitFor([id] { return atoms(id, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")); }));
+    EXPECT_FALSE(atoms(id, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
+    EXPECT_EQ(game.size(), before);
+}
+
+TEST(UnderOpenbox, AboutOpensWhereTheWindowManagerPutsIt)
+{
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(managed(about));
+    // WM_NORMAL_HINTS begins with its flags: 1 a position the user gave, 4 one the program
+    // gave. With neither the window manager places the window.
+    const QByteArray hints =
+        property(xcb_window_t(about.winId()), XCB_ATOM_WM_NORMAL_HINTS).value_or(QByteArray(4, 0));
+    uint32_t flags = 0;
+    std::memcpy(&flags, hints.constData(), sizeof(flags));
+    EXPECT_EQ(flags & (1u | 4u), 0u);
+}
+
+TEST(UnderOpenbox, TheWindowManagersCloseTakesTheLoginBackToTheGame)
+{
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    UserStore store(dir.path(u"users.ini"_s));
+    PlayerWindows windows(desktop, store, dir.path(u"program"_s), 1);
+    windows.openLogin();
+    ASSERT_TRUE(managed(windows.login()));
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s})};
+    windows.login().Ok_Click();
+    ASSERT_TRUE(managed(windows.game()));
+    ASSERT_TRUE(withdrawn(windows.login()));
+    windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+    ASSERT_TRUE(managed(windows.login()));
+    // What openbox's close box and Alt+F4 do: the window manager asks the window to close.
+    tellWindowManager(xcb_window_t(windows.login().winId()), "_NET_CLOSE_WINDOW",
+                      {XCB_CURRENT_TIME, 2, 0, 0, 0});
+    EXPECT_TRUE(waitFor([&] { return windows.game().isVisible(); }));
+    EXPECT_FALSE(windows.login().isVisible());
+    EXPECT_EQ(desktop.quits, 0);
+}
+
+TEST(UnderOpenbox, TheIntroGrowsBlack)
+{
+    Intro intro(u"/nonexistent/Intro.avi"_s); // no clip: what shows is the window itself
+    intro.stopTimers();
+    intro.show();
+    ASSERT_TRUE(managed(intro));
+    QTest::qWait(0);
+    intro.Timer1_Timer();
+    for (int block = 0; block < 54; ++block)
+        intro.Timer2_Timer();
+    ASSERT_TRUE(intro.clipShown());
+    // What the screen shows once the window has grown and before the program draws again:
+    // the program's events are not handled meanwhile.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto id = xcb_window_t(intro.winId());
+    bool grown = false;
+    for (int i = 0; i < 500 && !grown; ++i) {
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), id), nullptr);
+        grown = g && g->width == screen.width() && g->height >= screen.height() - 40;
+        std::free(g);
+        if (!grown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(grown);
+    for (const QPoint at : {QPoint(5, 5), QPoint(screen.width() / 2, screen.height() / 2),
+                            QPoint(screen.width() - 5, screen.height() - 60)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_EQ(pixelOnScreen(at.x(), at.y()), qRgb(0, 0, 0));
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    // The window manager starts beside this program. It names itself before it is ready to
+    // take windows in, and a window mapped in between can stay unmanaged: the tests begin
+    // once it has taken in a window of ours.
+    QWidget probe;
+    probe.resize(10, 10);
+    bool ready = false;
+    for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
+        probe.show();
+        ready = managed(probe);
+        probe.hide();
+        withdrawn(probe);
+    }
+    if (!ready) {
+        std::fputs("no window manager takes the windows in\n", stderr);
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
