@@ -24,25 +24,62 @@ QString writeQuest(const QTemporaryDir& dir, const QStringList& lines)
     return path;
 }
 
-// A button press costs two label searches, each reading the quest from its top to the
-// label: the cost grows with the lines above the label (rooms), as label lines are never
-// cached, so a quest edited on disk is always seen as it stands.
+// Rooms of four lines each, about a hundred bytes, until the quest is size bytes long.
+QStringList rooms(qint64 size)
+{
+    QStringList lines;
+    qint64 bytes = 0;
+    for (int i = 0; bytes < size; ++i) {
+        lines << u":Room%1"_s.arg(i) << u"pln Room %1 text, a long corridor, dust"_s.arg(i)
+              << u"btn Room%1,Next"_s.arg(i + 1) << u"End"_s;
+        for (qsizetype k = lines.size() - 4; k < lines.size(); ++k)
+            bytes += lines[k].size() + 2;
+    }
+    return lines;
+}
+
+// A button press costs two label searches: "Common" near the top, the button's label at
+// the end of the quest. Found through the quest's index, they cost the same whatever the
+// size of the quest (bytes).
 void ButtonPressWithLabelAtTheEnd(benchmark::State& state)
 {
     QTemporaryDir dir;
-    QStringList lines{u"btn Last,Go"_s, u"End"_s, u":Common"_s, u"End"_s};
-    for (int i = 0; i < state.range(0); ++i)
-        lines << u":Room%1"_s.arg(i) << u"pln Room %1 text, some words here"_s.arg(i)
-              << u"btn Room%1,Next"_s.arg(i + 1) << u"End"_s;
-    lines << u":Last"_s << u"btn Last,Again"_s << u"End"_s;
+    const QStringList lines = QStringList{u"btn Last,Go"_s, u"End"_s, u":Common"_s, u"End"_s} +
+                              rooms(state.range(0)) +
+                              QStringList{u":Last"_s, u"btn Last,Again"_s, u"End"_s};
     SilentHost host;
     Game game(host, 1);
     game.startUp(writeQuest(dir, lines));
+    game.pressButton(0); // the first search reads the whole quest once for its index
     for (auto _ : state)
         game.pressButton(0);
-    state.SetItemsProcessed(state.iterations() * lines.size());
 }
-BENCHMARK(ButtonPressWithLabelAtTheEnd)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(ButtonPressWithLabelAtTheEnd)->Arg(10'000)->Arg(10'000'000);
+
+// A "goto" to the last label and one back to the first, in a loop that the quest runs
+// itself; one iteration is one round.
+void JumpToTheLastLabelAndBack(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QStringList lines = QStringList{u"btn Start,Go"_s,
+                                          u"End"_s,
+                                          u":Start"_s,
+                                          u"X=0"_s,
+                                          u":Top"_s,
+                                          u"X=X+1"_s,
+                                          u"if X<1000 then goto Last"_s,
+                                          u"btn Start,Go"_s,
+                                          u"End"_s} +
+                              rooms(state.range(0)) + QStringList{u":Last"_s, u"goto Top"_s};
+    SilentHost host;
+    Game game(host, 1);
+    game.startUp(writeQuest(dir, lines));
+    game.pressButton(0);
+    for (auto _ : state)
+        game.pressButton(0); // 999 rounds
+    state.SetItemsProcessed(state.iterations() * 999);
+}
+BENCHMARK(JumpToTheLastLabelAndBack)->Arg(10'000)->Arg(10'000'000);
 
 // Lines run per second on a typical section: prints, a button, a proc.
 void RunTypicalLines(benchmark::State& state)

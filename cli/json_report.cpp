@@ -18,21 +18,31 @@ QString jsonString(const QString& text)
         char16_t escape;
     } shortEscapes[] = {{u'"', u'"'},  {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'},
                         {u'\t', u't'}, {u'\b', u'b'},  {u'\f', u'f'}};
+    const auto plain = [](QChar c) {
+        return c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
+    };
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype run = i;
+        while (run < text.size() && plain(text[run]))
+            ++run;
+        out += QStringView(text).sliced(i, run - i); // what needs no escape, at once
+        if (run == text.size())
+            break;
+        const QChar c = text[run];
         const auto* e = std::find_if(std::begin(shortEscapes), std::end(shortEscapes),
                                      [c](const auto& e) { return e.character == c.unicode(); });
         if (e != std::end(shortEscapes)) {
             out += u'\\';
             out += QChar(e->escape);
-        } else if (c.unicode() < 0x20 || c.isSurrogate()) {
-            // Surrogates are escaped one by one, so that even a lone one stays valid JSON.
-            out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
         } else {
-            out += c;
+            // Control characters, and surrogates one by one, so that even a lone one stays
+            // valid JSON.
+            out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
         }
+        i = run + 1;
     }
     out += u'"';
     return out;

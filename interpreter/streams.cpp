@@ -32,6 +32,7 @@ const Windows1251Table& windows1251()
     return table;
 }
 
+constexpr qsizetype firstChunk = 4 * 1024;
 constexpr qsizetype chunkSize = 64 * 1024;
 
 } // namespace
@@ -69,10 +70,14 @@ public:
             m_pos = offset - m_bufferStart;
             return;
         }
+        // A quest of one chunk is kept whole, so that jumps about it read nothing more; in
+        // a longer one a jump reads a little at first, more as the run goes on.
+        const bool whole = m_identity && m_identity->size <= chunkSize;
         m_buffer.clear();
-        m_pos = 0;
-        m_bufferStart = offset;
-        m_eof = !m_file.seek(offset);
+        m_bufferStart = whole ? 0 : offset;
+        m_pos = offset - m_bufferStart;
+        m_eof = !m_file.seek(m_bufferStart);
+        m_chunk = whole ? chunkSize : firstChunk;
     }
 
     QString readLine()
@@ -108,14 +113,15 @@ private:
     bool available(qsizetype n)
     {
         while (m_buffer.size() - m_pos < n && !m_eof) {
-            if (m_pos > 0) {
+            if (m_pos > 0 && m_pos <= m_buffer.size()) {
                 m_buffer.remove(0, m_pos);
                 m_bufferStart += m_pos;
                 m_pos = 0;
             }
             const qsizetype old = m_buffer.size();
-            m_buffer.resize(old + chunkSize);
-            const qint64 got = m_file.read(m_buffer.data() + old, chunkSize);
+            m_buffer.resize(old + m_chunk);
+            const qint64 got = m_file.read(m_buffer.data() + old, m_chunk);
+            m_chunk = std::min(m_chunk * 2, chunkSize);
             m_buffer.resize(old + std::max<qint64>(got, 0));
             if (got <= 0)
                 m_eof = true; // end of file, or a read error: the stream ends here
@@ -128,6 +134,7 @@ private:
     QByteArray m_buffer;
     qint64 m_bufferStart = 0; // the file offset of m_buffer[0]
     qsizetype m_pos = 0;
+    qsizetype m_chunk = chunkSize; // what the next read asks for
     bool m_eof = false;
 };
 
