@@ -92,13 +92,13 @@ int runActions(const Options& options, quint32 seed)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QString error;
-    const Options options = parseOptions(app.arguments().mid(1), &error);
-    if (!error.isEmpty()) {
-        printError(error);
+    const Result<Options> parsed = parseOptions(app.arguments().mid(1));
+    if (!parsed) {
+        printError(parsed.reason());
         std::fputs(usageText().toLocal8Bit().constData(), stderr);
         return 2;
     }
+    const Options& options = *parsed;
     if (options.help) {
         std::fputs(usageText().toUtf8().constData(), stdout);
         return 0;

@@ -41,10 +41,11 @@ QString usageText()
 )"_s;
 }
 
-Options parseOptions(const QStringList& arguments, QString* error)
+Result<Options> parseOptions(const QStringList& arguments)
 {
     Options options;
-    error->clear();
+    QString firstError;
+    QString* const error = &firstError;
     const auto fail = [&](const QString& message) {
         if (error->isEmpty())
             *error = message;
@@ -102,6 +103,8 @@ Options parseOptions(const QStringList& arguments, QString* error)
     }
     if (error->isEmpty() && !options.help && options.quest.isEmpty())
         fail(u"не указан файл квеста"_s);
+    if (!error->isEmpty())
+        return Failure{*error};
     return options;
 }
 

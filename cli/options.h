@@ -1,6 +1,8 @@
 // options.h: the command line of tarnwick-run. Actions keep the order they were given in.
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,8 +42,8 @@ struct Options
     QList<Action> actions;
 };
 
-// Everything after the program name. On a usage error, error holds the message.
-Options parseOptions(const QStringList& arguments, QString* error);
+// Everything after the program name; a usage error says what is wrong.
+Result<Options> parseOptions(const QStringList& arguments);
 QString usageText();
 
 } // namespace tarnwick::cli

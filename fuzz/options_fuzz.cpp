@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& part :
          QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0'))
         arguments.append(QString::fromUtf8(part));
-    QString error;
-    const Options options = parseOptions(arguments, &error);
-    if (!error.isEmpty() || options.help)
+    const tarnwick::Result<Options> parsed = parseOptions(arguments);
+    if (!parsed || parsed->help)
         return 0;
+    const Options& options = *parsed;
     REQUIRE(!options.quest.isEmpty());
     REQUIRE(options.maxLines >= -1 && options.maxRead >= -1);
     for (const Action& action : options.actions)

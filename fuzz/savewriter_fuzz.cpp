@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzedDataProvider in(data, size);
     const GameState saved = describedState(in);
     const QString savePath = scratch().filePath(u"round.Default.qsv"_s);
-    SavedGameWriter writer;
-    QString error;
-    REQUIRE(writer.write(savePath, saved, {}, &error) == savePath);
+    SavedGameWriter writer(u"Default"_s);
+    const Result<QString> written = writer.write(savePath, saved, {});
+    REQUIRE(written && *written == savePath);
 
     SilentHost host;
     Game game(host, 1);

@@ -22,13 +22,11 @@ void Game::SaveGame(const QString& label)
     m_saveFileName = *chosen;
     if (chosen->isEmpty())
         return;
-    QString error;
-    const QString path = m_saveWriter->write(*chosen, m_state, label, &error);
-    if (!error.isEmpty())
-        message(
-            {u"Не удалось записать сохранение «%1»: %2. Прежнее сохранение с этим "
-             u"именем не тронуто, игра продолжается."_s.arg(QDir::toNativeSeparators(path), error),
-             u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+    const Result<QString> written = m_saveWriter->write(*chosen, m_state, label);
+    if (!written)
+        message({u"Не удалось записать сохранение %1. Прежнее сохранение с этим именем не "
+                 u"тронуто, игра продолжается."_s.arg(written.reason()),
+                 u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
 }
 
 bool Game::loadGame(const QString& path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game_state.h"
+#include "result.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,10 +14,10 @@ class SaveWriter
 {
 public:
     virtual ~SaveWriter() = default;
-    // Writes the saved game for the name chosen in the save dialog. Returns the path that
-    // name stands for; *error is empty when that file was written, and says why otherwise.
-    virtual QString write(const QString& chosenName, const GameState& state, QStringView label,
-                          QString* error) = 0;
+    // Writes the saved game for the name chosen in the save dialog: the path written, or
+    // why it could not be, naming the file.
+    virtual Result<QString> write(const QString& chosenName, const GameState& state,
+                                  QStringView label) = 0;
 };
 
 } // namespace tarnwick

@@ -120,17 +120,18 @@ bool listedForUser(const QString& fileName, const QString& userName)
     return fileName.endsWith(userEnding(userName), Qt::CaseInsensitive);
 }
 
-QString SavedGameWriter::write(const QString& chosenName, const GameState& state, QStringView label,
-                               QString* error)
+Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
+                                       QStringView label)
 {
     const QString path = savedGamePath(chosenName, m_userName);
     QStringEncoder encoder("windows-1251");
     const QByteArray bytes = encoder.encode(savedGameText(state, label));
     QSaveFile file(path);
-    error->clear();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        *error = file.errorString().isEmpty() ? u"ошибка записи"_s : file.errorString();
-    return path;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return path;
+    return Failure{u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString().isEmpty()
+                                                                         ? u"ошибка записи"_s
+                                                                         : file.errorString())};
 }
 
 } // namespace tarnwick

@@ -40,8 +40,8 @@ class SavedGameWriter : public SaveWriter
 public:
     explicit SavedGameWriter(QString userName) : m_userName(std::move(userName)) {}
     void setUserName(const QString& userName) { m_userName = userName; }
-    QString write(const QString& chosenName, const GameState& state, QStringView label,
-                  QString* error) override;
+    Result<QString> write(const QString& chosenName, const GameState& state,
+                          QStringView label) override;
 
 private:
     QString m_userName;

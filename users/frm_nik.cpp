@@ -68,8 +68,9 @@ void frmNik::Form_Load()
     // "Default" always exists without a password. A store that holds it so already is left
     // as it is, and a locked "Default" is not rewritten.
     const std::optional<User> stored = m_store.find(defaultUser);
+    // A store that cannot be written still offers "Default" below, so the reader can play.
     if (!stored || stored->access != Access::Open)
-        m_store.write(defaultUser, QString());
+        static_cast<void>(m_store.write(defaultUser, QString()));
     QList<User> users = m_store.users();
     // A store that cannot be written or read still offers "Default", so the reader can play.
     const bool hasDefault = std::any_of(users.begin(), users.end(), [](const User& user) {
@@ -149,14 +150,16 @@ void frmNik::Deln_Click()
         const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
         if (!passwordMatches(hash, typed)) {
             m_desktop.message(this, {u"Пароль неверен.\r\nУдаление невозможно"_s, QString()});
-        } else {
-            m_store.remove(name);
+        } else if (const Result<void> removed = m_store.remove(name)) {
             m_desktop.message(this, {u"Имя удалено"_s, QString()});
+        } else {
+            m_desktop.message(this, {u"Имя не удалено: %1."_s.arg(removed.reason()), QString()});
         }
     } else if (m_desktop.message(this, {u"Вы уверены в том чтобы удалить это имя?"_s, QString(),
                                         MessageButtons::YesNo, MessageIcon::Question,
                                         MessageAnswer::No}) == MessageAnswer::Yes) {
-        m_store.remove(name);
+        if (const Result<void> removed = m_store.remove(name); !removed)
+            m_desktop.message(this, {u"Имя не удалено: %1."_s.arg(removed.reason()), QString()});
     }
     Form_Load();
 }

@@ -87,10 +87,11 @@ void NewNik::Ok_Click()
     Form_KeyUp(); // the store may have changed since the last key
     if (!Ok->isEnabled())
         return;
-    const std::optional<QString> hash = hashPassword(Text2->text());
-    if (!hash || !m_store.write(Text1->text(), *hash)) {
-        m_desktop.message(this, {u"Не удалось сохранить имя: список пользователей не "
-                                 u"записывается."_s,
+    const Result<QString> hash = hashPassword(Text2->text());
+    const Result<void> written =
+        hash ? m_store.write(Text1->text(), *hash) : Failure{hash.reason()};
+    if (!written) {
+        m_desktop.message(this, {u"Не удалось сохранить имя: %1."_s.arg(written.reason()),
                                  QString(), MessageButtons::Ok, MessageIcon::Exclamation});
         return;
     }

@@ -140,17 +140,28 @@ void UserStore::syncPrivately()
     ::chmod(QFile::encodeName(fileName()).constData(), 0600);
 }
 
-bool UserStore::write(const QString& name, const QString& value)
+namespace {
+
+Failure locked(const QString& name)
+{
+    return {u"запись имени «%1» в списке пользователей повреждена или неоднозначна"_s.arg(name)};
+}
+
+} // namespace
+
+Result<void> UserStore::write(const QString& name, const QString& value)
 {
     m_settings->sync(); // what another copy of the program wrote meanwhile
     const QStringList existing = storedKeys(name);
     if (find(name).value_or(User{}).access == Access::Locked)
-        return false;
+        return locked(name);
     m_settings->setValue(section + u'/' + (existing.isEmpty() ? encode(name) : existing.first()),
                          value);
     syncPrivately();
     // A malformed file is rewritten well-formed; only a file that cannot be written fails.
-    return m_settings->status() != QSettings::AccessError;
+    if (m_settings->status() == QSettings::AccessError)
+        return Failure{u"список пользователей не записывается"_s};
+    return {};
 }
 
 QString UserStore::read(const QString& name, const QString& fallback) const
@@ -162,15 +173,15 @@ QString UserStore::read(const QString& name, const QString& fallback) const
     return m_settings->value(section + u'/' + keys.first()).toString();
 }
 
-bool UserStore::remove(const QString& name)
+Result<void> UserStore::remove(const QString& name)
 {
     m_settings->sync();
     if (find(name).value_or(User{}).access == Access::Locked)
-        return false;
+        return locked(name);
     for (const QString& key : storedKeys(name))
         m_settings->remove(section + u'/' + key);
     syncPrivately();
-    return true;
+    return {};
 }
 
 QList<QPair<QString, QString>> UserStore::list() const
@@ -238,18 +249,19 @@ std::optional<User> UserStore::find(const QString& name) const
     return User{stored, access, access == Access::Password ? values.first().toString() : QString()};
 }
 
-std::optional<QString> hashPassword(const QString& password)
+Result<QString> hashPassword(const QString& password)
 {
     if (password.isEmpty())
         return QString();
+    const Failure cannot{u"пароль не удалось защитить"_s};
     if (!sodiumReady())
-        return std::nullopt;
+        return cannot;
     const QByteArray bytes = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.constData(), quint64(bytes.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return std::nullopt;
+        return cannot;
     return QString::fromLatin1(hash);
 }
 

@@ -4,6 +4,8 @@
 // locks the name: nobody logs in under it and nothing here rewrites or removes it.
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -42,12 +44,12 @@ public:
     ~UserStore();
 
     // Writes value under the key of name: an existing key that differs only in letter case
-    // is that key. False when the store could not be written or the name is locked.
-    bool write(const QString& name, const QString& value);
+    // is that key. Fails when the store cannot be written or the name is locked.
+    Result<void> write(const QString& name, const QString& value);
     // The value of name's key, or fallback when there is none.
     QString read(const QString& name, const QString& fallback = QString()) const;
-    // Removes every key of name; false, with nothing removed, when the name is locked.
-    bool remove(const QString& name);
+    // Removes every key of name; fails, with nothing removed, when the name is locked.
+    Result<void> remove(const QString& name);
     // Every name with its value, by name in any letter case.
     QList<QPair<QString, QString>> list() const;
 
@@ -69,9 +71,9 @@ Access accessFor(const QList<QVariant>& values);
 // "$argon2id$v=19$m=K,t=T,p=1$salt$hash" with K at most 1 GiB and T at most 10.
 bool isWellFormedHash(QStringView stored);
 
-// A salted, slow hash of a password (Argon2id); the empty text for no password; nothing
-// when hashing failed (out of memory), so that no password is ever kept unprotected.
-std::optional<QString> hashPassword(const QString& password);
+// A salted, slow hash of a password (Argon2id); the empty text for no password. Fails
+// (out of memory) rather than ever keep a password unprotected.
+Result<QString> hashPassword(const QString& password);
 // Whether typed is the password that stored is the hash of. An empty stored value means
 // no password: only the empty text matches it.
 bool passwordMatches(const QString& stored, const QString& typed);

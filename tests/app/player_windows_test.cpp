@@ -104,7 +104,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
 
 TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)
 {
-    store.write(u"Иван"_s, QString());
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     windows.openLogin();
     play();
     windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();

@@ -243,9 +243,9 @@ TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
         old.write("old save\r\n");
     }
     start({u"pln new"_s});
-    QString error;
-    EXPECT_EQ(writer.write(path, state(), u"", &error), path);
-    EXPECT_FALSE(error.isEmpty());
+    const Result<QString> written = writer.write(path, state(), u"");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(written.reason().contains(QString(240, u'x') + u".Default.qsv"_s));
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
     // Through the statement: a message names the file and the game goes on.
     Game game(host, 1, &writer);

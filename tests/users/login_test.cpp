@@ -67,7 +67,7 @@ TEST_F(LoginTest, AnEmptyStoreGivesDefaultWhichLogsInWithoutAPassword)
 
 TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
 {
-    store.write(u"Иван"_s, *hashPassword(u"тайна"_s));
+    ASSERT_TRUE(store.write(u"Иван"_s, *hashPassword(u"тайна"_s)));
     login.Form_Load();
     select(u"Иван"_s);
     desktop.passwords = {u"wrong"_s, u""_s, u"тайна"_s};
@@ -86,8 +86,8 @@ TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
 
 TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
 {
-    store.write(u"Secret"_s, *hashPassword(u"pw"_s));
-    store.write(u"Open"_s, QString());
+    ASSERT_TRUE(store.write(u"Secret"_s, *hashPassword(u"pw"_s)));
+    ASSERT_TRUE(store.write(u"Open"_s, QString()));
     login.Form_Load();
     const QStringList all = rows();
 
@@ -123,7 +123,7 @@ TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
 
 TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
 {
-    store.write(u"Иван"_s, QString());
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     login.Form_Load();
     struct Case
     {
@@ -150,7 +150,7 @@ TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
     field("Text1")->setText(u"Пётр"_s);
     field("Text2")->setText(u"x"_s);
     field("Text3")->setText(u"x"_s);
-    store.write(u"пётр"_s, QString()); // another copy of the program took the name
+    ASSERT_TRUE(store.write(u"пётр"_s, QString())); // another copy of the program took it
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"a"_s);
     QCoreApplication::sendEvent(field("Text3"), &release);
     EXPECT_FALSE(newOk()->isEnabled());

@@ -33,14 +33,14 @@ TEST_F(UserStoreTest, NamesAreFoundWithoutRegardToLetterCase)
     const QString two = u"$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
                         u"MTIzNDU2Nzg5MDEyMzQ1Njc4OTAxMjM0NTY3ODkwMTI"_s;
     UserStore store(file());
-    store.write(u"Alice"_s, QString());
-    store.write(u"ALICE"_s, two);
-    store.write(u"Иван"_s, QString());
+    ASSERT_TRUE(store.write(u"Alice"_s, QString()));
+    ASSERT_TRUE(store.write(u"ALICE"_s, two));
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     EXPECT_EQ(store.list(), (Users{{u"Alice"_s, two}, {u"Иван"_s, u""_s}}));
     EXPECT_EQ(store.read(u"aLiCe"_s), two);
     EXPECT_EQ(store.read(u"ИВАН"_s, u" "_s), u""_s);
     EXPECT_EQ(store.read(u"Пётр"_s, u" "_s), u" "_s);
-    store.remove(u"иван"_s);
+    ASSERT_TRUE(store.remove(u"иван"_s));
     EXPECT_EQ(store.list(), (Users{{u"Alice"_s, two}}));
 }
 
@@ -69,11 +69,11 @@ TEST_F(UserStoreTest, TwoCopiesWritingAtOnceLoseNoUser)
 {
     UserStore first(file());
     UserStore second(file());
-    first.write(u"a1"_s, QString());
-    second.write(u"b1"_s, QString());
-    first.write(u"a2"_s, QString());
-    second.write(u"b2"_s, QString());
-    first.remove(u"a1"_s);
+    ASSERT_TRUE(first.write(u"a1"_s, QString()));
+    ASSERT_TRUE(second.write(u"b1"_s, QString()));
+    ASSERT_TRUE(first.write(u"a2"_s, QString()));
+    ASSERT_TRUE(second.write(u"b2"_s, QString()));
+    ASSERT_TRUE(first.remove(u"a1"_s));
     EXPECT_EQ(UserStore(file()).list(),
               (Users{{u"a2"_s, u""_s}, {u"b1"_s, u""_s}, {u"b2"_s, u""_s}}));
 }
@@ -99,19 +99,19 @@ TEST_F(UserStoreTest, BrokenFilesNeitherCrashNorStopWriting)
 
 TEST_F(UserStoreTest, PasswordsAreKeptOnlyAsSaltedHashes)
 {
-    const std::optional<QString> hash = hashPassword(u"пароль 1"_s);
+    const Result<QString> hash = hashPassword(u"пароль 1"_s);
     ASSERT_TRUE(hash);
     EXPECT_TRUE(hash->startsWith(u"$argon2id$"_s));
     EXPECT_NE(*hash, *hashPassword(u"пароль 1"_s)); // salted
     EXPECT_TRUE(passwordMatches(*hash, u"пароль 1"_s));
     EXPECT_FALSE(passwordMatches(*hash, u"Пароль 1"_s));
     EXPECT_FALSE(passwordMatches(*hash, u""_s));
-    EXPECT_EQ(hashPassword(QString()), QString());
+    EXPECT_EQ(*hashPassword(QString()), QString());
     EXPECT_TRUE(passwordMatches(QString(), QString()));
     EXPECT_FALSE(passwordMatches(QString(), u"x"_s));
     EXPECT_FALSE(passwordMatches(u"plain text"_s, u"plain text"_s));
     UserStore store(file());
-    store.write(u"Ivan"_s, *hash);
+    ASSERT_TRUE(store.write(u"Ivan"_s, *hash));
     QFile ini(file());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(QString::fromUtf8(ini.readAll()).contains(u"пароль"_s));
