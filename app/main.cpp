@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
 
     // Opening the intro is the whole start; it leads to the login window, once.
     Intro intro(QDir(programDir).filePath(u"Data/Intro.avi"_s));
-    intro.onLeave = [&] { windows.openLogin(); };
+    QObject::connect(&intro, &Intro::left, &intro, [&windows] { windows.openLogin(); });
     centreOnScreen(intro);
     intro.show();
     app.exec();

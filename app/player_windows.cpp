@@ -17,10 +17,12 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
                              quint32 seed)
     : m_game(desktop, programDir, seed), m_login(users, desktop)
 {
-    m_login.onLogin = [this](const QString& name) { loggedIn(name); };
-    m_game.onOtherUser = [this] { m_login.show(); };
-    m_game.onAbout = [this] { m_about.show(); };
-    m_about.onBack = [this] { m_game.show(); };
+    QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
+                     [this](const QString& name) { loggedIn(name); });
+    QObject::connect(&m_login, &frmNik::backToGame, &m_game, &QWidget::show);
+    QObject::connect(&m_game, &frmMain::otherUserRequested, &m_login, &QWidget::show);
+    QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, &QWidget::show);
+    QObject::connect(&m_about, &frmAbout::back, &m_game, &QWidget::show);
 }
 
 void PlayerWindows::openLogin()
@@ -40,7 +42,7 @@ void PlayerWindows::loggedIn(const QString& name)
         m_game.Form_Load();
         centreOnScreen(m_game);
         // From now on leaving the login window without "Выход" goes back to this game.
-        m_login.onBack = [this] { m_game.show(); };
+        m_login.setGameToGoBackTo(true);
     }
     m_game.show();
 }

@@ -10,7 +10,7 @@
 #include <QDateTime>
 
 #include <cstdio>
-#include <type_traits>
+#include <variant>
 
 using namespace tarnwick;
 using namespace tarnwick::cli;
@@ -20,10 +20,10 @@ namespace {
 
 // Every message box is answered OK and kept for the report; the save dialog answers the
 // path given with --save-to, or cancels.
-class RecordingHost : public Host
+class AnsweringHost : public Host
 {
 public:
-    explicit RecordingHost(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
+    explicit AnsweringHost(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
 
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
@@ -45,9 +45,29 @@ void printError(const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+template <typename... Ways> struct Overloaded : Ways...
+{
+    using Ways::operator()...;
+};
+
+// An action is one call of the game, as the window's menu or buttons make it. False only
+// for a press the game refused (the button was not enabled); a quest or saved game that
+// cannot be read is a message in the report, as in the window.
+bool apply(Game& game, const Action& action)
+{
+    const auto done = [](bool) { return true; };
+    return std::visit(Overloaded{
+                          [&](const PressButton& a) { return game.pressButton(a.index); },
+                          [&](const NewGame&) { return done(game.newGame()); },
+                          [&](const LoadQuest& a) { return done(game.loadQuest(a.path)); },
+                          [&](const LoadGame& a) { return done(game.loadGame(a.path)); },
+                      },
+                      action);
+}
+
 int runActions(const Options& options, quint32 seed)
 {
-    RecordingHost host(options.saveTo);
+    AnsweringHost host(options.saveTo);
     SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
     game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
@@ -61,26 +81,11 @@ int runActions(const Options& options, quint32 seed)
     for (const Action& action : options.actions) {
         if (limitReached())
             break;
-        int status = 0;
-        std::visit(
-            [&](const auto& a) {
-                using A = std::decay_t<decltype(a)>;
-                if constexpr (std::is_same_v<A, PressButton>) {
-                    if (!game.pressButton(a.index)) {
-                        printError(u"кнопка %1 не активна"_s.arg(QString::number(a.index)));
-                        status = 2;
-                    }
-                } else if constexpr (std::is_same_v<A, NewGame>) {
-                    game.newGame();
-                } else if constexpr (std::is_same_v<A, LoadQuest>) {
-                    game.loadQuest(a.path);
-                } else if constexpr (std::is_same_v<A, LoadGame>) {
-                    game.loadGame(a.path);
-                }
-            },
-            action);
-        if (status != 0)
-            return status;
+        if (!apply(game, action)) {
+            const int index = std::get<PressButton>(action).index;
+            printError(u"кнопка %1 не активна"_s.arg(QString::number(index)));
+            return 2;
+        }
     }
     const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);

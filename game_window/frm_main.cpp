@@ -48,9 +48,11 @@ constexpr int innerWidthTwips = 6930;
 } // namespace
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
-    : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)), m_seed(seed),
-      m_turnLimits(defaultTurnLimits), m_userName(defaultUser), m_saveWriter(defaultUser)
+    : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)),
+      m_userName(defaultUser), m_saveWriter(defaultUser),
+      m_game(static_cast<Host&>(*this), seed, &m_saveWriter)
 {
+    m_game.setLimits(defaultTurnLimits); // every turn
     setObjectName(u"frmMain"_s);
     setWindowTitle(caption);
     setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
@@ -83,6 +85,23 @@ void frmMain::buildControls()
     lstItems->setGeometry(twipRect(5160, 120, 1695, 2400));
     lstItems->setSortingEnabled(false);
 
+    buildChoices(inner);
+
+    m_icon = new QLabel(inner);
+    m_icon->setObjectName(u"Image1"_s);
+    m_icon->setGeometry(twipRect(5160, 2760, 1695, 1095));
+    m_icon->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
+    m_icon->setScaledContents(true);
+    m_icon->setVisible(false);
+
+    setTabOrder(txtText, lstItems);
+    setTabOrder(lstItems, btnUse[0]);
+    for (int i = 1; i < buttonCount; ++i)
+        setTabOrder(btnUse[i - 1], btnUse[i]);
+}
+
+void frmMain::buildChoices(QWidget* inner)
+{
     for (int i = 0; i < buttonCount; ++i) {
         QPushButton* button = new QPushButton(freeButton().caption, inner);
         button->setObjectName(u"btnUse%1"_s.arg(i));
@@ -92,18 +111,6 @@ void frmMain::buildControls()
         connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
         btnUse[i] = button;
     }
-
-    Image1 = new QLabel(inner);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setGeometry(twipRect(5160, 2760, 1695, 1095));
-    Image1->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
-    Image1->setScaledContents(true);
-    Image1->setVisible(false);
-
-    setTabOrder(txtText, lstItems);
-    setTabOrder(lstItems, btnUse[0]);
-    for (int i = 1; i < buttonCount; ++i)
-        setTabOrder(btnUse[i - 1], btnUse[i]);
 }
 
 void frmMain::buildMenus()
@@ -164,14 +171,12 @@ void frmMain::setUserName(const QString& name)
 
 int frmMain::clientHeight() const
 {
-    const int outer = m_game ? m_game->state().height : shortHeight;
-    return px(outer - chromeTwips);
+    return px(m_game.state().height - chromeTwips);
 }
 
 void frmMain::Form_Load()
 {
-    // Seeds the generator and makes the empty variable table.
-    m_game.emplace(static_cast<Host&>(*this), m_seed, &m_saveWriter);
+    // The game, its generator seeded and its variable table empty, was made with the window.
     for (;;) {
         const std::optional<QString> path = askForQuest();
         if (!path) {
@@ -183,13 +188,11 @@ void frmMain::Form_Load()
             m_desktop.quit();
             return;
         }
-        m_game->setLimits(m_turnLimits);
-        if (m_game->startUp(*path))
-            break;
+        if (m_game.startUp(*path))
+            return;
         // A name typed into the dialog for a file that is not there, or cannot be read.
         m_desktop.message(this, unreadableQuestMessage(*path, u"Выберите другой квест."_s));
     }
-    afterRun();
 }
 
 std::optional<QString> frmMain::askForQuest()
@@ -202,22 +205,28 @@ std::optional<QString> frmMain::askForQuest()
     return path;
 }
 
+// Each way a turn starts is one call of the game; the end of the turn comes back through
+// stateChanged.
 void frmMain::btnUse_Click(int index)
 {
-    if (!m_game || !m_game->state().buttons[index].enabled)
-        return;
-    m_game->setLimits(m_turnLimits);
-    m_game->pressButton(index);
-    afterRun();
+    m_game.pressButton(index); // refused when the button is not enabled
 }
 
 void frmMain::mFileNewgame_Click()
 {
-    if (!m_game)
-        return;
-    m_game->setLimits(m_turnLimits);
-    m_game->newGame();
-    afterRun();
+    m_game.newGame();
+}
+
+void frmMain::mFileLoadgame_Click()
+{
+    if (const std::optional<QString> path = askForSavedGame())
+        m_game.loadGame(*path);
+}
+
+void frmMain::mFileLoadquest_Click()
+{
+    if (const std::optional<QString> path = askForQuest())
+        m_game.loadQuest(*path); // cancelled: nothing changes, no stream is touched
 }
 
 FileDialogRequest frmMain::savedGameDialog(const QString& title) const
@@ -228,43 +237,25 @@ FileDialogRequest frmMain::savedGameDialog(const QString& title) const
             QString(), u"."_s + m_userName + u".qsv"_s};
 }
 
-void frmMain::mFileLoadgame_Click()
+std::optional<QString> frmMain::askForSavedGame()
 {
-    if (!m_game)
-        return;
     const std::optional<QString> path = m_desktop.openFile(this, savedGameDialog(loadGameTitle));
     if (!path || path->isEmpty())
-        return;
-    m_game->setLimits(m_turnLimits);
-    m_game->loadGame(*path);
-    afterRun();
-}
-
-void frmMain::mFileLoadquest_Click()
-{
-    if (!m_game)
-        return;
-    const std::optional<QString> path = askForQuest();
-    if (!path)
-        return; // cancelled: nothing changes, no stream is touched
-    m_game->setLimits(m_turnLimits);
-    m_game->loadQuest(*path);
-    afterRun();
+        return std::nullopt;
+    return path;
 }
 
 void frmMain::mUsersOthr_Click()
 {
     // The game stays as it is; the login window only changes the user name.
     hide();
-    if (onOtherUser)
-        onOtherUser();
+    emit otherUserRequested();
 }
 
 void frmMain::mHelpAbout_Click()
 {
     hide();
-    if (onAbout)
-        onAbout();
+    emit aboutRequested();
 }
 
 void frmMain::mFileExit_Click()
@@ -283,14 +274,14 @@ void frmMain::closeEvent(QCloseEvent* event)
     mFileExit_Click();
 }
 
-void frmMain::afterRun()
+void frmMain::turnEnded()
 {
-    // The run has drawn its state already (stateChanged); only a stopped loop is left to say.
+    // The state is drawn; only a stopped loop is left to say.
     QString what;
-    if (m_game->lastStop() == RunStop::LineBudget)
-        what = u"выполнил %1 строк"_s.arg(QString::number(m_game->linesRun()));
-    else if (m_game->lastStop() == RunStop::ReadBudget)
-        what = u"прочитал %1 строк"_s.arg(QString::number(m_game->linesRead()));
+    if (m_game.lastStop() == RunStop::LineBudget)
+        what = u"выполнил %1 строк"_s.arg(QString::number(m_game.linesRun()));
+    else if (m_game.lastStop() == RunStop::ReadBudget)
+        what = u"прочитал %1 строк"_s.arg(QString::number(m_game.linesRead()));
     if (!what.isEmpty())
         m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
                                  u"он зациклился."_s.arg(what),
@@ -329,13 +320,13 @@ std::optional<QString> frmMain::askSavePath(const QString& suggested)
 void frmMain::stateChanged()
 {
     render();
+    if (!m_game.running())
+        turnEnded();
 }
 
 void frmMain::render()
 {
-    if (!m_game)
-        return;
-    const GameState& state = m_game->state();
+    const GameState& state = m_game.state();
 
     QString text = state.screenText;
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -361,8 +352,7 @@ void frmMain::render()
         btnUse[i]->setEnabled(b.enabled);
     }
 
-    const bool tall = state.height == tallHeight;
-    Image1->setVisible(tall);
+    m_icon->setVisible(state.height == tallHeight);
     setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 

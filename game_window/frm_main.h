@@ -9,7 +9,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -30,7 +29,7 @@ public:
     // from its first line, all before the window is shown.
     void Form_Load();
 
-    const Game* game() const { return m_game ? &*m_game : nullptr; }
+    const Game& game() const { return m_game; }
 
     // The reader's name; part of the saved-game file names. "Default" until a user logs in.
     const QString& UserName() const { return m_userName; }
@@ -38,15 +37,15 @@ public:
 
     // A quest that runs or reads this much in one turn without waiting for the reader is
     // stopped as stuck in a loop.
-    void setTurnLimits(const RunLimits& limits) { m_turnLimits = limits; }
+    void setTurnLimits(const RunLimits& limits) { m_game.setLimits(limits); }
 
     int clientHeight() const; // in pixels
 
-    // Users, "Войти под другим именем": the game window is hidden, then this shows the
-    // login window.
-    std::function<void()> onOtherUser;
-    // Help, "О программе": the game window is hidden, then this shows the About window.
-    std::function<void()> onAbout;
+signals:
+    // Users, "Войти под другим именем": the game window is hidden; the login window next.
+    void otherUserRequested();
+    // Help, "О программе": the game window is hidden; the About window next.
+    void aboutRequested();
 
 public slots:
     void btnUse_Click(int index);
@@ -66,26 +65,26 @@ private:
     void stateChanged() override;
 
     void buildControls();
+    void buildChoices(QWidget* inner);
     void buildMenus();
     void buildChoiceKeys();
     void render();
     void focusFirstChoice();
     std::optional<QString> askForQuest();
+    std::optional<QString> askForSavedGame();
     FileDialogRequest savedGameDialog(const QString& title) const;
-    void afterRun();
+    void turnEnded();
 
     Desktop& m_desktop;
     QString m_programDir;
-    quint32 m_seed;
-    RunLimits m_turnLimits;
     QString m_userName;
     SavedGameWriter m_saveWriter;
-    std::optional<Game> m_game;
+    Game m_game;
 
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;
     std::array<QPushButton*, buttonCount> btnUse{};
-    QLabel* Image1 = nullptr;
+    QLabel* m_icon = nullptr; // "Image1": the icon, shown while the window is tall
 };
 
 } // namespace tarnwick

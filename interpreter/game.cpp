@@ -25,7 +25,9 @@ void Game::run(const std::function<void()>& start)
     m_stop = RunStop::None;
     if (m_limitScope == LimitScope::PerTurn)
         setLimits(m_limits, m_limitScope);
+    m_running = true;
     start();
+    m_running = false;
     m_host.stateChanged();
 }
 

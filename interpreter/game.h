@@ -71,6 +71,9 @@ public:
     qint64 linesRun() const { return m_linesRun; }
     qint64 linesRead() const { return m_linesRead; }
     RunStop lastStop() const { return m_stop; }
+    // True while a turn runs: a host told that the state changed knows whether the turn is
+    // over.
+    bool running() const { return m_running; }
 
 private:
     struct RunResult
@@ -101,6 +104,8 @@ private:
     // *consequent.
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
                            bool* consequent);
+    using Handler = void (*)(Game&, const CompiledStatement&, int stream, bool* consequent);
+    static const Handler handlers[ruleCount];
     // game_save_load.cpp: the "save" statement.
     void SaveGame(const QString& label);
 
@@ -116,6 +121,7 @@ private:
     qint64 m_linesRead = 0;
     qint64 m_bytesRead = 0;
     RunStop m_stop = RunStop::None;
+    bool m_running = false;
 };
 
 } // namespace tarnwick

@@ -162,14 +162,20 @@ void StatementText::sweep(int pass, qsizetype from)
             }
         }
     }
-    const qsizetype oldSize = n;
     if (r < n)
         std::memmove(static_cast<void*>(text + w), text + r, size_t(n - r) * sizeof(QChar));
     m_buffer.resize(m_offset + w + (n - r));
+    afterSweep(pass, stop ? std::optional<qsizetype>(w) : std::nullopt, n, deletions);
+}
+
+void StatementText::afterSweep(int pass, std::optional<qsizetype> stoppedAt, qsizetype oldSize,
+                               qsizetype deletions)
+{
     for (int other = 0; other < 3; ++other) {
         CleanZone& zone = m_clean[other];
         if (other == pass)
-            zone = stop ? CleanZone{0, std::max<qsizetype>(w - 1, 0)} : CleanZone{0, size()};
+            zone = stoppedAt ? CleanZone{0, std::max<qsizetype>(*stoppedAt - 1, 0)}
+                             : CleanZone{0, size()};
         else if (zone.from == 0 && zone.to == oldSize)
             zone = {0, size()}; // a text with no pair gets none by losing blanks
         else if (zone.to - deletions > zone.from)

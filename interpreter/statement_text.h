@@ -51,6 +51,10 @@ private:
     };
     void replaceUntil(int pass);
     void sweep(int pass, qsizetype from);
+    // The clean zones after a sweep of pass that stopped at stoppedAt (or ran to the end)
+    // and deleted that many blanks from a text of oldSize.
+    void afterSweep(int pass, std::optional<qsizetype> stoppedAt, qsizetype oldSize,
+                    qsizetype deletions);
     qsizetype findPair(int pass, qsizetype from) const;
     void deleteBlank(qsizetype at);
     qsizetype size() const { return m_buffer.size() - m_offset; }

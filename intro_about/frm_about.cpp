@@ -38,8 +38,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
 void frmAbout::Command1_Click()
 {
     hide();
-    if (onBack)
-        onBack();
+    emit back();
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event)

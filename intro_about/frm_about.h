@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace tarnwick {
 
 // A plain window, not a dialog: Qt centres dialogs itself, and this one opens where the
@@ -14,8 +12,9 @@ class frmAbout : public QWidget
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
-    // Called once About is hidden: shows the game window again.
-    std::function<void()> onBack;
+
+signals:
+    void back(); // About is hidden: the game window is shown again
 
 public slots:
     void Command1_Click();

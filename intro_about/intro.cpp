@@ -1,7 +1,6 @@
 // intro.cpp: the intro window, its bar and its clip.
 #include "intro.h"
 
-#include "text_helpers.h"
 #include "twips.h"
 #include "x11_window.h"
 
@@ -51,33 +50,33 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     resize(px(4815), px(3645));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setGeometry(twipRect(0, 0, 4800, 3600));
-    Image1->setPixmap(QPixmap(u":/tarnwick/splash.png"_s)); // at its own size
+    m_splash = new QLabel(this);
+    m_splash->setObjectName(u"Image1"_s);
+    m_splash->setGeometry(twipRect(0, 0, 4800, 3600));
+    m_splash->setPixmap(QPixmap(u":/tarnwick/splash.png"_s)); // at its own size
 
-    Picture1 = new ColourBar(this);
-    Picture1->setObjectName(u"Picture1"_s);
-    Picture1->setGeometry(twipRect(0, 3360, 4815, 255));
+    m_bar = new ColourBar(this);
+    m_bar->setObjectName(u"Picture1"_s);
+    m_bar->setGeometry(twipRect(0, 3360, 4815, 255));
 
-    OLE1 = new QVideoWidget(this);
-    OLE1->setObjectName(u"OLE1"_s);
-    OLE1->setGeometry(twipRect(0, 0, 4815, 3615));
-    QPalette black = OLE1->palette();
+    m_clip = new QVideoWidget(this);
+    m_clip->setObjectName(u"OLE1"_s);
+    m_clip->setGeometry(twipRect(0, 0, 4815, 3615));
+    QPalette black = m_clip->palette();
     black.setColor(QPalette::Window, Qt::black);
-    OLE1->setPalette(black);
-    OLE1->setAutoFillBackground(true);
-    OLE1->setMouseTracking(true);
-    OLE1->hide();
+    m_clip->setPalette(black);
+    m_clip->setAutoFillBackground(true);
+    m_clip->setMouseTracking(true);
+    m_clip->hide();
 
-    connect(&Timer1, &QTimer::timeout, this, &Intro::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &Intro::Timer2_Timer);
+    connect(&m_clipTimer, &QTimer::timeout, this, &Intro::Timer1_Timer);
+    connect(&m_barTimer, &QTimer::timeout, this, &Intro::Timer2_Timer);
     // Whatever the window system shows of the window before it is drawn is black, so that
     // growing to the full screen for the clip never flashes another colour.
     setBlackBackground(*this);
 
-    Timer1.start(1);
-    Timer2.start(1);
+    m_clipTimer.start(1);
+    m_barTimer.start(1);
 }
 
 Intro::~Intro()
@@ -87,7 +86,8 @@ Intro::~Intro()
 
 QColor Intro::blockColour(int barX)
 {
-    const auto component = [](double value) { return std::min<int>(CInt(value), 255); };
+    // Rounded to the nearest, ties to the even neighbour; above 255 counts as 255.
+    const auto component = [](double value) { return std::min(int(std::nearbyint(value)), 255); };
     const double x = barX;
     return QColor(component(x / 320 * 256), component((1 - std::fabs(x / 160 - 1)) * 256),
                   component((320 - x) / 320 * 256));
@@ -95,12 +95,12 @@ QColor Intro::blockColour(int barX)
 
 void Intro::Timer1_Timer()
 {
-    Timer1.stop();
+    m_clipTimer.stop();
     // The clip is loaded now and shown only when the bar is complete. A missing clip is
     // not loaded at all: the container then stays black.
     if (QFileInfo::exists(m_clipPath)) {
         m_player = new QMediaPlayer(this);
-        m_player->setVideoOutput(OLE1);
+        m_player->setVideoOutput(m_clip);
         m_player->setSource(QUrl::fromLocalFile(m_clipPath));
     }
     m_barX = 0;
@@ -108,12 +108,12 @@ void Intro::Timer1_Timer()
 
 void Intro::Timer2_Timer()
 {
-    Picture1->drawBox(m_barX, 0, m_barX + 5, 17, blockColour(m_barX));
+    m_bar->drawBox(m_barX, 0, m_barX + 5, 17, blockColour(m_barX));
     m_barX += 6;
     if (m_barX < 320)
         return;
-    Picture1->hide();
-    Image1->hide();
+    m_bar->hide();
+    m_splash->hide();
     // Black before the window grows: the splash must not stand in a corner of the clip.
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -125,23 +125,23 @@ void Intro::Timer2_Timer()
         setGeometry(screen->availableGeometry());
     showMaximized();
     const QSize inner = size();
-    OLE1->resize(inner.width(), qRound(inner.height() * 1.1)); // the lower tenth lies beyond
-    OLE1->show();
-    qApp->installEventFilter(this); // the clip's own surface gets the mouse, not OLE1
+    m_clip->resize(inner.width(), qRound(inner.height() * 1.1)); // the lower tenth lies beyond
+    m_clip->show();
+    qApp->installEventFilter(this); // the clip's own surface gets the mouse, not m_clip
     if (m_player)
         m_player->play();
-    Timer2.stop();
+    m_barTimer.stop();
 }
 
 void Intro::stopTimers()
 {
-    Timer1.stop();
-    Timer2.stop();
+    m_clipTimer.stop();
+    m_barTimer.stop();
 }
 
 bool Intro::clipShown() const
 {
-    return OLE1->isVisible();
+    return m_clip->isVisible();
 }
 
 bool Intro::eventFilter(QObject* watched, QEvent* event)
@@ -150,12 +150,12 @@ bool Intro::eventFilter(QObject* watched, QEvent* event)
         // Movement over the clip, wherever the platform delivers it: the container, the
         // video surface inside it, or the window around them.
         const auto* move = static_cast<QMouseEvent*>(event);
-        const QPoint at = OLE1->mapFromGlobal(move->globalPosition().toPoint());
+        const QPoint at = m_clip->mapFromGlobal(move->globalPosition().toPoint());
         const bool ours =
             watched == windowHandle() || watched == this ||
             (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) ||
             (watched->isWindowType() && static_cast<QWindow*>(watched)->parent() == windowHandle());
-        if (ours && OLE1->rect().contains(at))
+        if (ours && m_clip->rect().contains(at))
             OLE1_MouseMove();
     }
     return QWidget::eventFilter(watched, event);
@@ -167,8 +167,7 @@ void Intro::OLE1_MouseMove()
     if (m_player)
         m_player->stop();
     hide();
-    if (onLeave)
-        onLeave();
+    emit left();
 }
 
 } // namespace tarnwick

@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QMediaPlayer;
 class QVideoWidget;
@@ -40,9 +38,6 @@ public:
     explicit Intro(QString clipPath, QWidget* parent = nullptr);
     ~Intro() override;
 
-    // Called once the intro is hidden: shows the login window.
-    std::function<void()> onLeave;
-
     // The colour of the block whose left edge is barX.
     static QColor blockColour(int barX);
 
@@ -52,6 +47,9 @@ public:
     int BarX() const { return m_barX; }
     bool clipShown() const;
 
+signals:
+    void left(); // the intro is hidden: on to the login window
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,12 +57,12 @@ private:
     void OLE1_MouseMove();
 
     QString m_clipPath;
-    QLabel* Image1;
-    ColourBar* Picture1;
-    QVideoWidget* OLE1;
+    QLabel* m_splash;     // "Image1"
+    ColourBar* m_bar;     // "Picture1"
+    QVideoWidget* m_clip; // "OLE1"
     QMediaPlayer* m_player = nullptr;
-    QTimer Timer1;
-    QTimer Timer2;
+    QTimer m_clipTimer; // "Timer1": loads the clip, once
+    QTimer m_barTimer;  // "Timer2": draws the bar, a block a tick
     qint16 m_barX = 0;
 };
 

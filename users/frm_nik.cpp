@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -14,16 +13,8 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-const QString defaultUser = u"Default"_s;
-const QString askPasswordPrompt = u"Введите пароль для данного имени"_s;
-const QString askPasswordTitle = u"Пароль"_s;
-
-} // namespace
-
 frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
-    : QDialog(parent), m_store(store), m_desktop(desktop)
+    : QDialog(parent), m_login(store), m_desktop(desktop)
 {
     setObjectName(u"frmNik"_s);
     setWindowTitle(u"Идентификация имени пользователя"_s);
@@ -52,7 +43,7 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
     Pass->setGeometry(twipRect(120, 720, 255, 255));
     Pass->hide();
 
-    m_newNik = new NewNik(store, desktop, *this);
+    m_newNik = new NewNik(m_login, desktop, *this);
 }
 
 frmNik::~frmNik()
@@ -65,20 +56,7 @@ void frmNik::Form_Load()
     cNik->clear();
     Pass->clear();
     m_users.clear();
-    // "Default" always exists without a password. A store that holds it so already is left
-    // as it is, and a locked "Default" is not rewritten.
-    const std::optional<User> stored = m_store.find(defaultUser);
-    // A store that cannot be written still offers "Default" below, so the reader can play.
-    if (!stored || stored->access != Access::Open)
-        static_cast<void>(m_store.write(defaultUser, QString()));
-    QList<User> users = m_store.users();
-    // A store that cannot be written or read still offers "Default", so the reader can play.
-    const bool hasDefault = std::any_of(users.begin(), users.end(), [](const User& user) {
-        return user.name.compare(defaultUser, Qt::CaseInsensitive) == 0;
-    });
-    if (!hasDefault)
-        users.prepend({defaultUser, Access::Open, QString()});
-    for (const User& user : users)
+    for (const User& user : m_login.users())
         appendUser(user);
     cNik->setCurrentIndex(0);
 }
@@ -90,36 +68,15 @@ void frmNik::appendUser(const User& user)
     m_users.append(user);
 }
 
-void frmNik::sayLocked(const QString& name, const QString& refused)
-{
-    m_desktop.message(this, {u"Запись имени «%1» в списке пользователей (%2) повреждена или "
-                             u"неоднозначна, поэтому %3. Список не изменён."_s.arg(
-                                 name, QDir::toNativeSeparators(m_store.fileName()), refused),
-                             QString(), MessageButtons::Ok, MessageIcon::Exclamation});
-}
-
 void frmNik::Ok_Click()
 {
     const int i = cNik->currentIndex();
-    if (i < 0 || i >= m_users.size() || cNik->itemText(i).isEmpty())
+    if (i < 0 || i >= m_users.size() || m_users[i].name.isEmpty())
         return;
-    if (m_users[i].access == Access::Locked) {
-        sayLocked(cNik->itemText(i), u"вход под этим именем невозможен"_s);
-        return;
-    }
-    const QString hash = Pass->item(i)->text();
-    if (!hash.isEmpty()) {
-        const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
-        if (!passwordMatches(hash, typed)) {
-            m_desktop.message(this, {u"Пароль неверен"_s, QString()});
-            return;
-        }
-        m_desktop.message(this, {u"Пароль верен"_s, QString()});
-    }
-    const QString name = cNik->itemText(i);
+    if (!m_login.mayLogIn(m_users[i], *this))
+        return; // the window stays as it is
     hide();
-    if (onLogin)
-        onLogin(name);
+    emit loggedIn(m_users[i].name);
 }
 
 void frmNik::New_Click()
@@ -135,43 +92,28 @@ void frmNik::Quit_Click()
 
 void frmNik::Deln_Click()
 {
-    const QString name = cNik->currentText();
-    if (name == defaultUser) {
-        m_desktop.message(this, {u"Имя Default нельзя удалить"_s, QString(), MessageButtons::Ok,
-                                 MessageIcon::Information});
-        return;
-    }
-    // From the store, not from the list.
-    const User user = m_store.find(name).value_or(User{name, Access::Open, QString()});
-    const QString& hash = user.hash;
-    if (user.access == Access::Locked) {
-        sayLocked(name, u"это имя нельзя удалить"_s);
-    } else if (!hash.isEmpty()) {
-        const QString typed = m_desktop.askPassword(this, askPasswordPrompt, askPasswordTitle);
-        if (!passwordMatches(hash, typed)) {
-            m_desktop.message(this, {u"Пароль неверен.\r\nУдаление невозможно"_s, QString()});
-        } else if (const Result<void> removed = m_store.remove(name)) {
-            m_desktop.message(this, {u"Имя удалено"_s, QString()});
-        } else {
-            m_desktop.message(this, {u"Имя не удалено: %1."_s.arg(removed.reason()), QString()});
-        }
-    } else if (m_desktop.message(this, {u"Вы уверены в том чтобы удалить это имя?"_s, QString(),
-                                        MessageButtons::YesNo, MessageIcon::Question,
-                                        MessageAnswer::No}) == MessageAnswer::Yes) {
-        if (const Result<void> removed = m_store.remove(name); !removed)
-            m_desktop.message(this, {u"Имя не удалено: %1."_s.arg(removed.reason()), QString()});
-    }
-    Form_Load();
+    if (m_login.deleteUser(cNik->currentText(), *this))
+        Form_Load();
+}
+
+QString frmNik::askPassword(const QString& prompt, const QString& title)
+{
+    return m_desktop.askPassword(this, prompt, title);
+}
+
+MessageAnswer frmNik::message(const MessageBoxRequest& box)
+{
+    return m_desktop.message(this, box);
 }
 
 void frmNik::reject()
 {
-    if (!onBack) {
+    if (!m_gameExists) {
         Quit_Click(); // no game yet: there is nothing to go back to
         return;
     }
     hide();
-    onBack();
+    emit backToGame();
 }
 
 void frmNik::closeEvent(QCloseEvent* event)

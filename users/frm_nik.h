@@ -1,23 +1,21 @@
 // frm_nik.h: frmNik, the login window: pick a user (with the password, if it has one),
-// make a new one, delete one, or leave the program.
+// make a new one, delete one, or leave the program. The rules are Login's; the window
+// gathers the choice and shows the outcome.
 #pragma once
 
 #include "desktop.h"
-#include "user_store.h"
+#include "login.h"
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class QListWidget;
-class QPushButton;
 
 namespace tarnwick {
 
 class NewNik;
 
-class frmNik : public QDialog
+class frmNik : public QDialog, private LoginPrompts
 {
     Q_OBJECT
 public:
@@ -26,17 +24,19 @@ public:
 
     // Rebuilds both lists from the store, "Default" written first; row 0 selected.
     void Form_Load();
-    // Called with the chosen name once the login window is hidden: shows the game window.
-    std::function<void(const QString& name)> onLogin;
-    // Set once there is a game to go back to (the login window came from the Users menu):
-    // Escape, Alt+F4 and the close box then hide the login window and call this, and the
-    // game goes on unchanged. Unset, at start-up, they mean "Выход". The button "Выход"
-    // always ends the program.
-    std::function<void()> onBack;
+    // Whether there is a game to go back to (the login window came from the Users menu):
+    // Escape, Alt+F4 and the close box then hide the window and go back to it, the game
+    // unchanged. Without one, at start-up, they mean "Выход", which always ends the program.
+    void setGameToGoBackTo(bool exists) { m_gameExists = exists; }
 
     // A name made in the new-user window: a new last row, not selected.
     void appendUser(const User& user);
     NewNik& newUserWindow() { return *m_newNik; }
+    Login& rules() { return m_login; }
+
+signals:
+    void loggedIn(const QString& name); // the window is hidden: on to the game window
+    void backToGame();                  // the window is hidden, the game goes on as it was
 
 public slots:
     void Ok_Click();
@@ -49,15 +49,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The refusal for a name whose stored value is damaged or ambiguous.
-    void sayLocked(const QString& name, const QString& refused);
+    QString askPassword(const QString& prompt, const QString& title) override;
+    MessageAnswer message(const MessageBoxRequest& box) override;
 
-    UserStore& m_store;
+    Login m_login;
     Desktop& m_desktop;
     QComboBox* cNik;
     QListWidget* Pass;   // never visible: row i holds the password hash of cNik's row i
     QList<User> m_users; // row i is the user of cNik's row i
     NewNik* m_newNik;
+    bool m_gameExists = false;
 };
 
 } // namespace tarnwick

@@ -14,14 +14,22 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-NewNik::NewNik(UserStore& store, Desktop& desktop, frmNik& login)
-    : QDialog(nullptr), m_store(store), m_desktop(desktop), m_login(login)
+NewNik::NewNik(Login& rules, Desktop& desktop, frmNik& login)
+    : QDialog(nullptr), m_rules(rules), m_desktop(desktop), m_login(login)
 {
     setObjectName(u"NewNik"_s);
     setWindowTitle(u"Новое имя пользователя"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
     setFixedSize(px(5925), px(2070));
 
+    buildFields();
+    setTabOrder(m_name, m_password);
+    setTabOrder(m_password, m_passwordAgain);
+    setTabOrder(m_passwordAgain, buildButtons());
+}
+
+void NewNik::buildFields()
+{
     const auto label = [this](const QString& name, const QString& text, QRect geometry) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
@@ -42,26 +50,28 @@ NewNik::NewNik(UserStore& store, Desktop& desktop, frmNik& login)
         return f;
     };
     label(u"Label1"_s, u"Имя"_s, twipRect(120, 120, 1335, 255));
-    Text1 = field(u"Text1"_s, twipRect(1560, 120, 4215, 285), false);
+    m_name = field(u"Text1"_s, twipRect(1560, 120, 4215, 285), false);
     label(u"Label2"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255));
-    Text2 = field(u"Text2"_s, twipRect(1560, 600, 4215, 285), true);
+    m_password = field(u"Text2"_s, twipRect(1560, 600, 4215, 285), true);
     label(u"Label3"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375));
-    Text3 = field(u"Text3"_s, twipRect(1560, 1080, 4215, 285), true);
-    Ok = new QPushButton(u"Ок"_s, this);
-    Ok->setObjectName(u"Ok"_s);
-    Ok->setGeometry(twipRect(120, 1560, 2775, 375));
-    Ok->setEnabled(false);
-    Ok->installEventFilter(this);
-    connect(Ok, &QPushButton::clicked, this, &NewNik::Ok_Click);
+    m_passwordAgain = field(u"Text3"_s, twipRect(1560, 1080, 4215, 285), true);
+}
+
+QPushButton* NewNik::buildButtons()
+{
+    m_ok = new QPushButton(u"Ок"_s, this);
+    m_ok->setObjectName(u"Ok"_s);
+    m_ok->setGeometry(twipRect(120, 1560, 2775, 375));
+    m_ok->setEnabled(false);
+    m_ok->installEventFilter(this);
+    connect(m_ok, &QPushButton::clicked, this, &NewNik::Ok_Click);
     auto* canc = new QPushButton(u"Отмена"_s, this);
     canc->setObjectName(u"Canc"_s);
     canc->setGeometry(twipRect(3000, 1560, 2775, 375));
     canc->installEventFilter(this);
     connect(canc, &QPushButton::clicked, this, &NewNik::Canc_Click);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Text3);
-    setTabOrder(Text3, Ok);
-    setTabOrder(Ok, canc);
+    setTabOrder(m_ok, canc);
+    return m_ok; // the first of them in the focus order
 }
 
 bool NewNik::eventFilter(QObject* watched, QEvent* event)
@@ -75,31 +85,26 @@ void NewNik::Form_KeyUp()
 {
     // Also run on every change of the three texts: text pasted with the mouse must not
     // leave Ok enabled for two different passwords.
-    const bool nameGiven = !Text1->text().isEmpty();
-    const bool passwordsAgree = Text3->text() == Text2->text();
-    const bool notOneBlank = Text2->text() != u" "_s;
-    const bool nameIsNew = m_store.read(Text1->text(), u" "_s) == u" "_s;
-    Ok->setEnabled(nameGiven && passwordsAgree && notOneBlank && nameIsNew);
+    m_ok->setEnabled(
+        m_rules.mayCreate(m_name->text(), m_password->text(), m_passwordAgain->text()));
 }
 
 void NewNik::Ok_Click()
 {
     Form_KeyUp(); // the store may have changed since the last key
-    if (!Ok->isEnabled())
+    if (!m_ok->isEnabled())
         return;
-    const Result<QString> hash = hashPassword(Text2->text());
-    const Result<void> written =
-        hash ? m_store.write(Text1->text(), *hash) : Failure{hash.reason()};
-    if (!written) {
-        m_desktop.message(this, {u"Не удалось сохранить имя: %1."_s.arg(written.reason()),
-                                 QString(), MessageButtons::Ok, MessageIcon::Exclamation});
+    const Result<User> made = m_rules.create(m_name->text(), m_password->text());
+    if (!made) {
+        m_desktop.message(this, {u"Не удалось сохранить имя: %1."_s.arg(made.reason()), QString(),
+                                 MessageButtons::Ok, MessageIcon::Exclamation});
         return;
     }
-    m_login.appendUser({Text1->text(), hash->isEmpty() ? Access::Open : Access::Password, *hash});
-    Text1->clear();
-    Text2->clear();
-    Text3->clear();
-    Ok->setEnabled(false);
+    m_login.appendUser(*made);
+    m_name->clear();
+    m_password->clear();
+    m_passwordAgain->clear();
+    m_ok->setEnabled(false);
     hide();
     m_login.show();
 }
@@ -118,7 +123,7 @@ void NewNik::reject()
 void NewNik::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Text1->setFocus(); // the first field of the focus order
+    m_name->setFocus(); // the first field of the focus order
 }
 
 void NewNik::closeEvent(QCloseEvent* event)

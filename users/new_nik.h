@@ -2,7 +2,7 @@
 #pragma once
 
 #include "desktop.h"
-#include "user_store.h"
+#include "login.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ class NewNik : public QDialog
 {
     Q_OBJECT
 public:
-    NewNik(UserStore& store, Desktop& desktop, frmNik& login);
+    NewNik(Login& rules, Desktop& desktop, frmNik& login);
 
     // Enables Ok when the name is new and not empty and the two passwords agree and are
     // not a single blank.
@@ -34,13 +34,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    UserStore& m_store;
+    void buildFields();
+    QPushButton* buildButtons();
+
+    Login& m_rules;
     Desktop& m_desktop;
     frmNik& m_login;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QPushButton* Ok;
+    QLineEdit* m_name;          // "Text1"
+    QLineEdit* m_password;      // "Text2"
+    QLineEdit* m_passwordAgain; // "Text3"
+    QPushButton* m_ok;          // "Ok"
 };
 
 } // namespace tarnwick

@@ -70,7 +70,8 @@ TEST_F(WindowsTest, LeavingTheLoginWindowAtStartUpEndsTheProgram)
         way.leave(windows.login());
         EXPECT_EQ(desktop.quits, 1);
         EXPECT_FALSE(windows.game().isVisible());
-        EXPECT_EQ(windows.game().game(), nullptr); // no quest was asked for
+        EXPECT_TRUE(desktop.fileRequests.isEmpty()); // no quest was asked for
+        EXPECT_TRUE(windows.game().game().state().QuestPath.isEmpty());
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
     windows.openLogin();
     play();
     ASSERT_TRUE(windows.game().isVisible());
-    const GameState before = windows.game().game()->state();
+    const GameState before = windows.game().game().state();
     for (const Leaving& way : leavingWays) {
         SCOPED_TRACE(way.name);
         desktop.quits = 0;
@@ -92,10 +93,10 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
             continue; // the real program has ended here
         EXPECT_FALSE(windows.login().isVisible());
         EXPECT_TRUE(windows.game().isVisible());
-        EXPECT_EQ(windows.game().game()->state().screenText, before.screenText);
-        EXPECT_EQ(windows.game().game()->state().buttons, before.buttons);
-        EXPECT_EQ(windows.game().game()->state().rows(), before.rows());
-        EXPECT_EQ(windows.game().game()->state().Vars(), before.Vars());
+        EXPECT_EQ(windows.game().game().state().screenText, before.screenText);
+        EXPECT_EQ(windows.game().game().state().buttons, before.buttons);
+        EXPECT_EQ(windows.game().game().state().rows(), before.rows());
+        EXPECT_EQ(windows.game().game().state().Vars(), before.Vars());
         EXPECT_EQ(windows.game().UserName(), u"Default"_s);
         EXPECT_EQ(gameText(), u"Здесь \n"_s);
     }

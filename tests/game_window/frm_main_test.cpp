@@ -111,7 +111,7 @@ TEST_F(WindowTest, CancellingTheFirstPromptEndsTheProgram)
     desktop.answers = {MessageAnswer::Cancel};
     load();
     EXPECT_EQ(desktop.quits, 1);
-    EXPECT_TRUE(window->game()->openStreams().isEmpty());
+    EXPECT_TRUE(window->game().openStreams().isEmpty());
 }
 
 TEST_F(WindowTest, TheFirstRunAndItsMessagesComeBeforeTheWindowShows)
@@ -171,14 +171,14 @@ TEST_F(WindowTest, NewGameAndLoadQuestResetWhatTheySay)
     trigger(u"mFileNewgame"_s);
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game()->state().VarMax(), 0);
+    EXPECT_EQ(window->game().state().VarMax(), 0);
 
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln x=%1"_s, u"y=x+1"_s});
     desktop.files = {other};
     trigger(u"mFileLoadquest"_s);
     EXPECT_EQ(text(), u"x=%1 \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game()->state().Vars()[1], (VarRec{u"Y"_s, 6})); // X kept its 5
+    EXPECT_EQ(window->game().state().Vars()[1], (VarRec{u"Y"_s, 6})); // X kept its 5
     EXPECT_FALSE(button(0)->isEnabled());
 }
 
@@ -186,15 +186,15 @@ TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
 {
     open(rooms);
     button(0)->click();
-    const GameState before = window->game()->state();
+    const GameState before = window->game().state();
     const int messages = desktop.messages.size();
     trigger(u"mFileLoadquest"_s); // cancelled
     desktop.files = {dir.path(u"gone.qst"_s)};
     trigger(u"mFileLoadquest"_s);
     ASSERT_EQ(desktop.messages.size(), messages + 1);
     EXPECT_TRUE(desktop.messages.last().prompt.contains(u"gone.qst"_s));
-    EXPECT_EQ(window->game()->state().screenText, before.screenText);
-    EXPECT_EQ(window->game()->state().QuestPath, before.QuestPath);
+    EXPECT_EQ(window->game().state().screenText, before.screenText);
+    EXPECT_EQ(window->game().state().QuestPath, before.QuestPath);
     EXPECT_EQ(text(), u"Комната два \n"_s);
 }
 
@@ -353,7 +353,7 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_EQ(request.listOnlyEndingWith, u".Default.qsv"_s);
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
-    EXPECT_EQ(window->game()->state().Vars()[0], (VarRec{u"Z"_s, 7}));
+    EXPECT_EQ(window->game().state().Vars()[0], (VarRec{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
     window->setUserName(u"Иван Петров"_s);
     trigger(u"mFileLoadgame"_s); // cancelled
@@ -393,7 +393,6 @@ TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
     EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"глава1*"_s}), QStringList{u"глава1.Иван.qsv"_s});
 }
 
-
 namespace {
 
 // What a file dialog set up by restrictListing lists in folder, sorted.
@@ -411,11 +410,10 @@ QStringList listed(const QString& folderPath, const FileDialogRequest& request)
     // announcement can have been missed yet; others (its parents) may come first.
     const QString absolute = QDir(folderPath).absolutePath();
     QEventLoop wait;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait,
-                     [&](const QString& loaded) {
-                         if (QDir(loaded).absolutePath() == absolute)
-                             wait.quit();
-                     });
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, [&](const QString& loaded) {
+        if (QDir(loaded).absolutePath() == absolute)
+            wait.quit();
+    });
     QTimer::singleShot(5000, &wait, &QEventLoop::quit);
     const QModelIndex folder = files->index(absolute);
     wait.exec();
@@ -461,13 +459,13 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     frmMain& w = open(rooms);
     w.show();
     int shown = 0;
-    w.onOtherUser = [&] { ++shown; };
-    const GameState before = w.game()->state();
+    QObject::connect(&w, &frmMain::otherUserRequested, [&] { ++shown; });
+    const GameState before = w.game().state();
     trigger(u"mUsersOthr"_s);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.game()->state().screenText, before.screenText);
-    EXPECT_EQ(w.game()->state().rows(), before.rows());
+    EXPECT_EQ(w.game().state().screenText, before.screenText);
+    EXPECT_EQ(w.game().state().rows(), before.rows());
     w.setUserName(u"Иван"_s);
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);

@@ -60,7 +60,7 @@ TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
     EXPECT_EQ(bar->geometry(), QRect(0, 224, 321, 17));
     int left = 0;
     bool ledOn = false;
-    intro.onLeave = [&] { ledOn = true; };
+    QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
     intro.Timer1_Timer();
     for (int block = 1; block <= 54; ++block) {
         ASSERT_FALSE(intro.clipShown()) << block;
@@ -96,9 +96,9 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     game.Form_Load();
     game.show();
     frmAbout about;
-    game.onAbout = [&] { about.show(); };
-    about.onBack = [&] { game.show(); };
-    const GameState before = game.game()->state();
+    QObject::connect(&game, &frmMain::aboutRequested, &about, &QWidget::show);
+    QObject::connect(&about, &frmAbout::back, &game, &QWidget::show);
+    const GameState before = game.game().state();
 
     game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
     EXPECT_FALSE(game.isVisible());
@@ -111,10 +111,10 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     about.findChild<QPushButton*>(u"Command1"_s)->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
-    EXPECT_EQ(game.game()->state().screenText, before.screenText);
-    EXPECT_EQ(game.game()->state().buttons, before.buttons);
-    EXPECT_EQ(game.game()->state().rows(), before.rows());
-    EXPECT_EQ(game.game()->state().Vars(), before.Vars());
+    EXPECT_EQ(game.game().state().screenText, before.screenText);
+    EXPECT_EQ(game.game().state().buttons, before.buttons);
+    EXPECT_EQ(game.game().state().rows(), before.rows());
+    EXPECT_EQ(game.game().state().Vars(), before.Vars());
 
     game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
     EXPECT_EQ(notice->toPlainText(), u"моя заметка"_s);

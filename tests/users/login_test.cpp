@@ -25,7 +25,8 @@ class LoginTest : public ::testing::Test
 protected:
     LoginTest() : store(dir.filePath(u"users.ini"_s)), login(store, desktop)
     {
-        login.onLogin = [this](const QString& name) { loggedIn << name; };
+        QObject::connect(&login, &frmNik::loggedIn,
+                         [this](const QString& name) { loggedIn << name; });
     }
     QComboBox* names() const { return login.findChild<QComboBox*>(u"cNik"_s); }
     QStringList rows() const
@@ -254,7 +255,7 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
         ScriptedDesktop desktop;
         frmNik login(store, desktop);
         QStringList loggedIn;
-        login.onLogin = [&](const QString& name) { loggedIn << name; };
+        QObject::connect(&login, &frmNik::loggedIn, [&](const QString& name) { loggedIn << name; });
         login.Form_Load();
         auto* names = login.findChild<QComboBox*>(u"cNik"_s);
         ASSERT_EQ(names->count(), 2); // one row however many keys the name has

@@ -1,4 +1,4 @@
-// main.cpp: the window tests run in one QApplication on Qt's offscreen platform.
+// window_tests_main.cpp: window tests run in one QApplication on the offscreen platform.
 #include <QApplication>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // end of the program. The real one shows Qt dialogs; tests answer from a script.
 #pragma once
 
-#include "host.h"
+#include "message_box.h"
 
 #include <QString>
 
