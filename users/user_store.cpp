@@ -24,6 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString section = u"Users"_s;
+const QString preferences = u"Preferences"_s;
 
 // What a hash may ask of the machine that checks it: more would let a damaged or planted
 // value freeze the login or exhaust memory.
@@ -180,7 +181,31 @@ Result<void> UserStore::remove(const QString& name)
         return locked(name);
     for (const QString& key : storedKeys(name))
         m_settings->remove(section + u'/' + key);
+    m_settings->remove(preferencesOf(name));
     syncPrivately();
+    return {};
+}
+
+QString UserStore::preferencesOf(const QString& name)
+{
+    // Folded, so that every letter case of a name has the same preferences.
+    return preferences + u'/' + encode(name.toCaseFolded());
+}
+
+QVariant UserStore::preference(const QString& name, const QString& key) const
+{
+    m_settings->sync();
+    return m_settings->value(preferencesOf(name) + u'/' + key);
+}
+
+Result<void> UserStore::setPreference(const QString& name, const QString& key,
+                                      const QVariant& value)
+{
+    m_settings->sync();
+    m_settings->setValue(preferencesOf(name) + u'/' + key, value);
+    syncPrivately();
+    if (m_settings->status() == QSettings::AccessError)
+        return Failure{u"список пользователей не записывается"_s};
     return {};
 }
 

@@ -48,7 +48,8 @@ public:
     Result<void> write(const QString& name, const QString& value);
     // The value of name's key, or fallback when there is none.
     QString read(const QString& name, const QString& fallback = QString()) const;
-    // Removes every key of name; fails, with nothing removed, when the name is locked.
+    // Removes every key of name, and its preferences; fails, with nothing removed, when the
+    // name is locked.
     Result<void> remove(const QString& name);
     // Every name with its value, by name in any letter case.
     QList<QPair<QString, QString>> list() const;
@@ -58,8 +59,15 @@ public:
     std::optional<User> find(const QString& name) const;
     QString fileName() const;
 
+    // A reader's own settings (zoom, theme, where the window stood...), kept beside the user
+    // list under the user's name, in any letter case of it. Nothing for a missing value;
+    // whatever it holds is the caller's to check, since the file may have been edited.
+    QVariant preference(const QString& name, const QString& key) const;
+    Result<void> setPreference(const QString& name, const QString& key, const QVariant& value);
+
 private:
     QStringList storedKeys(const QString& name) const; // the encoded keys of name
+    static QString preferencesOf(const QString& name); // the group of name's preferences
     void prepareFile();   // the folder 0700 and the file 0600, before anything is written
     void syncPrivately(); // writes the file and keeps it 0600
     std::unique_ptr<QSettings> m_settings;

@@ -162,3 +162,20 @@ TEST(StoredHash, OnlyWellFormedArgon2idWithSaneCostsCounts)
     EXPECT_TRUE(isWellFormedHash(QString(good).replace(u"m=65536"_s, u"m=1048576"_s)));
     EXPECT_TRUE(isWellFormedHash(QString(good).replace(u"t=2"_s, u"t=10"_s)));
 }
+
+TEST_F(UserStoreTest, PreferencesAreEachUsersOwnAndGoWithTheName)
+{
+    UserStore store(file());
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
+    ASSERT_TRUE(store.write(u"a/b"_s, QString()));
+    ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, 150));
+    ASSERT_TRUE(store.setPreference(u"a/b"_s, u"zoom"_s, 200));
+    EXPECT_EQ(UserStore(file()).preference(u"иван"_s, u"zoom"_s).toInt(), 150);
+    EXPECT_EQ(store.preference(u"A/B"_s, u"zoom"_s).toInt(), 200);
+    EXPECT_FALSE(store.preference(u"Пётр"_s, u"zoom"_s).isValid());
+    // Preferences are not users: the list of names does not change.
+    EXPECT_EQ(store.users().size(), 2);
+    ASSERT_TRUE(store.remove(u"ИВАН"_s));
+    EXPECT_FALSE(store.preference(u"Иван"_s, u"zoom"_s).isValid());
+    EXPECT_EQ(store.preference(u"a/b"_s, u"zoom"_s).toInt(), 200);
+}
