@@ -3,6 +3,7 @@
 #include "game.h"
 #include "json_report.h"
 #include "options.h"
+#include "resume_store.h"
 #include "saved_game.h"
 #include "terminal_play.h"
 
@@ -71,7 +72,11 @@ int runActions(const Options& options, quint32 seed)
     SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
     game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
-    if (!game.startUp(options.quest)) {
+    ResumeStore resume(options.resumeDir.value_or(QString()), options.user);
+    if (options.resumeDir)
+        game.setResumeKeeper(&resume); // as if the reader answered Yes at the start
+    if (!game.startUp(options.quest,
+                      options.resumeDir ? resume.usableFile(options.quest) : std::nullopt)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }

@@ -35,6 +35,8 @@ QString usageText()
   --max-lines N       остановиться с кодом 3, когда всего выполнено N строк
   --max-read N        остановиться с кодом 3, когда всего прочитано N строк,
                       включая строки, прочитанные при поиске меток
+  --resume-dir ПАПКА  хранить там файл продолжения пользователя и квеста: продолжить
+                      с него при запуске, если он есть, и записывать после каждого действия
   --play              играть в терминале вместо вывода JSON
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
 3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
@@ -71,6 +73,8 @@ Result<Options> parseOptions(const QStringList& arguments)
             options.user = value();
         } else if (arg == u"--save-to"_s) {
             options.saveTo = value();
+        } else if (arg == u"--resume-dir"_s) {
+            options.resumeDir = value();
         } else if (arg == u"--load-game"_s) {
             const QString path = value();
             if (error->isEmpty())

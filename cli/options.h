@@ -34,9 +34,10 @@ struct Options
     QString quest;
     QString user = QStringLiteral("Default");
     std::optional<quint32> seed;
-    std::optional<QString> saveTo; // none: the save dialog is cancelled
-    qint64 maxLines = -1;          // -1: no limit
-    qint64 maxRead = -1;           // lines read, label searches included; -1: no limit
+    std::optional<QString> saveTo;    // none: the save dialog is cancelled
+    std::optional<QString> resumeDir; // where the user's resume files are kept; none: nowhere
+    qint64 maxLines = -1;             // -1: no limit
+    qint64 maxRead = -1;              // lines read, label searches included; -1: no limit
     bool play = false;
     bool help = false;
     QList<Action> actions;

@@ -28,10 +28,27 @@ void Game::run(const std::function<void()>& start)
     m_running = true;
     start();
     m_running = false;
+    if (m_resumeKeeper)
+        m_resumeKeeper->keep(m_state);
     m_host.stateChanged();
 }
 
-bool Game::startUp(const QString& questPath)
+void Game::begin(const std::optional<QString>& resumeFrom)
+{
+    if (!resumeFrom) {
+        run([this] { RunNext(mainStream); });
+        return;
+    }
+    // The main stream stands at the quest's first line, as after any start; the next press
+    // searches its labels anew, in the quest as it is now.
+    run([this, &resumeFrom] {
+        m_quiet = true;
+        runFile(*resumeFrom);
+        m_quiet = false;
+    });
+}
+
+bool Game::startUp(const QString& questPath, const std::optional<QString>& resumeFrom)
 {
     if (!m_streams.open(mainStream, questPath))
         return false;
@@ -39,21 +56,22 @@ bool Game::startUp(const QString& questPath)
     m_state.QuestPath = questPath;
     ClearScreen(m_state);
     ClearInventory(m_state); // the list is empty: this gives its first blank row
-    run([this] { RunNext(mainStream); });
+    begin(resumeFrom);
     return true;
 }
 
 bool Game::newGame()
 {
-    return loadQuestKeeping(m_state.QuestPath, false);
+    return loadQuestKeeping(m_state.QuestPath, false, std::nullopt);
 }
 
-bool Game::loadQuest(const QString& questPath)
+bool Game::loadQuest(const QString& questPath, const std::optional<QString>& resumeFrom)
 {
-    return loadQuestKeeping(questPath, true);
+    return loadQuestKeeping(questPath, true, resumeFrom);
 }
 
-bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
+bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
+                            const std::optional<QString>& resumeFrom)
 {
     // Checked before anything is closed, so that a quest that has gone costs no game.
     if (!isReadableRegularFile(questPath)) {
@@ -68,7 +86,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables)
     ClearInventory(m_state);
     if (!keepVariables)
         m_state.ClearVars();
-    run([this] { RunNext(mainStream); });
+    begin(resumeFrom);
     return true;
 }
 
@@ -117,6 +135,8 @@ void Game::fail(const MessageBoxRequest& box)
 
 void Game::message(const MessageBoxRequest& box)
 {
+    if (m_quiet)
+        return;
     m_host.stateChanged(); // the reader sees the text that led to the message
     m_host.showMessage(box);
 }

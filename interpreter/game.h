@@ -6,6 +6,7 @@
 #include "game_state.h"
 #include "host.h"
 #include "quest_file.h"
+#include "resume_keeper.h"
 #include "save_writer.h"
 #include "streams.h"
 
@@ -49,20 +50,26 @@ public:
     // The ways a turn starts; each is the whole turn, run under the limits.
     // The load event from the point where the quest is chosen: QuestPath set, stream 1
     // opened, ClearScreen, inventory reset, RunNext(1). False, with nothing run, when the
-    // quest cannot be opened.
-    bool startUp(const QString& questPath);
+    // quest cannot be opened. With resumeFrom, the quest does not run from its first line:
+    // that file, kept by a ResumeKeeper, runs instead, as Load game runs a saved game but
+    // without the messages its inventory lines would show, and the reader is back where
+    // they left the quest.
+    bool startUp(const QString& questPath, const std::optional<QString>& resumeFrom = {});
     // File, New game. False, with a message and nothing changed, when the quest cannot be
     // opened.
     bool newGame();
     // File, Load quest with a chosen path; the variables stay. False, with a message and
-    // nothing changed, when the quest cannot be opened.
-    bool loadQuest(const QString& questPath);
+    // nothing changed, when the quest cannot be opened. resumeFrom as for startUp.
+    bool loadQuest(const QString& questPath, const std::optional<QString>& resumeFrom = {});
     // A choice button: "Common" first, then the section its tag names. False, with nothing
     // run, for a button that is not enabled.
     bool pressButton(int index);
     // File, Load game with a chosen saved game: it runs as a script on a stream of its own,
     // nothing reset first. False, with a message and nothing changed, when it cannot be read.
     bool loadGame(const QString& path);
+
+    // Given what the reader sees at the end of every turn; none: nothing is kept.
+    void setResumeKeeper(ResumeKeeper* keeper) { m_resumeKeeper = keeper; }
 
     // From now on a run stops (RunStop::LineBudget for executed lines, ReadBudget for the
     // rest) once a limit is used up. The counts start at 0 now, and again at every turn
@@ -82,7 +89,11 @@ private:
     };
     // game.cpp: the starts.
     void run(const std::function<void()>& start);
-    bool loadQuestKeeping(const QString& questPath, bool keepVariables);
+    bool loadQuestKeeping(const QString& questPath, bool keepVariables,
+                          const std::optional<QString>& resumeFrom);
+    // The first run of a quest just opened: from its first line, or from a resume file.
+    void begin(const std::optional<QString>& resumeFrom);
+    void runFile(const QString& path); // a saved game's lines, on a stream of their own
     bool openQuest(int n);
     void fail(const MessageBoxRequest& box); // stops the run with this message
     void message(const MessageBoxRequest& box);
@@ -111,6 +122,7 @@ private:
 
     Host& m_host;
     SaveWriter* m_saveWriter;
+    ResumeKeeper* m_resumeKeeper = nullptr;
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
     ScriptStreams m_streams;
@@ -122,6 +134,7 @@ private:
     qint64 m_bytesRead = 0;
     RunStop m_stop = RunStop::None;
     bool m_running = false;
+    bool m_quiet = false; // messages are not shown: a resume file rebuilds a state, no more
 };
 
 } // namespace tarnwick

@@ -37,14 +37,17 @@ bool Game::loadGame(const QString& path)
                  u"Сохранение не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation});
         return false;
     }
-    run([this, &path] {
-        const int n = m_streams.lowestFree();
-        if (n == 0 || !m_streams.open(n, path))
-            return;
-        RunNext(n);
-        m_streams.close(n); // whatever file it holds by then
-    });
+    run([this, &path] { runFile(path); });
     return true;
+}
+
+void Game::runFile(const QString& path)
+{
+    const int n = m_streams.lowestFree();
+    if (n == 0 || !m_streams.open(n, path))
+        return;
+    RunNext(n);
+    m_streams.close(n); // whatever file it holds by then
 }
 
 } // namespace tarnwick

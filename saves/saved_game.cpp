@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cmath>
@@ -120,18 +121,63 @@ bool listedForUser(const QString& fileName, const QString& userName)
     return fileName.endsWith(userEnding(userName), Qt::CaseInsensitive);
 }
 
-Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
-                                       QStringView label)
+QByteArray encodeSavedGame(const QString& text)
 {
-    const QString path = savedGamePath(chosenName, m_userName);
     QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(savedGameText(state, label));
+    return encoder.encode(text);
+}
+
+QString decodeSavedGame(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-1251");
+    return decoder.decode(bytes);
+}
+
+bool isPlainSavedGame(const QString& text)
+{
+    if (!text.endsWith(lineEnd))
+        return false;
+    // The parts in the order the writer makes them; each line belongs to the part it
+    // stands in, or to a later one.
+    enum Part { Screen, Buttons, Items, Variables };
+    Part part = Screen;
+    bool inventory = false;
+    bool variables = false;
+    for (QStringView line : QStringView(text).chopped(2).split(lineEnd)) {
+        if (part <= Screen && line.startsWith(u"PrintLn "_s)) {
+        } else if (part <= Buttons && line.startsWith(u"Btn "_s) && line.contains(u',')) {
+            part = Buttons;
+        } else if (part <= Buttons && line == u"InvKill"_s) {
+            part = Items;
+            inventory = true;
+        } else if (part == Items && !variables && line.startsWith(u"Inv+ "_s)) {
+        } else if (part == Items && line == u"PerKill"_s) {
+            part = Variables;
+            variables = true;
+        } else if (part == Variables && line.contains(u'=') && !line.contains(u';') &&
+                   !line.contains(u'&')) {
+        } else {
+            return false;
+        }
+    }
+    return inventory && variables;
+}
+
+Result<QString> writeSavedGameFile(const QString& path, const QString& text)
+{
+    const QByteArray bytes = encodeSavedGame(text);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return path;
     return Failure{u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString().isEmpty()
                                                                          ? u"ошибка записи"_s
                                                                          : file.errorString())};
+}
+
+Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
+                                       QStringView label)
+{
+    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameText(state, label));
 }
 
 } // namespace tarnwick

@@ -33,6 +33,17 @@ QString savedGamePath(const QString& chosenName, const QString& userName);
 // the user's name taken as it is (no character of it is a wildcard), any letter case.
 bool listedForUser(const QString& fileName, const QString& userName);
 
+// The bytes of a saved game's text, and its text from its bytes.
+QByteArray encodeSavedGame(const QString& text);
+QString decodeSavedGame(const QByteArray& bytes);
+// Writes the text to path whole, or not at all: the file there before stays until the
+// new one is complete. Why it failed names the file.
+Result<QString> writeSavedGameFile(const QString& path, const QString& text);
+
+// Whether text is a saved game without a label as the writer makes it: screen lines,
+// buttons, "InvKill", items, "PerKill", variables, each line ending in CR LF, nothing else.
+bool isPlainSavedGame(const QString& text);
+
 // Writes whole files or nothing: the previous save of the name stays until the new one
 // is complete. The file is named for the user who saves (savedGamePath).
 class SavedGameWriter : public SaveWriter

@@ -1,6 +1,7 @@
 // tarnwick-run as outside tools use it: start it, read its JSON and its exit status.
 #include "quest_files.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -252,4 +253,27 @@ TEST(Runner, PlayKeepsTheQuestsControlCharactersOffTheTerminal)
     const QString out = QString::fromUtf8(r.out);
     EXPECT_TRUE(out.contains(u"A\uFFFD[2J\uFFFDB\tC"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"\uFFFD]2 title\uFFFDgo"_s));
+}
+
+TEST(Runner, ResumeDirKeepsTheGameBetweenRuns)
+{
+    QuestDir dir;
+    const QString resume = dir.path(u"resume"_s);
+    const Result first = runner({fixture("market.qst"), u"--resume-dir"_s, resume, u"--press"_s,
+                                 u"0"_s, u"--press"_s, u"1"_s, u"--user"_s, u"Иван"_s});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_EQ(QDir(resume).entryList(QDir::Files).size(), 1);
+    // Started again: the state is where the first run left it, and no item message shows.
+    const Result again =
+        runner({fixture("market.qst"), u"--resume-dir"_s, resume, u"--user"_s, u"ИВАН"_s});
+    ASSERT_EQ(again.status, 0);
+    for (const QString& field : {u"text"_s, u"buttons"_s, u"rows"_s, u"invmax"_s, u"height"_s})
+        EXPECT_EQ(again.json[field], first.json[field]) << field.toStdString();
+    EXPECT_TRUE(again.json[u"messages"_s].toArray().isEmpty());
+    // Another user on the same quest starts from its first line.
+    const Result other =
+        runner({fixture("market.qst"), u"--resume-dir"_s, resume, u"--user"_s, u"Пётр"_s});
+    const Result fresh = runner({fixture("market.qst")});
+    EXPECT_EQ(other.json[u"text"_s], fresh.json[u"text"_s]);
+    EXPECT_EQ(QDir(resume).entryList(QDir::Files).size(), 2);
 }

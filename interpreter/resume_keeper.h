@@ -1,0 +1,17 @@
+// resume_keeper.h: how the game hands what the reader sees, at the end of every turn, to
+// whatever keeps it for the next time the quest is opened (a layer above the interpreter).
+#pragma once
+
+#include "game_state.h"
+
+namespace tarnwick {
+
+class ResumeKeeper
+{
+public:
+    virtual ~ResumeKeeper() = default;
+    // After every turn. It never asks the reader anything and never fails loudly.
+    virtual void keep(const GameState& state) = 0;
+};
+
+} // namespace tarnwick

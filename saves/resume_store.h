@@ -1,0 +1,42 @@
+// resume_store.h: what the reader last saw of each quest, kept so that closing the window
+// loses nothing: one file per user and quest, in a folder of the program's own (never
+// beside the quest), written after every turn in the saved-game form without a label.
+#pragma once
+
+#include "resume_keeper.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tarnwick {
+
+class ResumeStore : public ResumeKeeper
+{
+public:
+    // folder: where the files are kept (made when the first one is written).
+    ResumeStore(QString folder, QString userName);
+
+    // The reader whose files are read and written from now on.
+    void setUserName(const QString& userName) { m_userName = userName; }
+    // Off: nothing is written, and nothing offered.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool enabled() const { return m_enabled; }
+
+    // The file of the current user for the quest, whether or not it exists.
+    QString fileFor(const QString& questPath) const;
+    // The file to go on from, when the user has one for the quest that can be used. One that
+    // cannot be read or is damaged is removed, without a word, and nothing is offered.
+    std::optional<QString> usableFile(const QString& questPath) const;
+
+    // Writes the file for the state's quest, whole or not at all: a failure leaves the
+    // previous one as it was, and the reader is not told.
+    void keep(const GameState& state) override;
+
+private:
+    QString m_folder;
+    QString m_userName;
+    bool m_enabled = true;
+};
+
+} // namespace tarnwick

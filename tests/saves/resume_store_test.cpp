@@ -1,0 +1,163 @@
+// Resume files: written after every turn in the saved-game form, offered back only when
+// they can be used, each user's and each quest's own.
+#include "game_fixture.h"
+#include "resume_store.h"
+#include "saved_game.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QStringList quest = {
+    u":Start"_s,
+    u"pln Начало пути."_s,
+    u"btn Room,Дальше"_s,
+    u"inv+ 2,монета"_s,
+    u"X=5"_s,
+    u"End"_s,
+    u":Room"_s,
+    u"pln Комната."_s,
+    u"inv+ ключ"_s,
+    u"Y=-1.5"_s,
+    u"btn Room,Ещё"_s,
+    u"btn Start,Назад"_s,
+    u"End"_s,
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ResumeTest : public GameTest
+{
+protected:
+    ResumeTest() { game.setResumeKeeper(&store); }
+    QString folder() const { return dir.path(u"resume"_s); }
+    QByteArray expected(const Game& g) const
+    {
+        return encodeSavedGame(savedGameText(g.state(), {}));
+    }
+
+    ResumeStore store{dir.path(u"resume"_s), u"Иван"_s};
+};
+
+} // namespace
+
+TEST_F(ResumeTest, EveryKindOfTurnLeavesTheScreenAsASavedGameWouldHoldIt)
+{
+    start(quest);
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой квест."_s});
+    const QString saved = dir.path(u"s.Иван.qsv"_s);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> turn;
+        QString questPath;
+    };
+    for (const Case& c : {
+             Case{"start-up", [] { return true; }, path},
+             Case{"a press", [&] { return game.pressButton(0); }, path},
+             Case{"New game", [&] { return game.newGame(); }, path},
+             Case{"Load game",
+                  [&] {
+                      EXPECT_TRUE(game.pressButton(0));
+                      EXPECT_TRUE(writeSavedGameFile(saved, savedGameText(game.state(), {})));
+                      EXPECT_TRUE(game.newGame());
+                      return game.loadGame(saved);
+                  },
+                  path},
+             Case{"Load quest", [&] { return game.loadQuest(other); }, other},
+         }) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.turn());
+        EXPECT_EQ(readFile(store.fileFor(c.questPath)), expected(game));
+    }
+    EXPECT_TRUE(host.offeredSavePaths.isEmpty()); // no dialog on the way
+}
+
+TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
+{
+    start(quest);
+    ASSERT_TRUE(game.pressButton(0));
+    const GameState before = state();
+    // The next time the quest is opened: a fresh game, another process.
+    RecordingHost quiet;
+    Game resumed(quiet, 2);
+    const std::optional<QString> file = store.usableFile(path);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(resumed.startUp(path, file));
+    EXPECT_EQ(resumed.state().screenText, before.screenText);
+    EXPECT_EQ(resumed.state().buttons, before.buttons);
+    EXPECT_EQ(resumed.state().height, before.height);
+    EXPECT_EQ(resumed.state().rows(), before.rows());
+    for (const VarRec& v : before.Vars().mid(0, before.VarMax() + 1)) {
+        const auto found =
+            std::find_if(resumed.state().Vars().begin(), resumed.state().Vars().end(),
+                         [&](const VarRec& r) { return r.Name == v.Name; });
+        ASSERT_NE(found, resumed.state().Vars().end()) << v.Name.toStdString();
+        EXPECT_EQ(found->Value, v.Value);
+    }
+    EXPECT_TRUE(quiet.messages.isEmpty()); // no item is gained again
+    // The quest goes on from there, its labels found in the quest as it is now.
+    ASSERT_TRUE(resumed.pressButton(1));
+    EXPECT_EQ(resumed.state().screenText, u"Начало пути. \r\n"_s);
+}
+
+TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
+{
+    start(quest);
+    const QString file = store.fileFor(path);
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    for (const Case& c : {
+             Case{"empty", QByteArray()},
+             Case{"cut short", expected(game).chopped(5)},
+             Case{"a quest, not a resume file", questBytes(quest)},
+             Case{"a saved game with a label", encodeSavedGame(savedGameText(state(), u"Room "))},
+             Case{"junk", QByteArray("\x01\x02\xff\r\n", 5)},
+         }) {
+        SCOPED_TRACE(c.what);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(store.usableFile(path), std::nullopt);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_EQ(store.usableFile(path), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(host.messages.size() == 1); // only the quest's own "inv+" of the start-up
+}
+
+TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
+{
+    start(quest);
+    ResumeStore petr(folder(), u"Пётр"_s);
+    EXPECT_NE(petr.fileFor(path), store.fileFor(path));
+    EXPECT_EQ(petr.usableFile(path), std::nullopt);
+    EXPECT_TRUE(store.usableFile(path));
+    ResumeStore ivanInCapitals(folder(), u"ИВАН"_s);
+    EXPECT_EQ(ivanInCapitals.fileFor(path), store.fileFor(path));
+    EXPECT_FALSE(store.fileFor(path).startsWith(dir.path(u"q"_s))); // never beside the quest
+    store.setEnabled(false);
+    EXPECT_EQ(store.usableFile(path), std::nullopt);
+    QFile::remove(store.fileFor(path));
+    ASSERT_TRUE(game.newGame());
+    EXPECT_FALSE(QFile::exists(store.fileFor(path)));
+}
