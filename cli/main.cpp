@@ -3,6 +3,7 @@
 #include "game.h"
 #include "json_report.h"
 #include "options.h"
+#include "run_trace.h"
 #include "saved_game.h"
 #include "terminal_play.h"
 
@@ -50,11 +51,15 @@ int runActions(const Options& options, quint32 seed)
     RecordingHost host(options.saveTo);
     SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
+    TraceWriter tracer(stderr);
+    if (options.trace)
+        game.setTracer(&tracer);
     game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
     if (!game.startUp(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }
+    const TextEncoding encoding = game.state().questEncoding; // a later Load quest may change it
     const auto limitReached = [&game] {
         return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
     };
@@ -82,7 +87,8 @@ int runActions(const Options& options, quint32 seed)
         if (status != 0)
             return status;
     }
-    const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
+    const QByteArray report =
+        jsonReport({options.quest, options.user, game, host.messages, encoding});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     return limitReached() ? 3 : 0;
 }

@@ -35,6 +35,8 @@ QString usageText()
   --max-lines N       остановиться с кодом 3, когда всего выполнено N строк
   --max-read N        остановиться с кодом 3, когда всего прочитано N строк,
                       включая строки, прочитанные при поиске меток
+  --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
+                      в виде файл:строка: текст
   --play              играть в терминале вместо вывода JSON
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
 3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
@@ -91,6 +93,8 @@ Result<Options> parseOptions(const QStringList& arguments)
                 (arg == u"--max-lines"_s ? options.maxLines : options.maxRead) = number;
             else
                 fail(u"%1 ждёт неотрицательное целое число"_s.arg(arg));
+        } else if (arg == u"--trace"_s) {
+            options.trace = true;
         } else if (arg == u"--play"_s) {
             options.play = true;
         } else if (arg.startsWith(u"--"_s)) {

@@ -37,6 +37,7 @@ struct Options
     std::optional<QString> saveTo; // none: the save dialog is cancelled
     qint64 maxLines = -1;          // -1: no limit
     qint64 maxRead = -1;           // lines read, label searches included; -1: no limit
+    bool trace = false;            // every line run and label search to standard error
     bool play = false;
     bool help = false;
     QList<Action> actions;

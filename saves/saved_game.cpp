@@ -91,6 +91,19 @@ QString savedGameText(const GameState& state, QStringView label)
     return text;
 }
 
+QByteArray savedGameBytes(const GameState& state, QStringView label)
+{
+    const QString text = savedGameText(state, label);
+    const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (state.questEncoding == TextEncoding::Utf8)
+        return utf8;
+    QStringEncoder encoder("windows-1251");
+    const QByteArray ansi = encoder.encode(text);
+    // Windows-1251 whose every letter pairs up as UTF-8 ("Жё" is a UTF-8 "ж") would be
+    // read back as UTF-8, and so changed: such a save keeps its text in UTF-8 with the mark.
+    return detectEncoding(ansi).encoding == TextEncoding::Utf8 ? utf8 : ansi;
+}
+
 namespace {
 
 QString userEnding(const QString& userName)
@@ -124,8 +137,7 @@ Result<QString> SavedGameWriter::write(const QString& chosenName, const GameStat
                                        QStringView label)
 {
     const QString path = savedGamePath(chosenName, m_userName);
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(savedGameText(state, label));
+    const QByteArray bytes = savedGameBytes(state, label);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return path;

@@ -14,6 +14,11 @@ namespace tarnwick {
 // and the buttons; a label saves a jump to it instead.
 QString savedGameText(const GameState& state, QStringView label);
 
+// The bytes of the saved game's file: in the quest's encoding, so that nothing of its text
+// is lost; UTF-8 begins with the byte-order mark, which tells a loader its encoding. The
+// rare Windows-1251 text that a loader would take for UTF-8 is written as UTF-8 too.
+QByteArray savedGameBytes(const GameState& state, QStringView label);
+
 // A variable's value as the saved game writes it: a blank or a minus sign, at most seven
 // significant digits in plain decimal (no exponent; .5, not 0.5), a blank.
 QString numberItem(double value);
