@@ -16,7 +16,7 @@ namespace {
 constexpr char bom[] = "\xEF\xBB\xBF";
 constexpr qsizetype bomSize = 3;
 constexpr uchar noCharacter1251 = 0x98;
-constexpr qint64 detectChunk = 64 * 1024;
+constexpr qint64 detectChunk = 16 * 1024; // on the stack: opening a file allocates nothing
 
 struct Windows1251Table
 {
@@ -139,17 +139,20 @@ DetectedEncoding detectEncoding(QByteArrayView bytes)
 
 DetectedEncoding detectEncoding(QIODevice& file)
 {
-    QByteArray chunk(detectChunk, Qt::Uninitialized);
-    QByteArray head; // the first bytes, until it is known whether the mark begins the file
+    char chunk[detectChunk];
+    char head[bomSize]; // the first bytes, until it is known whether the mark begins the file
+    qsizetype headSize = 0;
     Utf8Checker checker;
     for (;;) {
-        const qint64 got = file.read(chunk.data(), detectChunk);
+        const qint64 got = file.read(chunk, detectChunk);
         if (got <= 0)
             break;
-        const QByteArrayView piece(chunk.constData(), got);
-        if (head.size() < bomSize) {
-            head += piece.first(std::min(bomSize - head.size(), piece.size()));
-            if (head == QByteArrayView(bom, bomSize))
+        const QByteArrayView piece(chunk, got);
+        if (headSize < bomSize) {
+            const qsizetype more = std::min(bomSize - headSize, piece.size());
+            std::memcpy(head + headSize, piece.data(), size_t(more));
+            headSize += more;
+            if (QByteArrayView(head, headSize) == QByteArrayView(bom, bomSize))
                 return decide(checker, true);
         }
         if (!checker.feed(reinterpret_cast<const uchar*>(piece.data()), piece.size()))
