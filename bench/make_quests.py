@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the quests the benchmarks measure, in Windows-1251 with CR LF.
+"""Writes the quests the benchmarks measure, in Windows-1251 with CR LF (in UTF-8 when the
+environment variable ENCODING is utf-8).
 
 make_quests.py KIND SIZE_BYTES PARAM OUT
   far-loop    :Top / X=X+1 / if X<PARAM then goto Last / End, rooms up to SIZE, :Last / goto Top
@@ -11,6 +12,7 @@ make_quests.py KIND SIZE_BYTES PARAM OUT
   items       PARAM lines "inv+ itemN"
   goto-chain  PARAM labels, each line after one a goto to the next
   long-line   one line of PARAM parts joined by the glue given in GLUE (after PREFIX)
+  mixed       rooms up to SIZE whose lines use every kind of statement the checker reads
 """
 import os
 import sys
@@ -27,6 +29,21 @@ def rooms(size):
         total += sum(len(line.encode("cp1251")) + 2 for line in room)
         i += 1
     return lines
+
+
+def mixed_rooms(size):
+    lines, total, i = ["btn Room0,Войти", "End", ":Common", "ходы=ходы+1", "End"], 0, 0
+    while total < size:
+        room = [f":Room{i}",
+                f"pln Комната {i}: длинный коридор, пыль на полу, двери по обе стороны.",
+                f"if ключ and ходы>{i % 50} then btn Room{i + 1},Дальше по коридору",
+                f"inv+ ключ & монеты=монеты+{i % 7}",
+                f"if not ключ then pln Темно. & proc Room{max(i - 1, 0)}",
+                "End"]
+        lines += room
+        total += sum(len(line.encode("cp1251")) + 2 for line in room)
+        i += 1
+    return lines + [f":Room{i}", "End"]
 
 
 def quest(kind, size, param):
@@ -50,6 +67,8 @@ def quest(kind, size, param):
         for i in range(param):
             out += [":L%d" % i, "goto L%d" % (i + 1)]
         return out + [":L%d" % param, "End"]
+    if kind == "mixed":
+        return mixed_rooms(size)
     if kind == "long-line":
         glue = os.environ.get("GLUE", "+")
         return [os.environ.get("PREFIX", "X=") + glue.join([os.environ.get("PART", "1")] * param)]
@@ -59,4 +78,5 @@ def quest(kind, size, param):
 if __name__ == "__main__":
     kind, size, param, out = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     with open(out, "wb") as f:
-        f.write(("\r\n".join(quest(kind, size, param)) + "\r\n").encode("cp1251"))
+        encoding = os.environ.get("ENCODING", "cp1251")
+        f.write(("\r\n".join(quest(kind, size, param)) + "\r\n").encode(encoding))

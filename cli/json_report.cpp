@@ -97,7 +97,8 @@ QByteArray jsonReport(const ReportInput& input)
     out += u"  \"vars\": %1,\n"_s.arg(list(vars, u"  "_s));
     out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax());
     out += u"  \"messages\": %1,\n"_s.arg(list(messages, u"  "_s));
-    out += u"  \"open_streams\": [%1]\n"_s.arg(streams.join(u", "_s));
+    out += u"  \"open_streams\": [%1],\n"_s.arg(streams.join(u", "_s));
+    out += u"  \"encoding\": %1\n"_s.arg(jsonString(encodingName(input.encoding)));
     out += u"}\n"_s;
     return out.toUtf8();
 }

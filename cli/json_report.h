@@ -17,6 +17,7 @@ struct ReportInput
     QString user;
     const Game& game;
     const QList<MessageBoxRequest>& messages;
+    TextEncoding encoding; // of the quest opened at start
 };
 
 QByteArray jsonReport(const ReportInput& input); // UTF-8, ends with a line end

@@ -4,6 +4,7 @@
 #include "json_report.h"
 #include "options.h"
 #include "resume_store.h"
+#include "run_trace.h"
 #include "saved_game.h"
 #include "terminal_play.h"
 
@@ -71,6 +72,9 @@ int runActions(const Options& options, quint32 seed)
     AnsweringHost host(options.saveTo);
     SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
+    TraceWriter tracer(stderr);
+    if (options.trace)
+        game.setTracer(&tracer);
     game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
     ResumeStore resume(options.resumeDir.value_or(QString()), options.user);
     if (options.resumeDir)
@@ -80,6 +84,7 @@ int runActions(const Options& options, quint32 seed)
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }
+    const TextEncoding encoding = game.state().questEncoding; // a later Load quest may change it
     const auto limitReached = [&game] {
         return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
     };
@@ -92,7 +97,8 @@ int runActions(const Options& options, quint32 seed)
             return 2;
         }
     }
-    const QByteArray report = jsonReport({options.quest, options.user, game, host.messages});
+    const QByteArray report =
+        jsonReport({options.quest, options.user, game, host.messages, encoding});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     return limitReached() ? 3 : 0;
 }

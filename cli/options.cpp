@@ -37,6 +37,8 @@ QString usageText()
                       включая строки, прочитанные при поиске меток
   --resume-dir ПАПКА  хранить там файл продолжения пользователя и квеста: продолжить
                       с него при запуске, если он есть, и записывать после каждого действия
+  --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
+                      в виде файл:строка: текст
   --play              играть в терминале вместо вывода JSON
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
 3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
@@ -95,6 +97,8 @@ Result<Options> parseOptions(const QStringList& arguments)
                 (arg == u"--max-lines"_s ? options.maxLines : options.maxRead) = number;
             else
                 fail(u"%1 ждёт неотрицательное целое число"_s.arg(arg));
+        } else if (arg == u"--trace"_s) {
+            options.trace = true;
         } else if (arg == u"--play"_s) {
             options.play = true;
         } else if (arg.startsWith(u"--"_s)) {

@@ -38,6 +38,7 @@ struct Options
     std::optional<QString> resumeDir; // where the user's resume files are kept; none: nowhere
     qint64 maxLines = -1;             // -1: no limit
     qint64 maxRead = -1;              // lines read, label searches included; -1: no limit
+    bool trace = false;               // every line run and label search to standard error
     bool play = false;
     bool help = false;
     QList<Action> actions;

@@ -2,7 +2,9 @@
 #include "terminal_play.h"
 
 #include "game.h"
+#include "run_trace.h"
 #include "saved_game.h"
+#include "terminal_text.h"
 
 #include <QStringList>
 
@@ -15,18 +17,6 @@ namespace tarnwick::cli {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Control characters other than tab, LF and CR (C0, DEL and C1) become U+FFFD, so that
-// the text of a quest cannot send escape sequences to the reader's terminal.
-QString printable(QString text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
-            c = QChar::ReplacementCharacter;
-    }
-    return text;
-}
 
 class Terminal
 {
@@ -148,6 +138,9 @@ int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FIL
     TerminalHost host(terminal);
     SavedGameWriter writer(options.user);
     Game game(host, seed, &writer);
+    TraceWriter tracer(stderr);
+    if (options.trace)
+        game.setTracer(&tracer);
     // In play the limits guard each move of the reader, so a stuck quest can be left.
     game.setLimits({options.maxLines, options.maxRead});
     const auto reportStop = [&] {

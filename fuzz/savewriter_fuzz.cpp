@@ -2,7 +2,8 @@
 // a game state of the kinds a quest makes; writing it and loading it into a fresh game must
 // give the same screen, buttons, items and variables. Texts are drawn from what survives the
 // statement rules unchanged (no comma, ";", "&" or "=", single blanks, a closing blank), and
-// variable values may lose what lies beyond their seven written digits.
+// variable values may lose what lies beyond their seven written digits. The quest is
+// Windows-1251 or UTF-8, and a UTF-8 one also has letters Windows-1251 has no byte for.
 #include "fuzz_support.h"
 #include "saved_game.h"
 #include "silent_host.h"
@@ -25,6 +26,9 @@ namespace {
 
 // Letters of both alphabets, digits and signs that mean nothing to the statement rules.
 const QString letters = u"abcXYZабвЖЩЯёЁ0123456789.!?-+*()<>:\"'"_s;
+const QString utf8Letters = letters + u"★→ґЇ€"_s;
+const QString upperLetters = u"ABCXYZАБВЖЩЯЁ0123456789.!?()<>:"_s;
+const QString utf8UpperLetters = upperLetters + u"★→ҐЇ€"_s;
 
 // A word: no blank, never empty.
 QString word(FuzzedDataProvider& in, const QString& alphabet, int maxLength)
@@ -37,7 +41,7 @@ QString word(FuzzedDataProvider& in, const QString& alphabet, int maxLength)
 }
 
 // Words joined by single blanks, with the closing blank a statement leaves: "a b ".
-QString text(FuzzedDataProvider& in, int maxWords)
+QString text(FuzzedDataProvider& in, const QString& letters, int maxWords)
 {
     QString t;
     const int words = in.ConsumeIntegralInRange(1, maxWords);
@@ -49,19 +53,24 @@ QString text(FuzzedDataProvider& in, int maxWords)
 GameState describedState(FuzzedDataProvider& in)
 {
     GameState state;
+    state.questEncoding = in.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+    const bool utf8 = state.questEncoding == TextEncoding::Utf8;
+    const QString& alphabet = utf8 ? utf8Letters : letters;
+    const QString& upper = utf8 ? utf8UpperLetters : upperLetters;
+    const auto words = [&](int maxWords) { return text(in, alphabet, maxWords); };
     const int lines = in.ConsumeIntegralInRange(0, 8);
     for (int i = 0; i < lines; ++i)
-        state.screenText += (in.ConsumeBool() ? QString() : text(in, 6)) + u"\r\n"_s;
+        state.screenText += (in.ConsumeBool() ? QString() : words(6)) + u"\r\n"_s;
     const int buttons = in.ConsumeIntegralInRange(0, buttonCount);
     for (int i = 0; i < buttons; ++i)
-        state.buttons[i] = {word(in, letters, 10), text(in, 3), true};
+        state.buttons[i] = {word(in, alphabet, 10), words(3), true};
     state.height = buttons > 6 ? tallHeight : shortHeight;
 
     ClearInventory(state);
     QSet<QString> names;
     const int items = in.ConsumeIntegralInRange(0, 10);
     for (int i = 0; i < items; ++i) {
-        const QString name = text(in, 3);
+        const QString name = words(3);
         if (names.contains(UCase(name)))
             continue; // a second row of one name is not a state a quest can make
         names.insert(UCase(name));
@@ -69,7 +78,6 @@ GameState describedState(FuzzedDataProvider& in)
         GainItem(state, CStr(count) + u","_s + name); // the row "count шт. name"
     }
 
-    const QString upper = u"ABCXYZАБВЖЩЯЁ0123456789.!?()<>:"_s;
     QSet<QString> variables;
     const int count = in.ConsumeIntegralInRange(0, 10);
     for (int i = 0; i < count; ++i) {
@@ -97,9 +105,13 @@ bool sameValue(float saved, float loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString questPath = writeFile(u"empty.qst"_s, "End\r\n");
     FuzzedDataProvider in(data, size);
     const GameState saved = describedState(in);
+    // The save is in the quest's encoding; the quest's own bytes tell it which that is.
+    static const QString ansiQuest = writeFile(u"empty.qst"_s, "End\r\n");
+    static const QString utf8Quest = writeFile(u"empty8.qst"_s, "\xEF\xBB\xBF"
+                                                                "End\r\n");
+    const QString questPath = saved.questEncoding == TextEncoding::Utf8 ? utf8Quest : ansiQuest;
     const QString savePath = scratch().filePath(u"round.Default.qsv"_s);
     SavedGameWriter writer(u"Default"_s);
     const Result<QString> written = writer.write(savePath, saved, {});
@@ -112,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     REQUIRE(game.loadGame(savePath));
     REQUIRE(game.lastStop() == RunStop::None);
     const GameState& loaded = game.state();
+    REQUIRE(loaded.questEncoding == saved.questEncoding);
 
     REQUIRE(loaded.screenText == saved.screenText);
     REQUIRE(loaded.buttons == saved.buttons);

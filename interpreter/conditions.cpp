@@ -70,8 +70,8 @@ Condition::Test Condition::test(QStringView simple)
                 continue;
             t.kind = Test::Kind::Comparison;
             t.comparison = c;
-            t.right = Expression(QStringView(s).sliced(b + comparisons[c].op.size()));
-            t.left = Expression(QStringView(s).first(b));
+            t.right.emplace(QStringView(s).sliced(b + comparisons[c].op.size()));
+            t.left.emplace(QStringView(s).first(b));
             break;
         }
         return t; // one of the operators is always there
@@ -136,9 +136,28 @@ bool Condition::value(const Test& test, VariableTable& variables, const Inventor
     case Test::Kind::Comparison:
         break;
     }
-    const float right = test.right.evaluate(variables);
-    const float left = test.left.evaluate(variables);
+    const float right = test.right->evaluate(variables);
+    const float left = test.left->evaluate(variables);
     return comparisons[test.comparison].holds(left, right);
+}
+
+QStringList Condition::itemsTested() const
+{
+    QStringList keys;
+    for (const Test& test : m_tests)
+        if (test.kind == Test::Kind::Items)
+            keys.append(test.key);
+    return keys;
+}
+
+QStringList Condition::variablesRead() const
+{
+    // Each comparison reads its right side first; the order of the text is kept here.
+    QStringList names;
+    for (const Test& test : m_tests)
+        if (test.kind == Test::Kind::Comparison)
+            names << test.left->names() << test.right->names();
+    return names;
 }
 
 bool Condition::holds(VariableTable& variables, const Inventory& inventory) const

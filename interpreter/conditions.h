@@ -6,6 +6,7 @@
 #include "variables.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -21,6 +22,10 @@ class Condition
 public:
     explicit Condition(QStringView text);
     bool holds(VariableTable& variables, const Inventory& inventory) const;
+    // What it reads: the items its inventory tests ask for (each as the key the inventory
+    // is searched by) and the variable names of its comparisons, in the order of the text.
+    QStringList itemsTested() const;
+    QStringList variablesRead() const;
 
 private:
     struct Test
@@ -30,8 +35,8 @@ private:
         qint16 needed = 1; // Items: at least this many of the item
         QString key;       // Items: the name part to find, upper-cased
         int comparison = 0;
-        Expression left{QStringView()};
-        Expression right{QStringView()};
+        std::optional<Expression> left; // Comparison: its two sides
+        std::optional<Expression> right;
     };
     static Test test(QStringView simple);
     bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const;
@@ -52,6 +57,7 @@ public:
     // Whether the text has a " THEN " at all, and where after it the consequent begins.
     bool hasConsequent() const { return m_consequentAt >= 6; }
     qsizetype consequentStart() const { return m_consequentAt; }
+    const Condition& condition() const { return m_condition; }
 
 private:
     Condition m_condition;

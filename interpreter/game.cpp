@@ -54,6 +54,7 @@ bool Game::startUp(const QString& questPath, const std::optional<QString>& resum
         return false;
     m_questFile.refresh(questPath);
     m_state.QuestPath = questPath;
+    m_state.questEncoding = m_streams.encoding(mainStream).encoding;
     ClearScreen(m_state);
     ClearInventory(m_state); // the list is empty: this gives its first blank row
     begin(resumeFrom);
@@ -82,6 +83,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
     m_state.QuestPath = questPath;
     m_streams.open(mainStream, questPath);
     m_questFile.refresh(questPath);
+    m_state.questEncoding = m_streams.encoding(mainStream).encoding;
     ClearScreen(m_state);
     ClearInventory(m_state);
     if (!keepVariables)
@@ -121,8 +123,10 @@ void Game::setLimits(const RunLimits& limits, LimitScope scope)
 
 bool Game::openQuest(int n)
 {
-    if (m_streams.open(n, m_state.QuestPath))
+    if (m_streams.open(n, m_state.QuestPath)) {
+        m_state.questEncoding = m_streams.encoding(n).encoding;
         return true;
+    }
     fail(unreadableQuestMessage(m_state.QuestPath, u"Ход остановлен."_s));
     return false;
 }

@@ -7,6 +7,7 @@
 #include "host.h"
 #include "quest_file.h"
 #include "resume_keeper.h"
+#include "run_tracer.h"
 #include "save_writer.h"
 #include "streams.h"
 
@@ -82,6 +83,9 @@ public:
     // over.
     bool running() const { return m_running; }
 
+    // From now on every line run and every label search is reported to tracer (none: not).
+    void setTracer(RunTracer* tracer) { m_tracer = tracer; }
+
 private:
     struct RunResult
     {
@@ -106,9 +110,12 @@ private:
     std::shared_ptr<const CompiledLine> nextLine(int n);
     void RunNext(int n);
     void SeekLabel(QStringView label, int n);
-    // False when the index cannot be used or trusted: the search then reads the file.
-    bool seekThroughIndex(const QString& wanted, int n);
+    // Whether the label line was found; nothing when the index cannot be used or trusted:
+    // the search then reads the file.
+    std::optional<bool> seekThroughIndex(const QString& wanted, int n);
     void CallProc(QStringView label);
+    void traceLine(int n, QStringView text); // the line just read from n
+    void traceSearch(int n, QStringView label, bool found);
     // game_statements.cpp: a line and its statements.
     RunResult execute(const CompiledLine& line, bool continuation, int stream);
     // The statement tests that hold, in their order; an "if" whose condition holds sets
@@ -123,6 +130,7 @@ private:
     Host& m_host;
     SaveWriter* m_saveWriter;
     ResumeKeeper* m_resumeKeeper = nullptr;
+    RunTracer* m_tracer = nullptr;
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
     ScriptStreams m_streams;

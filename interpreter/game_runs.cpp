@@ -16,11 +16,7 @@ namespace {
 // wanted is the label form of the label looked for.
 bool isLabelLine(QStringView line, const QString& wanted)
 {
-    // A label line begins with a colon after its blanks: skip the rest cheaply.
-    qsizetype i = 0;
-    while (i < line.size() && line[i] == u' ')
-        ++i;
-    return i < line.size() && line[i] == u':' && labelForm(line) == wanted;
+    return mayBeLabelLine(line) && labelForm(line) == wanted;
 }
 
 bool usedUp(qint64 limit, qint64 count)
@@ -61,12 +57,17 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
     ++m_linesRead;
     if (quest) {
         if (const QuestFile::Line* kept = m_questFile.line(at)) {
-            m_streams.seek(n, kept->after);
+            if (m_tracer) // the text is not kept: the trace reads it again
+                traceLine(n, m_streams.readLine(n));
+            else
+                m_streams.skipLine(n, kept->after);
             m_bytesRead += kept->after - at;
             return kept->compiled;
         }
     }
     QString text = m_streams.readLine(n);
+    if (m_tracer)
+        traceLine(n, text);
     const qint64 after = m_streams.offset(n);
     m_bytesRead += after - at;
     const qsizetype characters = text.size();
@@ -107,20 +108,29 @@ void Game::SeekLabel(QStringView label, int n)
         if (!openQuest(n))
             return;
     }
-    if (quest && m_streams.identity(n) == quest && seekThroughIndex(wanted, n))
-        return;
-    // The file from its first line, as a search without an index reads it.
-    m_streams.seek(n, 0);
-    while (const std::optional<QString> line = readLine(n))
-        if (isLabelLine(*line, wanted))
-            return;
+    std::optional<bool> found;
+    if (quest && m_streams.identity(n) == quest)
+        found = seekThroughIndex(wanted, n);
+    if (!found) {
+        // The file from its first line, as a search without an index reads it.
+        found = false;
+        m_streams.rewind(n);
+        while (const std::optional<QString> line = readLine(n)) {
+            if (isLabelLine(*line, wanted)) {
+                found = true;
+                break;
+            }
+        }
+    }
+    if (m_tracer && !stopped())
+        traceSearch(n, label, *found);
 }
 
-bool Game::seekThroughIndex(const QString& wanted, int n)
+std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
 {
-    const LabelIndex* labels = m_questFile.labels();
+    const LabelIndex* labels = m_questFile.labels(m_streams.encoding(n));
     if (!labels)
-        return false;
+        return std::nullopt;
     // A search counts the lines up to its label line, or the whole file; one that would
     // reach a limit on the way is left to the reading search, which stops where it must.
     const auto counted = [&](qint64 lines, qint64 bytes) {
@@ -133,17 +143,37 @@ bool Game::seekThroughIndex(const QString& wanted, int n)
         return true;
     };
     for (const LabelLine& candidate : labels->candidates(LabelIndex::keyOf(wanted))) {
-        m_streams.seek(n, candidate.start);
+        m_streams.seek(n, candidate.start, candidate.line);
         const QString form = labelForm(m_streams.readLine(n));
         if (LabelIndex::keyOf(form) != candidate.key) { // not the file that was scanned
             m_questFile.forget();
-            return false;
+            return std::nullopt;
         }
-        if (form == wanted) // else only the key was the same
-            return counted(candidate.line + 1, candidate.after);
+        if (form == wanted) { // else only the key was the same
+            if (!counted(candidate.line + 1, candidate.after - labels->textStart()))
+                return std::nullopt;
+            return true;
+        }
     }
-    m_streams.seek(n, labels->identity().size);
-    return counted(labels->lineCount(), labels->identity().size);
+    m_streams.seek(n, labels->identity().size, labels->lineCount());
+    if (!counted(labels->lineCount(), labels->identity().size - labels->textStart()))
+        return std::nullopt;
+    return false;
+}
+
+void Game::traceLine(int n, QStringView text)
+{
+    // The line has been read: the stream stands on the number of the next one.
+    m_tracer->lineRun(m_streams.path(n), m_streams.lineNumber(n), text);
+}
+
+void Game::traceSearch(int n, QStringView label, bool found)
+{
+    if (label.endsWith(u' '))
+        label.chop(1); // the padding blank of the statement, as the search drops it
+    // After a label line the stream stands on the line after it.
+    m_tracer->labelSearched(m_streams.path(n), label,
+                            found ? std::optional(m_streams.lineNumber(n)) : std::nullopt);
 }
 
 void Game::CallProc(QStringView label)

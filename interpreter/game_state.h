@@ -5,6 +5,7 @@
 
 #include "inventory.h"
 #include "screen.h"
+#include "text_encoding.h"
 #include "variables.h"
 
 #include <QString>
@@ -15,6 +16,8 @@ struct GameState : Screen, Inventory, VariableTable
 {
     explicit GameState(quint32 seed = 1) : VariableTable(seed) {}
     QString QuestPath;
+    // Of the quest file as it was last opened; a saved game is written in it.
+    TextEncoding questEncoding = TextEncoding::Windows1251;
 };
 
 } // namespace tarnwick

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-#include <optional>
-
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,6 +48,11 @@ std::optional<QString> indexKey(const QString& rowText)
 }
 
 } // namespace
+
+QString itemKey(QStringView argument)
+{
+    return ItemArgument(argument).key();
+}
 
 QString namePart(const QString& rowText)
 {

@@ -65,6 +65,10 @@ inline int findRow(const Inventory& inventory, const QString& key,
     return inventory.findRow(key, atLeast);
 }
 
+// The key the item of an "inv+" or "inv-" argument ("count,name" or "name") is searched by:
+// a blank and the name, upper-cased.
+QString itemKey(QStringView argument);
+
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // message the reader is then shown; "inv-" of an item not held changes and says nothing.
 MessageBoxRequest GainItem(Inventory& inventory, QStringView text);

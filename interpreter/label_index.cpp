@@ -1,7 +1,6 @@
 // label_index.cpp: the label form and the scan that finds every label line.
 #include "label_index.h"
 
-#include "streams.h"
 #include "text_helpers.h"
 
 #include <QIODevice>
@@ -37,7 +36,9 @@ struct UpperTable
 class Scanner
 {
 public:
-    explicit Scanner(std::vector<LabelLine>& labels) : m_labels(labels) {}
+    Scanner(std::vector<LabelLine>& labels, const DetectedEncoding& encoding)
+        : m_labels(labels), m_encoding(encoding.encoding), m_lineStart(encoding.textStart)
+    {}
 
     void feed(const char* data, qsizetype size, qint64 at)
     {
@@ -98,25 +99,35 @@ private:
     void endLine(qint64 after)
     {
         if (m_state == State::Label) {
-            // The label form of the line from its colon on: the blanks before the colon
-            // melt into the padding blank.
-            static const UpperTable upper;
-            m_form.resize(m_line.size() + 2);
-            QChar* out = m_form.data();
-            qsizetype w = 0;
-            out[w++] = blank;
-            for (const char byte : m_line) {
-                const QChar c(upper.chars[uchar(byte)]);
-                if (c != blank || out[w - 1] != blank)
-                    out[w++] = c;
-            }
-            if (out[w - 1] != blank)
-                out[w++] = blank;
-            const quint64 key = LabelIndex::keyOf(QStringView(out, w));
+            const quint64 key = LabelIndex::keyOf(formOfLabelLine());
             m_labels.push_back({key, m_lines, m_lineStart, after});
         }
         ++m_lines;
         lineStartsAt(after);
+    }
+
+    // The label form of the line from its colon on: the blanks before the colon melt into
+    // the padding blank.
+    QStringView formOfLabelLine()
+    {
+        if (m_encoding == TextEncoding::Utf8) {
+            m_form = labelForm(decodeText(m_encoding, m_line));
+            return m_form;
+        }
+        // Windows-1251, a character per byte: upper-cased through a table on the way.
+        static const UpperTable upper;
+        m_form.resize(m_line.size() + 2);
+        QChar* out = m_form.data();
+        qsizetype w = 0;
+        out[w++] = blank;
+        for (const char byte : m_line) {
+            const QChar c(upper.chars[uchar(byte)]);
+            if (c != blank || out[w - 1] != blank)
+                out[w++] = c;
+        }
+        if (out[w - 1] != blank)
+            out[w++] = blank;
+        return QStringView(out, w);
     }
 
     void lineStartsAt(qint64 at)
@@ -131,6 +142,7 @@ private:
     }
 
     std::vector<LabelLine>& m_labels;
+    TextEncoding m_encoding;
     std::string m_line; // the bytes of the current label line from its colon on
     QString m_form;
     State m_state = State::Start;
@@ -142,6 +154,14 @@ private:
 };
 
 } // namespace
+
+bool mayBeLabelLine(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == blank)
+        ++i;
+    return i < line.size() && line[i] == u':';
+}
 
 QString labelForm(QStringView line)
 {
@@ -172,11 +192,13 @@ quint64 LabelIndex::keyOf(QStringView form)
     return qHash(form, 0);
 }
 
-std::optional<LabelIndex> LabelIndex::build(QIODevice& file, const FileIdentity& identity)
+std::optional<LabelIndex> LabelIndex::build(QIODevice& file, const FileIdentity& identity,
+                                            const DetectedEncoding& encoding)
 {
     LabelIndex index;
     index.m_identity = identity;
-    Scanner scanner(index.m_labels);
+    index.m_textStart = encoding.textStart;
+    Scanner scanner(index.m_labels, encoding);
     QByteArray chunk(scanChunk, Qt::Uninitialized);
     qint64 at = 0;
     for (;;) {
@@ -185,7 +207,9 @@ std::optional<LabelIndex> LabelIndex::build(QIODevice& file, const FileIdentity&
             return std::nullopt;
         if (got == 0)
             break;
-        scanner.feed(chunk.constData(), got, at);
+        // The byte-order mark is no part of the first line.
+        const qint64 skip = std::clamp<qint64>(encoding.textStart - at, 0, got);
+        scanner.feed(chunk.constData() + skip, got - skip, at + skip);
         at += got;
     }
     if (at != identity.size)

@@ -1,9 +1,10 @@
 // label_index.h: label lines, as a search compares them, and where they stand in a quest
 // file, found by one scan of its bytes. Only lines whose first character after blanks is a
-// colon are decoded; the rest of the file is only searched for line ends.
+// colon are decoded, in the file's encoding; the rest is only searched for line ends.
 #pragma once
 
 #include "regular_file.h"
+#include "text_encoding.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,6 +16,9 @@ class QIODevice;
 
 namespace tarnwick {
 
+// Whether the line's first character after its blanks is a colon: only such a line can
+// match a search, so no other needs its label form.
+bool mayBeLabelLine(QStringView line);
 // A line as a label search compares it: padded with a blank on each side, every run of
 // blanks made one blank, upper-cased. A label line for "Room1" reads " :ROOM1 ".
 QString labelForm(QStringView line);
@@ -32,12 +36,15 @@ struct LabelLine
 class LabelIndex
 {
 public:
-    // Reads the whole of file (open, at its start). Nothing when it cannot be read.
-    static std::optional<LabelIndex> build(QIODevice& file, const FileIdentity& identity);
+    // Reads the whole of file (open, at its start), whose encoding is known. Nothing when
+    // it cannot be read.
+    static std::optional<LabelIndex> build(QIODevice& file, const FileIdentity& identity,
+                                           const DetectedEncoding& encoding);
 
     static quint64 keyOf(QStringView form);
     const FileIdentity& identity() const { return m_identity; }
     qint64 lineCount() const { return m_lineCount; }
+    qint64 textStart() const { return m_textStart; } // where the first line starts
     // The label lines whose form has this key, in the order of the file.
     std::vector<LabelLine> candidates(quint64 key) const;
 
@@ -47,6 +54,7 @@ private:
 
     FileIdentity m_identity;
     qint64 m_lineCount = 0;
+    qint64 m_textStart = 0;
     std::vector<LabelLine> m_labels; // in the order of the file
     std::vector<quint32> m_first;    // per bucket of keys: its first label, or none
     std::vector<quint32> m_next;     // per label: the next one of its bucket, or none

@@ -23,9 +23,10 @@ public:
     // Nothing when the file cannot be looked at (gone, not a regular file).
     std::optional<FileIdentity> refresh(const QString& path);
     const std::optional<FileIdentity>& identity() const { return m_identity; }
-    // The label lines of the file as refresh last saw it, scanned at the first need;
-    // nothing when it cannot be read as it was seen.
-    const LabelIndex* labels();
+    // The label lines of the file as refresh last saw it, scanned at the first need in the
+    // encoding found for that state of the file; nothing when it cannot be read as it was
+    // seen.
+    const LabelIndex* labels(const DetectedEncoding& encoding);
     // Forgets everything: what was kept proved wrong.
     void forget();
 

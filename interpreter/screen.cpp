@@ -37,6 +37,11 @@ void PrintLine(Screen& screen, QStringView text)
     screen.screenText += u"\r\n"_s;
 }
 
+QString buttonTag(QStringView text)
+{
+    return Left(text, InStr(text, u",") - 1);
+}
+
 void AddButton(Screen& screen, QStringView text)
 {
     int i = 0;
@@ -48,7 +53,7 @@ void AddButton(Screen& screen, QStringView text)
     // Without a comma the tag is empty and the whole argument is the caption.
     const qsizetype pos = InStr(text, u",");
     ChoiceButton& button = screen.buttons[i];
-    button.tag = Left(text, pos - 1);
+    button.tag = buttonTag(text);
     button.caption = Right(text, Len(text) - pos);
     button.enabled = true;
 }

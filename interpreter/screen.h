@@ -42,5 +42,8 @@ void PrintText(Screen& screen, QStringView text);
 void PrintLine(Screen& screen, QStringView text);
 // "btn": the lowest free button gets the tag before the first comma and the caption after.
 void AddButton(Screen& screen, QStringView text);
+// The tag a "btn" argument gives its button: the text before the first comma; empty
+// without a comma, when the whole argument is the caption.
+QString buttonTag(QStringView text);
 
 } // namespace tarnwick

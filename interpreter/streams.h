@@ -1,15 +1,21 @@
-// streams.h: numbered script streams, 1 to 255, each a text file read line by line.
-// A number is either closed or holds exactly one open file.
+// streams.h: numbered script streams, 1 to 255, each a quest or saved-game file read line by
+// line, and the reader behind each. A number is either closed or holds exactly one open file.
 #pragma once
 
 #include "regular_file.h"
+#include "text_encoding.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -17,10 +23,71 @@ inline constexpr int firstStream = 1;
 inline constexpr int lastStream = 255;
 inline constexpr int mainStream = 1;
 
-// Windows-1251 bytes to text, one character per byte, NUL and junk included.
-QString decodeWindows1251(const char* bytes, qsizetype size);
+// The encodings found for the last few files, by their identity: a file opened again in the
+// same state (every "proc" opens the quest) is not looked through again.
+class EncodingMemo
+{
+public:
+    std::optional<DetectedEncoding> find(const FileIdentity& identity) const;
+    void keep(const FileIdentity& identity, DetectedEncoding encoding);
 
-class LineReader;
+private:
+    std::vector<std::pair<FileIdentity, DetectedEncoding>> m_known; // the latest last
+};
+
+// A quest or saved-game file read line by line, in its encoding. It reads in chunks, so
+// that a label near the top is found without reading the rest. Lines end at a CR, with an
+// LF right after it belonging to the same line end, or at a lone LF; a line end after the
+// last line makes no extra empty line. It always knows the number of the line it stands on.
+class LineReader
+{
+public:
+    // Opens path, a regular file, at its first line, and finds its encoding unless memo
+    // knows it for this state of the file. False when it cannot be opened.
+    bool open(const QString& path, EncodingMemo* memo = nullptr);
+
+    // True when no line is left to read.
+    bool atEnd() { return m_pos >= m_buffer.size() && !available(1); }
+    QString readLine() { return decodeText(m_encoding.encoding, readLineBytes()); }
+    // The bytes of the next line without its line end; valid until the reader next reads or
+    // moves.
+    QByteArrayView readLineBytes();
+    // Where the next line starts, in bytes from the start of the file, and its number from 0.
+    qint64 offset() const { return m_bufferStart + m_pos; }
+    qint64 lineNumber() const { return m_line; }
+    // Moves to offset, a line start of this file (or its end) found before, which is line
+    // number line.
+    void seek(qint64 offset, qint64 line);
+    // Past the next line, which was read before and ends where the line at after starts.
+    void skipLine(qint64 after)
+    {
+        if (after - m_bufferStart > m_buffer.size())
+            return seek(after, m_line + 1);
+        m_pos = after - m_bufferStart; // the line started here in the buffer: it is all here
+        ++m_line;
+    }
+    // Back to the first line.
+    void rewind() { seek(m_encoding.textStart, 0); }
+
+    const QString& path() const { return m_path; }
+    const DetectedEncoding& encoding() const { return m_encoding; }
+    const std::optional<FileIdentity>& identity() const { return m_identity; }
+
+private:
+    QByteArrayView take(qsizetype length, qsizetype consumed);
+    bool available(qsizetype n); // at least n unread bytes buffered, reading more as needed
+
+    QFile m_file;
+    QString m_path;
+    std::optional<FileIdentity> m_identity;
+    DetectedEncoding m_encoding;
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0; // the file offset of m_buffer[0]
+    qsizetype m_pos = 0;
+    qint64 m_line = 0;
+    qsizetype m_chunk = 0; // what the next read asks for
+    bool m_eof = false;
+};
 
 class ScriptStreams
 {
@@ -35,18 +102,29 @@ public:
     bool open(int n, const QString& path);
     void close(int n);
     void closeAll();
-    bool isOpen(int n) const;
+    bool isOpen(int n) const { return n >= firstStream && n <= lastStream && m_files[n]; }
     // True when no line is left to read; a closed number has nothing to read.
-    bool atEnd(int n);
-    // The next line without its line end. A CR ends a line and an LF right after it belongs
-    // to that end; a lone LF ends a line too. A line end after the last line makes no
-    // extra empty line.
+    bool atEnd(int n) { return !isOpen(n) || m_files[n]->atEnd(); }
+    // The next line without its line end (see LineReader).
     QString readLine(int n);
-    // Where the next line of n starts, in bytes from the start of its file, and moving it
-    // there; offsets come from this file (a line start or its end).
+    // Where the next line of n starts, in bytes from the start of its file, and its number
+    // from 0; moving n to a place found before in this file, or to its first line.
     qint64 offset(int n) const;
-    void seek(int n, qint64 offset);
-    // The identity of the file n has open, as it was when it was opened.
+    qint64 lineNumber(int n) const;
+    void seek(int n, qint64 offset, qint64 line);
+    void skipLine(int n, qint64 after)
+    {
+        if (isOpen(n))
+            m_files[n]->skipLine(after);
+    }
+    void rewind(int n);
+    // The file n has open: its path as it was opened, its encoding, and its identity as it
+    // was when it was opened.
+    QString path(int n) const;
+    DetectedEncoding encoding(int n) const
+    {
+        return isOpen(n) ? m_files[n]->encoding() : DetectedEncoding{};
+    }
     std::optional<FileIdentity> identity(int n) const;
     // The smallest free number from 1 to 255, or 0 when every number is in use.
     int lowestFree() const;
@@ -54,6 +132,7 @@ public:
 
 private:
     std::array<std::unique_ptr<LineReader>, lastStream + 1> m_files;
+    EncodingMemo m_encodings;
 };
 
 } // namespace tarnwick

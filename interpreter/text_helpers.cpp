@@ -134,7 +134,11 @@ QString Mid(QStringView s, qsizetype k, qsizetype n)
 
 QChar UCaseChar(QChar c)
 {
-    return c.toUpper(); // the simple mapping: always one character
+    // ASCII, most of any quest, without a call; the rest by the simple mapping, always one
+    // character.
+    if (c.unicode() < 0x80)
+        return c.unicode() >= u'a' && c.unicode() <= u'z' ? QChar(c.unicode() - 0x20) : c;
+    return c.toUpper();
 }
 
 QString UCase(QStringView s)
@@ -142,7 +146,7 @@ QString UCase(QStringView s)
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i)
-        d[i] = s[i].toUpper();
+        d[i] = UCaseChar(s[i]);
     return out;
 }
 

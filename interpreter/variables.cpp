@@ -168,6 +168,15 @@ float Expression::value(const Operand& operand, VariableTable& table) const
     return table.value(table.slot(operand.name));
 }
 
+QStringList Expression::names() const
+{
+    QStringList names;
+    for (const Operand& operand : m_operands)
+        if (operand.kind == Operand::Kind::Name)
+            names.append(operand.name.name);
+    return names;
+}
+
 float Expression::evaluate(VariableTable& table) const
 {
     // From the right end of the text to the left, so new names take slots in that order

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <random>
@@ -75,6 +76,8 @@ class Expression
 public:
     explicit Expression(QStringView text);
     float evaluate(VariableTable& table) const;
+    // The variable names it reads, in the order of the text.
+    QStringList names() const;
 
 private:
     struct Operand
@@ -97,6 +100,8 @@ public:
     // statement: the whole padded statement, upper-cased.
     explicit Assignment(const QString& statement);
     void run(VariableTable& table) const;
+    const QString& name() const { return m_name.name; }
+    const Expression& expression() const { return m_expression; }
 
 private:
     VariableRef m_name;

@@ -55,7 +55,7 @@ void ResumeStore::keep(const GameState& state)
 {
     if (!m_enabled || state.QuestPath.isEmpty() || !QDir().mkpath(m_folder))
         return;
-    static_cast<void>(writeSavedGameFile(fileFor(state.QuestPath), savedGameText(state, {})));
+    static_cast<void>(writeSavedGameFile(fileFor(state.QuestPath), savedGameBytes(state, {})));
 }
 
 } // namespace tarnwick

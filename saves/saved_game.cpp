@@ -1,6 +1,7 @@
 // saved_game.cpp: writing saved games.
 #include "saved_game.h"
 
+#include "text_encoding.h"
 #include "text_helpers.h"
 
 #include <QDir>
@@ -92,6 +93,19 @@ QString savedGameText(const GameState& state, QStringView label)
     return text;
 }
 
+QByteArray savedGameBytes(const GameState& state, QStringView label)
+{
+    const QString text = savedGameText(state, label);
+    const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (state.questEncoding == TextEncoding::Utf8)
+        return utf8;
+    QStringEncoder encoder("windows-1251");
+    const QByteArray ansi = encoder.encode(text);
+    // Windows-1251 whose every letter pairs up as UTF-8 ("Жё" is a UTF-8 "ж") would be
+    // read back as UTF-8, and so changed: such a save keeps its text in UTF-8 with the mark.
+    return detectEncoding(ansi).encoding == TextEncoding::Utf8 ? utf8 : ansi;
+}
+
 namespace {
 
 QString userEnding(const QString& userName)
@@ -121,16 +135,10 @@ bool listedForUser(const QString& fileName, const QString& userName)
     return fileName.endsWith(userEnding(userName), Qt::CaseInsensitive);
 }
 
-QByteArray encodeSavedGame(const QString& text)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
 QString decodeSavedGame(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1251");
-    return decoder.decode(bytes);
+    // Read by the rule every quest and saved game is read by.
+    return decodeText(detectEncoding(bytes).encoding, bytes);
 }
 
 bool isPlainSavedGame(const QString& text)
@@ -163,9 +171,8 @@ bool isPlainSavedGame(const QString& text)
     return inventory && variables;
 }
 
-Result<QString> writeSavedGameFile(const QString& path, const QString& text)
+Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray bytes = encodeSavedGame(text);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return path;
@@ -177,7 +184,7 @@ Result<QString> writeSavedGameFile(const QString& path, const QString& text)
 Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
                                        QStringView label)
 {
-    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameText(state, label));
+    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameBytes(state, label));
 }
 
 } // namespace tarnwick

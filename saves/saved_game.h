@@ -14,6 +14,11 @@ namespace tarnwick {
 // and the buttons; a label saves a jump to it instead.
 QString savedGameText(const GameState& state, QStringView label);
 
+// The bytes of the saved game's file: in the quest's encoding, so that nothing of its text
+// is lost; UTF-8 begins with the byte-order mark, which tells a loader its encoding. The
+// rare Windows-1251 text that a loader would take for UTF-8 is written as UTF-8 too.
+QByteArray savedGameBytes(const GameState& state, QStringView label);
+
 // A variable's value as the saved game writes it: a blank or a minus sign, at most seven
 // significant digits in plain decimal (no exponent; .5, not 0.5), a blank.
 QString numberItem(double value);
@@ -33,12 +38,11 @@ QString savedGamePath(const QString& chosenName, const QString& userName);
 // the user's name taken as it is (no character of it is a wildcard), any letter case.
 bool listedForUser(const QString& fileName, const QString& userName);
 
-// The bytes of a saved game's text, and its text from its bytes.
-QByteArray encodeSavedGame(const QString& text);
+// A saved game's text from its bytes, in the encoding they are found to be in.
 QString decodeSavedGame(const QByteArray& bytes);
-// Writes the text to path whole, or not at all: the file there before stays until the
+// Writes the bytes to path whole, or not at all: the file there before stays until the
 // new one is complete. Why it failed names the file.
-Result<QString> writeSavedGameFile(const QString& path, const QString& text);
+Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes);
 
 // Whether text is a saved game without a label as the writer makes it: screen lines,
 // buttons, "InvKill", items, "PerKill", variables, each line ending in CR LF, nothing else.

@@ -13,11 +13,12 @@ scripts/setup.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers
 
-declare -A dict=([quest]=quest [savegame]=quest [savewriter]= [userstore]=userstore [options]=options)
+declare -A dict=([quest]=quest [savegame]=quest [savewriter]= [userstore]=userstore [options]=options
+                 [check]=quest [trace]=quest)
 findings="build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
 failed=()
-for target in quest savegame savewriter userstore options; do
+for target in quest savegame savewriter userstore options check trace; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1

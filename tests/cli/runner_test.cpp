@@ -82,6 +82,7 @@ TEST(Runner, StartUpReportsTheWholeStateAsJson)
     EXPECT_EQ(j[u"varmax"_s].toInt(), -1);
     EXPECT_EQ(j[u"messages"_s].toArray(), QJsonArray{});
     EXPECT_EQ(j[u"open_streams"_s].toArray(), QJsonArray{1});
+    EXPECT_EQ(j[u"encoding"_s].toString(), u"windows-1251"_s);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
@@ -276,4 +277,48 @@ TEST(Runner, ResumeDirKeepsTheGameBetweenRuns)
     const Result fresh = runner({fixture("market.qst")});
     EXPECT_EQ(other.json[u"text"_s], fresh.json[u"text"_s]);
     EXPECT_EQ(QDir(resume).entryList(QDir::Files).size(), 2);
+}
+
+TEST(Runner, TraceWritesEveryLineRunAndEverySearchToStandardError)
+{
+    const QString quest = fixture("trace.qst");
+    const Result traced = runner({quest, u"--trace"_s, u"--press"_s, u"0"_s});
+    ASSERT_EQ(traced.status, 0) << traced.err.toStdString();
+    QString expected;
+    for (const char* line : {
+             "1: ; Трассировка: proc, \"&\" и if.",
+             "2: pln Начало & proc Описание",
+             "7: label \"Описание\" found",
+             "8: pln Прихожая.",
+             "9: End",
+             "3: if ключ then goto Дверь",
+             "4: inv+ ключ",
+             "5: if ключ then goto Дверь",
+             "10: label \"Дверь\" found",
+             "11: pln Дверь открыта.",
+             "12: btn Нигде,Дальше",
+             "13: End",
+             " label \"Common\" not found: the stream stands at the end of the file",
+             " label \"Нигде\" not found: the stream stands at the end of the file",
+         })
+        expected += quest + u':' + QString::fromUtf8(line) + u'\n';
+    EXPECT_EQ(traced.err, expected);
+    // The report is the same, byte for byte, with the trace or without it.
+    const Result plain = runner({quest, u"--press"_s, u"0"_s});
+    EXPECT_EQ(traced.out, plain.out);
+    EXPECT_TRUE(plain.err.isEmpty());
+}
+
+TEST(Runner, AUtf8QuestIsReadAsUtf8AndSaysSo)
+{
+    const Result r = runner({fixture("utf8_rooms.qst"), u"--press"_s, u"0"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json[u"text"_s].toString(), u"Комната ★ с сундуком \r\nСундук открыт. \r\n"_s);
+    EXPECT_EQ(r.json[u"rows"_s][0][u"text"_s].toString(), u"2шт. ключ★ "_s);
+    EXPECT_EQ(r.json[u"encoding"_s].toString(), u"utf-8"_s);
+    // The field names the quest opened at start, whatever is loaded later.
+    const Result loaded =
+        runner({fixture("utf8_rooms.qst"), u"--load-quest"_s, fixture("rooms.qst")});
+    EXPECT_EQ(loaded.json[u"encoding"_s].toString(), u"utf-8"_s);
+    EXPECT_EQ(loaded.json[u"quest"_s].toString(), fixture("utf8_rooms.qst"));
 }

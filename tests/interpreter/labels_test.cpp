@@ -208,3 +208,58 @@ TEST_F(LabelsTest, EditsOnDiskBetweenTwoSearchesAreSeen)
         }
     }
 }
+
+namespace {
+
+QByteArray utf8Lines(const QStringList& lines, bool withMark)
+{
+    QByteArray bytes = withMark ? "\xEF\xBB\xBF" : "";
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(LabelsTest, LabelsAreFoundInAnyCaseWhateverTheQuestsEncoding)
+{
+    // Upper and lower Cyrillic letters differ in their UTF-8 bytes: the index of label lines
+    // compares them as text decoded in the file's encoding.
+    const QStringList quest = {
+        u":Начало"_s,   u"n=n+1"_s,      u"if n=1 then goto тЁМНАЯ   кОМНАТА"_s,
+        u"pln конец"_s, u"End"_s,        u"   :Тёмная   Комната  "_s,
+        u"pln темно"_s, u"goto НАЧАЛО"_s};
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    for (const Case& c :
+         {Case{"windows-1251", questBytes(quest)}, Case{"utf-8", utf8Lines(quest, false)},
+          Case{"utf-8 with its mark", utf8Lines(quest, true)}}) {
+        SCOPED_TRACE(c.what);
+        Game game(host, 1);
+        ASSERT_TRUE(game.startUp(dir.write(u"q.qst"_s, c.bytes)));
+        EXPECT_EQ(game.state().screenText, u"темно \r\nконец \r\n"_s);
+    }
+}
+
+TEST_F(LabelsTest, AQuestRewrittenInAnotherEncodingIsReadInItsNewOne)
+{
+    const QStringList quest = {u"btn Дверь,Войти"_s, u"End"_s,           u":ДВЕРЬ"_s,
+                               u"pln Открыто"_s,     u"btn Дверь,Ещё"_s, u"End"_s};
+    start({});
+    dir.write(u"q.qst"_s, utf8Lines(quest, false));
+    ASSERT_TRUE(game.newGame());
+    EXPECT_EQ(state().questEncoding, TextEncoding::Utf8);
+    ASSERT_TRUE(game.pressButton(0));
+    EXPECT_EQ(text(), u"Открыто \r\n"_s);
+    dir.write(u"q.qst"_s, questBytes(quest)); // the same quest, now in Windows-1251
+    ASSERT_TRUE(game.pressButton(0));
+    EXPECT_EQ(text(), u"Открыто \r\n"_s);
+    EXPECT_EQ(state().questEncoding, TextEncoding::Windows1251);
+    dir.write(u"q.qst"_s, utf8Lines(quest, true)); // and back, with the mark
+    ASSERT_TRUE(game.pressButton(0));
+    EXPECT_EQ(text(), u"Открыто \r\n"_s);
+    EXPECT_EQ(state().questEncoding, TextEncoding::Utf8);
+}

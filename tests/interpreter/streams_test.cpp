@@ -109,3 +109,61 @@ TEST(Streams, AFileThatCannotBeOpenedLeavesTheNumberClosed)
     EXPECT_TRUE(streams.atEnd(1));
     EXPECT_EQ(streams.readLine(1), u""_s);
 }
+
+TEST(Streams, AStreamKnowsTheNumberOfTheLineItStandsOn)
+{
+    QuestDir dir;
+    ScriptStreams streams;
+    ASSERT_TRUE(streams.open(1, dir.write(u"q.qst"_s, QByteArray("a\r\nb\n\nc\rd"))));
+    struct Place
+    {
+        qint64 offset;
+        qint64 line;
+        QString text;
+    };
+    QList<Place> places;
+    while (!streams.atEnd(1)) {
+        const qint64 offset = streams.offset(1);
+        const qint64 line = streams.lineNumber(1);
+        places.append({offset, line, streams.readLine(1)});
+    }
+    ASSERT_EQ(places.size(), 5);
+    EXPECT_EQ(streams.lineNumber(1), 5);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].line, i);
+        streams.seek(1, places[i].offset, places[i].line); // a jump back, as a search makes
+        EXPECT_EQ(streams.readLine(1), places[i].text);
+        EXPECT_EQ(streams.lineNumber(1), i + 1);
+    }
+    streams.rewind(1);
+    EXPECT_EQ(streams.lineNumber(1), 0);
+    streams.skipLine(1, places[1].offset); // a line run again from what was kept of it
+    EXPECT_EQ(streams.lineNumber(1), 1);
+    EXPECT_EQ(streams.readLine(1), u"b"_s);
+    streams.skipLine(1, places[3].offset); // the same with the line already read in
+    EXPECT_EQ(streams.lineNumber(1), 3);
+    EXPECT_EQ(streams.readLine(1), u"c"_s);
+}
+
+TEST(Streams, EachFileIsReadInTheEncodingFoundWhenItIsOpened)
+{
+    QuestDir dir;
+    ScriptStreams streams;
+    const QString utf8 = dir.write(u"u.qst"_s, "\xEF\xBB\xBF" + u"pln Ёж\r\n:Метка"_s.toUtf8());
+    ASSERT_TRUE(streams.open(1, utf8));
+    ASSERT_TRUE(streams.open(2, dir.write(u"a.qst"_s, windows1251(u"pln Ёж\r\n"_s))));
+    EXPECT_EQ(streams.encoding(1), (DetectedEncoding{TextEncoding::Utf8, 3}));
+    EXPECT_EQ(streams.encoding(2), (DetectedEncoding{TextEncoding::Windows1251, 0}));
+    EXPECT_EQ(readAll(streams, 1), (QStringList{u"pln Ёж"_s, u":Метка"_s}));
+    EXPECT_EQ(readAll(streams, 2), QStringList{u"pln Ёж"_s});
+    streams.rewind(1); // the byte-order mark is no part of the first line
+    EXPECT_EQ(streams.readLine(1), u"pln Ёж"_s);
+    // The same file rewritten in the other encoding is looked at again when next opened,
+    // while the stream already open keeps reading as it began.
+    streams.rewind(1);
+    dir.write(u"u.qst"_s, windows1251(u"pln Ёлка\r\n:Метка"_s));
+    ASSERT_TRUE(streams.open(3, utf8));
+    EXPECT_EQ(streams.encoding(3).encoding, TextEncoding::Windows1251);
+    EXPECT_EQ(readAll(streams, 3), (QStringList{u"pln Ёлка"_s, u":Метка"_s}));
+    EXPECT_EQ(streams.encoding(1).encoding, TextEncoding::Utf8);
+}

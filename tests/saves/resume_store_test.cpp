@@ -45,10 +45,7 @@ class ResumeTest : public GameTest
 protected:
     ResumeTest() { game.setResumeKeeper(&store); }
     QString folder() const { return dir.path(u"resume"_s); }
-    QByteArray expected(const Game& g) const
-    {
-        return encodeSavedGame(savedGameText(g.state(), {}));
-    }
+    QByteArray expected(const Game& g) const { return savedGameBytes(g.state(), {}); }
 
     ResumeStore store{dir.path(u"resume"_s), u"Иван"_s};
 };
@@ -73,7 +70,7 @@ TEST_F(ResumeTest, EveryKindOfTurnLeavesTheScreenAsASavedGameWouldHoldIt)
              Case{"Load game",
                   [&] {
                       EXPECT_TRUE(game.pressButton(0));
-                      EXPECT_TRUE(writeSavedGameFile(saved, savedGameText(game.state(), {})));
+                      EXPECT_TRUE(writeSavedGameFile(saved, savedGameBytes(game.state(), {})));
                       EXPECT_TRUE(game.newGame());
                       return game.loadGame(saved);
                   },
@@ -128,7 +125,7 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
              Case{"empty", QByteArray()},
              Case{"cut short", expected(game).chopped(5)},
              Case{"a quest, not a resume file", questBytes(quest)},
-             Case{"a saved game with a label", encodeSavedGame(savedGameText(state(), u"Room "))},
+             Case{"a saved game with a label", savedGameBytes(state(), u"Room ")},
              Case{"junk", QByteArray("\x01\x02\xff\r\n", 5)},
          }) {
         SCOPED_TRACE(c.what);

@@ -375,3 +375,51 @@ TEST(SavedGameRoundTrip, TheRunnersSaveToIsNamedForItsUser)
     ASSERT_EQ(status, 0);
     EXPECT_EQ(after[u"text"_s].toString(), u"Комната два. \r\n"_s);
 }
+
+TEST(SavedGameRoundTrip, AUtf8QuestIsSavedInUtf8AndLoadsBack)
+{
+    QuestDir dir;
+    const QString save = dir.path(u"star.Default.qsv"_s);
+    int status = -1;
+    const QJsonObject before =
+        runner({fixture("utf8_rooms.qst"), u"--save-to"_s, save, u"--press"_s, u"1"_s}, &status);
+    ASSERT_EQ(status, 0);
+    // Windows-1251 has no star: the save keeps it, in UTF-8 behind its byte-order mark.
+    EXPECT_EQ(readFile(save),
+              "\xEF\xBB\xBF" + u"InvKill\r\nInv+  2 ,ключ★ \r\nPerKill\r\n"
+                               u"МОНЕТЫ= 5 \r\nCls\r\nGoTo Комната \r\n"_s.toUtf8());
+    const QJsonObject after = runner({fixture("utf8_rooms.qst"), u"--load-game"_s, save}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(after[u"text"_s].toString(), u"Комната ★ с сундуком \r\nСундук открыт. \r\n"_s);
+    EXPECT_EQ(after[u"rows"_s].toArray()[0], before[u"rows"_s].toArray()[0]);
+    EXPECT_EQ(after[u"vars"_s], before[u"vars"_s]);
+    EXPECT_EQ(after[u"buttons"_s].toArray()[0][u"tag"_s].toString(), u"Сохранить"_s);
+    EXPECT_EQ(after[u"open_streams"_s].toArray(), QJsonArray{1});
+}
+
+TEST(SavedGame, TheSaveIsWrittenInTheEncodingOfTheQuest)
+{
+    GameState state;
+    state.screenText = u"ёж ★\r\n"_s;
+    state.questEncoding = TextEncoding::Utf8;
+    EXPECT_EQ(savedGameBytes(state, u""),
+              "\xEF\xBB\xBF" + u"PrintLn ёж ★\r\nInvKill\r\nPerKill\r\n"_s.toUtf8());
+    state.screenText = u"ёж\r\n"_s;
+    state.questEncoding = TextEncoding::Windows1251;
+    EXPECT_EQ(savedGameBytes(state, u""), windows1251(u"PrintLn ёж\r\nInvKill\r\nPerKill\r\n"_s));
+}
+
+TEST_F(SavesTest, AWindows1251SaveThatWouldReadAsUtf8IsWrittenInUtf8)
+{
+    // "ЖЁ" in Windows-1251 is C6 A8, which UTF-8 reads as one letter: a save holding no
+    // other letters would not come back as it was written. (The quest has other letters.)
+    Game game(host, 1, &writer);
+    const QString save = dir.path(u"pairs.Default.qsv"_s);
+    host.savePaths = {save};
+    ASSERT_TRUE(
+        game.startUp(dir.write(u"q.qst"_s, QStringList{u"; пары букв"_s, u"pln ЖЁ"_s, u"save"_s})));
+    ASSERT_EQ(game.state().questEncoding, TextEncoding::Windows1251);
+    EXPECT_EQ(readFile(save), "\xEF\xBB\xBF" + u"PrintLn ЖЁ \r\nInvKill\r\nPerKill\r\n"_s.toUtf8());
+    ASSERT_TRUE(game.loadGame(save));
+    EXPECT_EQ(game.state().screenText, u"ЖЁ \r\nЖЁ \r\n"_s);
+}

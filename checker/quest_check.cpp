@@ -1,0 +1,305 @@
+// quest_check.cpp: one pass over the lines of a quest collects its label lines, its
+// sections and what its statements name; the findings follow from them at the end.
+// A section runs from a label line to the next one (the lines before the first label line
+// are the section the start runs). Labels are kept as their label forms, so a statement
+// names a label exactly when a search for it would stop at that label line.
+#include "quest_check.h"
+
+#include "compiled_line.h"
+#include "inventory.h"
+#include "label_index.h"
+#include "screen.h"
+#include "streams.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int noLabel = -1;
+constexpr qint64 none = -1;
+
+// Without the padding blank the statement left on it: as the author wrote it.
+QString written(QStringView label)
+{
+    return (label.endsWith(u' ') ? label.chopped(1) : label).toString();
+}
+
+class Checker
+{
+public:
+    explicit Checker(TextEncoding encoding) : m_encoding(encoding)
+    {
+        m_sections.push_back({}); // the lines before the first label line
+        // Every button press runs ":Common" first.
+        m_named.insert(labelId(wantedLabelForm(u"Common")));
+    }
+
+    void line(qint64 number, QByteArrayView bytes);
+    std::vector<Finding> finish();
+
+private:
+    enum class Naming { Goto, Proc, Btn, Save };
+    struct Reference
+    {
+        int label;
+        qint64 line;
+        Naming by;
+        QString written;
+    };
+    struct Section
+    {
+        qint64 labelLine = none; // none: the section the start runs
+        int label = noLabel;
+        QString written;       // its label line as the author wrote it
+        bool shadowed = false; // an earlier label line has the same label
+        bool stops = false;    // a line in it stops every run that gets there
+        bool hasEnd = false;
+        int buttons = 0; // "btn" since the label line or the last "cls"
+    };
+    struct Use
+    {
+        qint64 line;       // the first
+        qint64 order;      // of the first among all uses, so findings keep the order of the text
+        bool byIf = false; // an item: tested by "if", else lost by "inv-"
+    };
+
+    int labelId(const QString& form);
+    void labelLine(qint64 number, QStringView text);
+    void statement(qint64 number, const CompiledStatement& s, bool always);
+    void name(Naming by, qint64 number, QStringView label);
+    void use(QHash<QString, Use>& uses, const QString& key, qint64 number, bool byIf = false)
+    {
+        if (!uses.contains(key))
+            uses.insert(key, {number, m_uses++, byIf});
+    }
+    void finding(qint64 number, Severity severity, const QString& text)
+    {
+        m_findings.push_back({number, severity, text});
+    }
+    void unresolvedReferences();
+    void sectionFindings();
+    void itemAndVariableFindings();
+
+    TextEncoding m_encoding;
+    QHash<QString, int> m_labelIds;   // label form -> id
+    std::vector<qint64> m_firstLabel; // per id: the first label line of that form, or none
+    std::vector<Reference> m_references;
+    QSet<int> m_named;
+    QSet<int> m_calledByProc;
+    std::vector<Section> m_sections;
+    QSet<QString> m_givenItems;
+    QHash<QString, Use> m_usedItems;
+    QSet<QString> m_assigned;
+    QHash<QString, Use> m_read; // variable -> the first line that reads it
+    qint64 m_uses = 0;
+    std::vector<Finding> m_findings;
+};
+
+int Checker::labelId(const QString& form)
+{
+    if (const auto found = m_labelIds.constFind(form); found != m_labelIds.constEnd())
+        return found.value();
+    const int id = int(m_firstLabel.size());
+    m_labelIds.insert(form, id);
+    m_firstLabel.push_back(none);
+    return id;
+}
+
+void Checker::line(qint64 number, QByteArrayView bytes)
+{
+    if (!isValidText(m_encoding, bytes))
+        finding(number, Severity::Warning,
+                u"the line has bytes that are not valid %1"_s.arg(encodingName(m_encoding)));
+    QString text = decodeText(m_encoding, bytes);
+    if (mayBeLabelLine(text))
+        labelLine(number, text);
+    // The statements as a run of the line meets them: those of the line itself, then the
+    // consequent of its "if", which only runs when the condition holds.
+    const CompiledLine compiled(std::move(text));
+    for (size_t group = 0;; ++group) {
+        const std::vector<CompiledStatement>& statements = compiled.group(group);
+        if (statements.empty())
+            return;
+        for (const CompiledStatement& s : statements)
+            statement(number, s, group == 0);
+    }
+}
+
+void Checker::labelLine(qint64 number, QStringView text)
+{
+    const int id = labelId(labelForm(text));
+    Section section;
+    section.labelLine = number;
+    section.label = id;
+    section.written = text.trimmed().toString();
+    section.shadowed = m_firstLabel[size_t(id)] != none;
+    if (section.shadowed)
+        finding(number, Severity::Warning,
+                u"label line \"%1\" is never found: line %2 has the same label, and a search "
+                u"stops at the first"_s.arg(section.written,
+                                            QString::number(m_firstLabel[size_t(id)])));
+    else
+        m_firstLabel[size_t(id)] = number;
+    m_sections.push_back(section);
+}
+
+void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
+{
+    Section& section = m_sections.back();
+    // "End" stops the run unless it is the first part of an "&" line (that part runs
+    // without continuation); a "goto" moves the run elsewhere whatever part it is.
+    const bool ends = s.holds(Rule::End) && s.part != StatementPart::First;
+    if (always && (ends || s.holds(Rule::Goto)))
+        section.stops = true;
+    if (always && ends)
+        section.hasEnd = true;
+    if (s.holds(Rule::Cls))
+        section.buttons = 0;
+    if (s.holds(Rule::Btn)) {
+        const QString tag = buttonTag(s.argument(Rule::Btn));
+        if (tag.isEmpty())
+            finding(number, Severity::Error,
+                    u"btn without a label: \"%1\" gives a button that leads nowhere"_s.arg(
+                        written(s.argument(Rule::Btn))));
+        else
+            name(Naming::Btn, number, tag);
+        if (++section.buttons == buttonCount + 1)
+            finding(number, Severity::Warning,
+                    u"more than twelve btn without cls in one section: this one and any "
+                    u"after it get no button"_s);
+    }
+    if (s.holds(Rule::InvPlus))
+        m_givenItems.insert(itemKey(s.argument(Rule::InvPlus)));
+    if (s.holds(Rule::InvMinus))
+        use(m_usedItems, itemKey(s.argument(Rule::InvMinus)), number);
+    if (s.holds(Rule::Assignment)) {
+        m_assigned.insert(s.assignment->name());
+        for (const QString& variable : s.assignment->expression().names())
+            use(m_read, variable, number);
+    }
+    if (s.holds(Rule::If)) {
+        const Condition& condition = s.ifStatement->condition();
+        for (const QString& item : condition.itemsTested())
+            use(m_usedItems, item, number, true);
+        for (const QString& variable : condition.variablesRead())
+            use(m_read, variable, number);
+    }
+    if (s.holds(Rule::Save) && !s.argument(Rule::Save).isEmpty())
+        name(Naming::Save, number, s.argument(Rule::Save));
+    if (s.holds(Rule::Goto))
+        name(Naming::Goto, number, s.argument(Rule::Goto));
+    if (s.holds(Rule::Proc))
+        name(Naming::Proc, number, s.argument(Rule::Proc));
+}
+
+void Checker::name(Naming by, qint64 number, QStringView label)
+{
+    const int id = labelId(wantedLabelForm(label));
+    m_named.insert(id);
+    if (by == Naming::Proc)
+        m_calledByProc.insert(id);
+    m_references.push_back({id, number, by, written(label)});
+}
+
+std::vector<Finding> Checker::finish()
+{
+    unresolvedReferences();
+    sectionFindings();
+    itemAndVariableFindings();
+    std::stable_sort(m_findings.begin(), m_findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(m_findings);
+}
+
+void Checker::unresolvedReferences()
+{
+    static const QString statementWords[] = {u"goto"_s, u"proc"_s, u"btn"_s, u"save"_s};
+    for (const Reference& r : m_references) {
+        // A saved game's jump runs against whatever quest is open when it is loaded.
+        if (r.by == Naming::Save || m_firstLabel[size_t(r.label)] != none)
+            continue;
+        finding(r.line, Severity::Error,
+                u"%1 names the label \"%2\", which no label line matches"_s.arg(
+                    statementWords[int(r.by)], r.written));
+    }
+}
+
+void Checker::sectionFindings()
+{
+    bool fallsIn = false; // the section before runs on into this one
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        const bool named = !s.shadowed && m_named.contains(s.label);
+        const bool reached = i == 0 || named || fallsIn;
+        if (!reached && !s.shadowed)
+            finding(s.labelLine, Severity::Warning,
+                    u"section \"%1\" is never reached: no goto, proc or btn names it, and no "
+                    u"run goes on into it from the section before"_s.arg(s.written));
+        if (!s.shadowed && m_calledByProc.contains(s.label) && !s.hasEnd)
+            finding(s.labelLine, Severity::Warning,
+                    u"section \"%1\" is called by proc but has no End before %2"_s.arg(
+                        s.written, i + 1 < m_sections.size() ? u"the next label line"_s
+                                                             : u"the end of the file"_s));
+        fallsIn = reached && !s.stops;
+    }
+}
+
+void Checker::itemAndVariableFindings()
+{
+    std::vector<std::pair<qint64, Finding>> found; // by the order of the first use
+    for (auto it = m_usedItems.cbegin(); it != m_usedItems.cend(); ++it)
+        if (!m_givenItems.contains(it.key()))
+            found.push_back(
+                {it->order,
+                 {it->line, Severity::Warning,
+                  u"item \"%1\" is %2, but no inv+ gives it"_s.arg(
+                      it.key().trimmed(), it->byIf ? u"tested by if"_s : u"lost by inv-"_s)}});
+    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
+        if (!m_assigned.contains(it.key()))
+            found.push_back({it->order,
+                             {it->line, Severity::Warning,
+                              u"variable \"%1\" is read but never assigned"_s.arg(it.key())}});
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, f] : found)
+        m_findings.push_back(std::move(f));
+}
+
+} // namespace
+
+qsizetype QuestCheck::count(Severity severity) const
+{
+    return std::count_if(findings.begin(), findings.end(),
+                         [severity](const Finding& f) { return f.severity == severity; });
+}
+
+QString severityName(Severity severity)
+{
+    return severity == Severity::Error ? u"error"_s : u"warning"_s;
+}
+
+Result<QuestCheck> checkQuest(const QString& path)
+{
+    LineReader reader;
+    if (!reader.open(path))
+        return Failure{u"cannot be read (it is missing, unreadable or not a regular file)"_s};
+    QuestCheck check;
+    check.encoding = reader.encoding().encoding;
+    Checker checker(check.encoding);
+    while (!reader.atEnd()) {
+        const qint64 number = reader.lineNumber() + 1;
+        checker.line(number, reader.readLineBytes());
+    }
+    check.lines = reader.lineNumber();
+    check.findings = checker.finish();
+    return check;
+}
+
+} // namespace tarnwick

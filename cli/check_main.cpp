@@ -1,0 +1,59 @@
+// check_main.cpp: tarnwick-check, which reads quests without running them and reports what
+// their authors would otherwise meet only in play.
+#include "check_report.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace tarnwick;
+using namespace tarnwick::cli;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString usage = uR"(Usage: tarnwick-check [--json] QUEST.qst...
+Reads each quest without running it and prints what it finds, one finding a line:
+  FILE:LINE: error: ...     a goto, proc or btn that leads to no label line
+  FILE:LINE: warning: ...   what the player accepts but hardly what the author meant
+then a summary line with the encoding each file was read in.
+  --json    the same as one JSON object: "files", "findings", "errors", "warnings"
+Exit status: 0 no errors; 1 errors; 2 a file that cannot be read, or a usage error.
+)"_s;
+
+void write(std::FILE* out, const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    bool json = false;
+    QStringList paths;
+    for (const QString& arg : app.arguments().mid(1)) {
+        if (arg == u"--json"_s) {
+            json = true;
+        } else if (arg == u"--help"_s || arg == u"-h"_s) {
+            write(stdout, usage.toUtf8());
+            return 0;
+        } else if (arg.startsWith(u"--"_s)) {
+            write(stderr, (u"tarnwick-check: unknown option %1\n"_s.arg(arg) + usage).toUtf8());
+            return 2;
+        } else {
+            paths += arg;
+        }
+    }
+    if (paths.isEmpty()) {
+        write(stderr, (u"tarnwick-check: no quest given\n"_s + usage).toUtf8());
+        return 2;
+    }
+    std::vector<CheckedFile> files;
+    for (const QString& path : paths)
+        files.push_back({path, checkQuest(path)});
+    write(stdout, json ? checkJson(files) : checkText(files).toUtf8());
+    return checkStatus(files);
+}

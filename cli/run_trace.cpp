@@ -1,0 +1,31 @@
+// run_trace.cpp: writing the trace of a run.
+#include "run_trace.h"
+
+#include "terminal_text.h"
+
+namespace tarnwick::cli {
+
+using namespace Qt::Literals::StringLiterals;
+
+void TraceWriter::lineRun(const QString& file, qint64 line, QStringView text)
+{
+    write(u"%1:%2: %3\n"_s.arg(file, QString::number(line), text));
+}
+
+void TraceWriter::labelSearched(const QString& file, QStringView label, std::optional<qint64> line)
+{
+    if (line)
+        write(u"%1:%2: label \"%3\" found\n"_s.arg(file, QString::number(*line), label));
+    else
+        write(u"%1: label \"%2\" not found: the stream stands at the end of the file\n"_s.arg(
+            file, label));
+}
+
+void TraceWriter::write(const QString& text)
+{
+    // Quest text goes to a terminal as often as not: no escape sequence of a quest gets there.
+    const QByteArray bytes = printable(text).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
+}
+
+} // namespace tarnwick::cli

@@ -1,0 +1,186 @@
+// The checker's findings: one fault per quest of tests/fixtures/check, and the rules of the
+// player it must follow to the letter (what a label line is, what ends a section).
+#include "quest_check.h"
+#include "quest_files.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace tarnwick {
+
+void PrintTo(const Finding& f, std::ostream* out)
+{
+    *out << f.line << ": " << severityName(f.severity).toStdString() << ": "
+         << f.text.toStdString();
+}
+
+} // namespace tarnwick
+
+namespace {
+
+Finding error(qint64 line, const QString& text)
+{
+    return {line, Severity::Error, text};
+}
+
+Finding warning(qint64 line, const QString& text)
+{
+    return {line, Severity::Warning, text};
+}
+
+std::vector<Finding> findingsOf(const QString& path)
+{
+    const Result<QuestCheck> check = checkQuest(path);
+    EXPECT_TRUE(check) << check.reason().toStdString();
+    return check ? check->findings : std::vector<Finding>{};
+}
+
+const QString unreached =
+    u"section \"%1\" is never reached: no goto, proc or btn names it, and no run goes on "
+    u"into it from the section before"_s;
+
+} // namespace
+
+TEST(QuestCheck, EachFaultyQuestGivesExactlyItsFinding)
+{
+    struct Case
+    {
+        const char* file;
+        std::vector<Finding> findings;
+    };
+    for (const Case& c : {
+             Case{"clean.qst", {}},
+             Case{"missing_goto_label.qst",
+                  {error(3, u"goto names the label \"Зла\", which no label line matches"_s)}},
+             Case{"missing_proc_label.qst",
+                  {error(2, u"proc names the label \"Описане\", which no label line matches"_s)}},
+             Case{"missing_btn_label.qst",
+                  {error(3, u"btn names the label \"Сд\", which no label line matches"_s)}},
+             Case{"btn_without_label.qst",
+                  {error(2, u"btn without a label: \"Войти в зал\" gives a button that leads "
+                            u"nowhere"_s)}},
+             Case{"shadowed_label.qst",
+                  {warning(6, u"label line \":ЗАЛ\" is never found: line 3 has the same label, "
+                              u"and a search stops at the first"_s)}},
+             Case{"unreachable_section.qst", {warning(7, unreached.arg(u":Чулан"_s))}},
+             Case{"proc_without_end.qst",
+                  {warning(4, u"section \":Описание\" is called by proc but has no End before "
+                              u"the next label line"_s)}},
+             Case{"item_tested_never_given.qst",
+                  {warning(2, u"item \"КЛЮЧ\" is tested by if, but no inv+ gives it"_s)}},
+             Case{"item_lost_never_given.qst",
+                  {warning(3, u"item \"КЛЮЧ\" is lost by inv-, but no inv+ gives it"_s)}},
+             Case{"variable_never_assigned.qst",
+                  {warning(2, u"variable \"СКИДКА\" is read but never assigned"_s)}},
+             Case{"invalid_utf8.qst",
+                  {warning(2, u"the line has bytes that are not valid utf-8"_s)}},
+             Case{"invalid_1251.qst",
+                  {warning(2, u"the line has bytes that are not valid windows-1251"_s)}},
+             Case{"thirteen_buttons.qst",
+                  {warning(26, u"more than twelve btn without cls in one section: this one and "
+                               u"any after it get no button"_s)}},
+         }) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(findingsOf(QStringLiteral(FIXTURES "/check/") + QString::fromUtf8(c.file)),
+                  c.findings);
+    }
+}
+
+TEST(QuestCheck, FollowsThePlayersRulesForLabelsSectionsItemsAndVariables)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList lines;
+        std::vector<Finding> findings;
+    };
+    const QString noLabel = u"goto names the label \"%1\", which no label line matches"_s;
+    QuestDir dir;
+    for (const Case& c : {
+             Case{"blanks before the colon and after the name, and any case, still match",
+                  {u"goto   room1"_s, u"   :ROOM1  "_s, u"End"_s},
+                  {}},
+             Case{"a run of blanks in a label line counts as one",
+                  {u"goto Dark room"_s, u":Dark   room"_s, u"End"_s},
+                  {}},
+             Case{"a blank after the colon makes another label",
+                  {u"goto Room1"_s, u": Room1"_s, u"End"_s},
+                  {error(1, noLabel.arg(u"Room1"_s)), warning(2, unreached.arg(u": Room1"_s))}},
+             Case{"label lines keep their comments",
+                  {u"goto Room1"_s, u":Room1 ;the first room"_s, u"End"_s},
+                  {error(1, noLabel.arg(u"Room1"_s)),
+                   warning(2, unreached.arg(u":Room1 ;the first room"_s))}},
+             Case{"a tab is no blank",
+                  {u"goto Room1"_s, u":Room1\t"_s, u"End"_s},
+                  {error(1, noLabel.arg(u"Room1"_s)), warning(2, unreached.arg(u":Room1"_s))}},
+             Case{"a goto in an \"&\" part or an \"if\" names its label too",
+                  {u"pln a & goto A"_s, u"if x=0 then goto B & proc C"_s, u"x=1"_s, u"End"_s,
+                   u":A"_s, u"End"_s},
+                  {error(2, noLabel.arg(u"B"_s)),
+                   error(2, u"proc names the label \"C\", which no label line matches"_s)}},
+             Case{"a bare btn leads nowhere",
+                  {u"btn"_s, u"End"_s},
+                  {error(1, u"btn without a label: \"\" gives a button that leads nowhere"_s)}},
+             Case{"a conditional goto lets the run go on into the next section",
+                  {u"x=1"_s, u"if x=1 then goto A"_s, u":B"_s, u"End"_s, u":A"_s, u"End"_s},
+                  {}},
+             Case{"End as the first part of an \"&\" line ends nothing",
+                  {u"End & pln a"_s, u":B"_s, u"End"_s},
+                  {}},
+             Case{"End as the last part of an \"&\" line ends the run",
+                  {u"pln a & End"_s, u":B"_s, u"End"_s},
+                  {warning(2, unreached.arg(u":B"_s))}},
+             Case{"a goto ends the section, and the one after it is reached by nothing",
+                  {u"goto A"_s, u":B"_s, u"End"_s, u":A"_s, u"End"_s},
+                  {warning(2, unreached.arg(u":B"_s))}},
+             Case{"Common runs at every press; a saved game's label is reached on loading",
+                  {u"save Later"_s, u"End"_s, u":common"_s, u"End"_s, u":Later"_s, u"End"_s},
+                  {}},
+             Case{"a proc section that runs to the end of the file",
+                  {u"proc Sub"_s, u"End"_s, u":Sub"_s, u"pln sub"_s},
+                  {warning(3, u"section \":Sub\" is called by proc but has no End before the "
+                              u"end of the file"_s)}},
+             Case{"items are found by name in any case, with or without a count",
+                  {u"inv+ 3, Ключ"_s, u"if 2 КЛЮЧ and not ключ then inv- 2,кЛюЧ"_s, u"End"_s},
+                  {}},
+             Case{"a leading minus reads the variable with the empty name",
+                  {u"x=-5"_s, u"if y>x then pln a"_s, u"End"_s},
+                  {warning(1, u"variable \"\" is read but never assigned"_s),
+                   warning(2, u"variable \"Y\" is read but never assigned"_s)}},
+             Case{"a variable assigned later, or read only by itself, is assigned",
+                  {u"if n<3 then pln a"_s, u"n=n+1"_s, u"End"_s},
+                  {}},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(findingsOf(dir.write(u"q.qst"_s, c.lines)), c.findings);
+    }
+}
+
+TEST(QuestCheck, ReportsTheEncodingAndTheNumberOfLines)
+{
+    QuestDir dir;
+    const Result<QuestCheck> utf8 =
+        checkQuest(dir.write(u"u.qst"_s, QByteArray("\xEF\xBB\xBF:Start\r\ngoto start\r\n")));
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(utf8->encoding, TextEncoding::Utf8);
+    EXPECT_EQ(utf8->lines, 2);
+    EXPECT_TRUE(utf8->findings.empty());
+    const Result<QuestCheck> ansi = checkQuest(dir.write(u"a.qst"_s, QStringList{u"pln Ёж"_s}));
+    ASSERT_TRUE(ansi);
+    EXPECT_EQ(ansi->encoding, TextEncoding::Windows1251);
+    EXPECT_EQ(ansi->lines, 1);
+}
+
+TEST(QuestCheck, AFileThatCannotBeReadIsAFailure)
+{
+    QuestDir dir;
+    for (const QString& path : {dir.path(u"missing.qst"_s), dir.path(QString()), u"/dev/zero"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        const Result<QuestCheck> check = checkQuest(path);
+        EXPECT_FALSE(check);
+        EXPECT_FALSE(check.reason().isEmpty());
+    }
+}

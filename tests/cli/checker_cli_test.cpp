@@ -1,0 +1,111 @@
+// tarnwick-check as authors and their editors use it: its lines, its JSON, its exit status.
+#include "quest_files.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Outcome checker(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TARNWICK_CHECK), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(FIXTURES "/check/") + QString::fromUtf8(name);
+}
+
+} // namespace
+
+TEST(Checker, FindingsInTheCompilersFormThenASummary)
+{
+    const QString missing = fixture("missing_goto_label.qst");
+    const QString unreached = fixture("unreachable_section.qst");
+    const Outcome r = checker({missing, unreached});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              missing +
+                  u":3: error: goto names the label \"Зла\", which no label line matches\n"_s +
+                  unreached +
+                  u":7: warning: section \":Чулан\" is never reached: no goto, proc or btn names "
+                  u"it, and no run goes on into it from the section before\n"_s +
+                  u"1 error and 1 warning in 2 files ("_s + missing + u": windows-1251, "_s +
+                  unreached + u": windows-1251)\n"_s);
+    EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST(Checker, ExitStatusSaysWhatWasFound)
+{
+    QuestDir dir;
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+    };
+    for (const Case& c : {
+             Case{{fixture("clean.qst")}, 0},
+             Case{{fixture("unreachable_section.qst")}, 0}, // warnings only
+             Case{{fixture("clean.qst"), fixture("btn_without_label.qst")}, 1},
+             Case{{fixture("btn_without_label.qst"), dir.path(u"missing.qst"_s)}, 2},
+             Case{{u"/dev/zero"_s}, 2},
+             Case{{}, 2},
+             Case{{u"--frobnicate"_s, fixture("clean.qst")}, 2},
+         }) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(checker(c.arguments).status, c.status);
+    }
+    const Outcome unreadable = checker({dir.path(u"missing.qst"_s)});
+    EXPECT_TRUE(
+        unreadable.out.startsWith(dir.path(u"missing.qst"_s) + u": error: cannot be read"_s))
+        << unreadable.out.toStdString();
+}
+
+TEST(Checker, JsonHoldsTheSameFindingsAndEachFilesEncoding)
+{
+    const Outcome r = checker({u"--json"_s, fixture("invalid_utf8.qst"), fixture("clean.qst")});
+    EXPECT_EQ(r.status, 0);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    EXPECT_EQ(json[u"files"_s].toArray(),
+              (QJsonArray{QJsonObject{{u"file"_s, fixture("invalid_utf8.qst")},
+                                      {u"readable"_s, true},
+                                      {u"encoding"_s, u"utf-8"_s},
+                                      {u"lines"_s, 3},
+                                      {u"errors"_s, 0},
+                                      {u"warnings"_s, 1}},
+                          QJsonObject{{u"file"_s, fixture("clean.qst")},
+                                      {u"readable"_s, true},
+                                      {u"encoding"_s, u"windows-1251"_s},
+                                      {u"lines"_s, 25},
+                                      {u"errors"_s, 0},
+                                      {u"warnings"_s, 0}}}));
+    EXPECT_EQ(
+        json[u"findings"_s].toArray(),
+        QJsonArray{(QJsonObject{{u"file"_s, fixture("invalid_utf8.qst")},
+                                {u"line"_s, 2},
+                                {u"severity"_s, u"warning"_s},
+                                {u"text"_s, u"the line has bytes that are not valid utf-8"_s}})});
+    EXPECT_EQ(json[u"errors"_s].toInt(), 0);
+    EXPECT_EQ(json[u"warnings"_s].toInt(), 1);
+}
