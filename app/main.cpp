@@ -49,6 +49,19 @@ bool answeredWithoutWindow(const QStringList& args)
     return false;
 }
 
+// The interface is Russian, Qt's own dialogs included (file dialog, Yes and No). The windows
+// were laid out for an 8-point interface font, in the desktop's family; the game window's
+// zoom grows it from there.
+void prepareInterface(QApplication& app, QTranslator& qtRussian)
+{
+    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtRussian);
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -61,17 +74,8 @@ int main(int argc, char* argv[])
         print(stderr, u"tarnwick: %1\n"_s.arg(line.reason()) + usage());
         return 2;
     }
-    // The interface is Russian, Qt's own dialogs included (file dialog, Yes and No).
     QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtRussian);
-
-    // The windows were laid out for an 8-point interface font, in the desktop's family; the
-    // game window's zoom grows it from there.
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    prepareInterface(app, qtRussian);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     QtDesktop desktop(programDir);

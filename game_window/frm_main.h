@@ -123,6 +123,7 @@ private:
     int fittingZoom(int wanted) const;
     void showZoom(int zoom);
     void fixSize();
+    QMargins frameMargins() const;
     void keepOnScreen();
     void rememberWhereItStands();
 
@@ -137,7 +138,8 @@ private:
     QFont m_baseFont;       // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
-    int m_wheelTurn = 0; // eighths of a degree turned with Ctrl held, not yet a step
+    mutable QMargins m_frame; // the window manager's frame, as last seen
+    int m_wheelTurn = 0;      // eighths of a degree turned with Ctrl held, not yet a step
 
     struct Placed
     {

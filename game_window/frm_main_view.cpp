@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace tarnwick {
 
@@ -46,8 +47,9 @@ QSize frmMain::windowSizeAt(int zoom) const
     const int menuBar = this->menuBar()->sizeHint().height() -
                         QFontMetrics(this->menuBar()->font()).height() +
                         QFontMetrics(font).height();
-    const QSize frame = frameGeometry().size() - size();
-    return QSize(scale.px(innerWidthTwips), scale.px(tallHeight - chromeTwips) + menuBar) + frame;
+    const QMargins frame = frameMargins();
+    return QSize(scale.px(innerWidthTwips) + frame.left() + frame.right(),
+                 scale.px(tallHeight - chromeTwips) + menuBar + frame.top() + frame.bottom());
 }
 
 int frmMain::fittingZoom(int wanted) const
@@ -123,18 +125,29 @@ void frmMain::fixSize()
     setFixedSize(m_scale.px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 
+QMargins frmMain::frameMargins() const
+{
+    // The window manager's frame, as wide at every size. (frameGeometry() lags behind a
+    // resize until the window manager has answered it.) A hidden window has none: the last
+    // one seen is kept.
+    if (const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        !frame.isNull())
+        m_frame = frame;
+    return m_frame;
+}
+
 void frmMain::keepOnScreen()
 {
     if (!isVisible())
         return;
     const QRect area = m_desktop.availableArea(this);
-    const QRect frame = frameGeometry();
+    const QRect frame = geometry().marginsAdded(frameMargins());
     if (!area.isValid() || area.contains(frame))
         return;
-    move(std::clamp(frame.left(), area.left(),
-                    std::max(area.left(), area.right() + 1 - frame.width())),
-         std::clamp(frame.top(), area.top(),
-                    std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(QPoint(std::clamp(frame.left(), area.left(),
+                           std::max(area.left(), area.right() + 1 - frame.width())),
+                std::clamp(frame.top(), area.top(),
+                           std::max(area.top(), area.bottom() + 1 - frame.height()))));
 }
 
 void frmMain::placeOnScreen()
@@ -142,10 +155,15 @@ void frmMain::placeOnScreen()
     const QRect area = m_desktop.availableArea(this);
     const std::optional<QPoint> position = m_settings.position;
     // A place the screen no longer has (another screen, another size) is forgotten.
-    if (position && area.contains(QRect(*position, frameGeometry().size())))
-        move(*position);
-    else if (area.isValid())
-        move(area.center() - QRect(QPoint(), frameGeometry().size()).center());
+    const QSize frame = geometry().marginsAdded(frameMargins()).size();
+    // A window shown again where it was hidden is not moved: a hidden window moved within
+    // the frame the window manager took away could come back shifted by that frame.
+    if (position && area.contains(QRect(*position, frame))) {
+        if (*position != pos())
+            move(*position);
+    } else if (area.isValid()) {
+        move(area.center() - QRect(QPoint(), frame).center());
+    }
 }
 
 void frmMain::rememberWhereItStands()
