@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the game window (docs/window-*.png) under Xvfb with a
-# window manager (openbox): the sample quest at 100 % and 200 %, and in the dark theme.
+# window manager (openbox): the sample quest at 100 % and 200 %, and in the dark theme with a
+# message box and the file dialog (docs/message-dark.png, docs/dialog-dark.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

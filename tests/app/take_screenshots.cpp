@@ -1,17 +1,23 @@
-// take_screenshots: the README's pictures of the game window, taken from the screen of a
-// real X server with a window manager, frame and all. Run by scripts/screenshots.sh:
+// take_screenshots: the README's pictures of the game window (and, in the dark theme, of a
+// message box and the file dialog over it), taken from the screen of a real X server with a
+// window manager, frame and all. Run by scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
 #include "frm_main.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
+#include <functional>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -30,6 +36,26 @@ bool shoot(frmMain& window, const QString& file)
     return shot.save(file);
 }
 
+// A box of the real desktop over the window, taken once it is drawn, then closed.
+bool shootBox(frmMain& window, const QString& file, const std::function<void()>& open)
+{
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QTest::qWait(600);
+        const QRect area = window.frameGeometry().united(box->frameGeometry());
+        const QPixmap shot =
+            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
+        saved = shot.save(file);
+        box->close();
+    });
+    open();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -40,7 +66,12 @@ int main(int argc, char* argv[])
         std::fputs("usage: take_screenshots QUEST OUTPUT_FOLDER\n", stderr);
         return 2;
     }
-    QFont font = QApplication::font(); // as the player sets it
+    // As the player sets them: Qt's dialogs in Russian, the 8-point interface font.
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtRussian);
+    QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
     const QDir out(QString::fromLocal8Bit(argv[2]));
@@ -66,5 +97,23 @@ int main(int argc, char* argv[])
     window.setZoom(100);
     window.setTheme(Theme::Dark);
     saved = shoot(window, out.filePath(u"window-dark.png"_s)) && saved;
+    // The desktop's own boxes and dialogs take the theme too.
+    QtDesktop real(QDir::tempPath());
+    saved = shootBox(window, out.filePath(u"message-dark.png"_s),
+                     [&] {
+                         real.message(&window, {u"Вы остаётесь в игре?"_s, u"Выход?"_s,
+                                                MessageButtons::YesNo, MessageIcon::Question,
+                                                MessageAnswer::Yes});
+                     }) &&
+            saved;
+    saved = shootBox(window, out.filePath(u"dialog-dark.png"_s),
+                     [&] {
+                         real.openFile(&window,
+                                       {u"Какой квест вы хотите загрузить?"_s,
+                                        u"Квесты Draventa (*.qst)"_s, u"qst"_s,
+                                        QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath(),
+                                        QString(), QString()});
+                     }) &&
+            saved;
     return saved ? 0 : 1;
 }
