@@ -200,6 +200,7 @@ void frmMain::buildViewMenu()
     for (const int step : zoomSteps) {
         QAction* action = addItem(steps, u"mViewZoom%1"_s.arg(step), u"%1 %"_s.arg(step));
         action->setCheckable(true);
+        action->setData(step);
         m_zoomSteps->addAction(action);
         connect(action, &QAction::triggered, this, [this, step] { setZoom(step); });
     }

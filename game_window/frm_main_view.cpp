@@ -176,7 +176,7 @@ void frmMain::drawViewMenu()
 {
     const QList<int> possible = possibleZooms();
     for (QAction* action : m_zoomSteps->actions()) {
-        const int step = action->objectName().mid(9).toInt(); // "mViewZoom" and the step
+        const int step = action->data().toInt();
         action->setEnabled(possible.contains(step));
         action->setChecked(step == m_zoom);
     }
