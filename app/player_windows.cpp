@@ -2,6 +2,7 @@
 #include "player_windows.h"
 
 #include "new_nik.h"
+#include "reader_preferences.h"
 
 #include <QScreen>
 
@@ -15,7 +16,7 @@ void centreOnScreen(QWidget& window)
 
 PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& programDir,
                              quint32 seed)
-    : m_game(desktop, programDir, seed), m_login(users, desktop)
+    : m_users(users), m_game(desktop, programDir, seed), m_login(users, desktop)
 {
     QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
@@ -23,6 +24,11 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
     QObject::connect(&m_game, &frmMain::otherUserRequested, &m_login, &QWidget::show);
     QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, &QWidget::show);
     QObject::connect(&m_about, &frmAbout::back, &m_game, &QWidget::show);
+    QObject::connect(&m_game, &frmMain::settingsChanged, &m_game, [this] {
+        // Not kept (a store that cannot be written) is no reason to stop the reader.
+        [[maybe_unused]] const Result<void> kept =
+            saveReaderSettings(m_users, m_game.UserName(), m_game.settings());
+    });
 }
 
 void PlayerWindows::openLogin()
@@ -35,15 +41,17 @@ void PlayerWindows::openLogin()
 
 void PlayerWindows::loggedIn(const QString& name)
 {
+    // The game window as this reader left it: zoom, colours, place, recent quests.
     m_game.setUserName(name);
+    m_game.applySettings(loadReaderSettings(m_users, name));
     if (!m_gameLoaded) {
         // The load event asks for the quest and runs it before the window shows.
         m_gameLoaded = true;
-        m_game.Form_Load();
-        centreOnScreen(m_game);
+        m_game.Form_Load(m_startQuest);
         // From now on leaving the login window without "Выход" goes back to this game.
         m_login.setGameToGoBackTo(true);
     }
+    m_game.placeOnScreen();
     m_game.show();
 }
 

@@ -8,6 +8,8 @@
 #include "frm_nik.h"
 #include "user_store.h"
 
+#include <optional>
+
 namespace tarnwick {
 
 void centreOnScreen(QWidget& window);
@@ -17,6 +19,8 @@ class PlayerWindows
 public:
     PlayerWindows(Desktop& desktop, UserStore& users, const QString& programDir, quint32 seed);
 
+    // A quest named on the command line: the first login opens it instead of asking.
+    void setStartQuest(const std::optional<QString>& path) { m_startQuest = path; }
     // What leaving the intro does: the login window, its lists built from the store.
     void openLogin();
 
@@ -27,6 +31,8 @@ public:
 private:
     void loggedIn(const QString& name);
 
+    UserStore& m_users;
+    std::optional<QString> m_startQuest;
     frmMain m_game;
     frmNik m_login;
     frmAbout m_about;

@@ -198,4 +198,10 @@ void QtDesktop::quit()
     QuitGame(m_programDir);
 }
 
+QRect QtDesktop::availableArea(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace tarnwick

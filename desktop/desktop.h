@@ -4,6 +4,7 @@
 
 #include "message_box.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -37,6 +38,8 @@ public:
     virtual QString askPassword(QWidget* parent, const QString& prompt, const QString& title) = 0;
     // QuitGame: clean up and end the process. Never returns in the real program.
     virtual void quit() = 0;
+    // Where a window may stand on the screen it is on (the taskbar and panels left out).
+    virtual QRect availableArea(const QWidget* window) = 0;
 };
 
 // Qt's dialogs, and QuitGame in the program's directory.
@@ -49,6 +52,7 @@ public:
     MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
     QString askPassword(QWidget* parent, const QString& prompt, const QString& title) override;
     void quit() override;
+    QRect availableArea(const QWidget* window) override;
 
 private:
     QString m_programDir;

@@ -2,17 +2,23 @@
 // events that start runs of the game.
 #include "frm_main.h"
 
-#include "twips.h"
+#include "choice_caption.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace tarnwick {
 
@@ -33,24 +39,20 @@ const QString loadGameTitle = u"Какое сохранение вы желае�
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
 const QString defaultUser = u"Default"_s;
+const QString goneQuestPrompt = u"Квеста «%1» больше нет; он убран из списка недавних."_s;
+const QString recentQuestsTitle = u"Недавние квесты"_s;
 
 // A turn of a real quest runs and reads far less; a quest that does this much without
 // waiting for the reader (a few seconds of work at most, however long its lines or however
 // far its labels) is caught in a loop, and the reader gets the window back.
 constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
 
-// The chrome of the window the layouts were made for: frame, caption bar and menu bar
-// take 660 twips of the outer height, so 3420 leaves 2760 (up to the third row of
-// buttons) and 4620 leaves 3960 (the whole laid-out inner area).
-constexpr int chromeTwips = 660;
-constexpr int innerWidthTwips = 6930;
-
 } // namespace
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)),
       m_userName(defaultUser), m_saveWriter(defaultUser),
-      m_game(static_cast<Host&>(*this), seed, &m_saveWriter)
+      m_game(static_cast<Host&>(*this), seed, &m_saveWriter), m_baseFont(QApplication::font())
 {
     m_game.setLimits(defaultTurnLimits); // every turn
     setObjectName(u"frmMain"_s);
@@ -60,10 +62,17 @@ frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* pa
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    setAcceptDrops(true); // a quest or a saved game dropped on the window is opened
     buildControls();
     buildMenus();
     buildChoiceKeys();
-    setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
+    showZoom(m_zoom);
+}
+
+void frmMain::place(QWidget* widget, const QRect& twips)
+{
+    m_placed.push_back({widget, twips}); // drawn at every zoom from its twips
+    widget->setGeometry(m_scale.rect(twips));
 }
 
 void frmMain::buildControls()
@@ -73,23 +82,24 @@ void frmMain::buildControls()
 
     txtText = new QPlainTextEdit(inner);
     txtText->setObjectName(u"txtText"_s);
-    txtText->setGeometry(twipRect(120, 120, 4935, 1335));
+    place(txtText, QRect(120, 120, 4935, 1335));
     txtText->setReadOnly(true); // the reader selects and scrolls, never types
     txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtText->viewport()->setCursor(Qt::ArrowCursor);
     txtText->setPlainText(u"Text1\n"_s);
+    txtText->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
 
     lstItems = new QListWidget(inner);
     lstItems->setObjectName(u"lstItems"_s);
-    lstItems->setGeometry(twipRect(5160, 120, 1695, 2400));
+    place(lstItems, QRect(5160, 120, 1695, 2400));
     lstItems->setSortingEnabled(false);
 
     buildChoices(inner);
 
     m_icon = new QLabel(inner);
     m_icon->setObjectName(u"Image1"_s);
-    m_icon->setGeometry(twipRect(5160, 2760, 1695, 1095));
+    place(m_icon, QRect(5160, 2760, 1695, 1095));
     m_icon->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
     m_icon->setScaledContents(true);
     m_icon->setVisible(false);
@@ -105,7 +115,7 @@ void frmMain::buildChoices(QWidget* inner)
     for (int i = 0; i < buttonCount; ++i) {
         QPushButton* button = new QPushButton(freeButton().caption, inner);
         button->setObjectName(u"btnUse%1"_s.arg(i));
-        button->setGeometry(twipRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
+        place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
         connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
@@ -113,15 +123,36 @@ void frmMain::buildChoices(QWidget* inner)
     }
 }
 
+namespace {
+
+QAction* addItem(QMenu* menu, const QString& name, const QString& text,
+                 const QList<QKeySequence>& shortcuts = {})
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(shortcuts);
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+QMenu* addMenu(QMenu* menu, const QString& name, const QString& text)
+{
+    QMenu* sub = menu->addMenu(text);
+    sub->setObjectName(name);
+    sub->menuAction()->setObjectName(name);
+    return sub;
+}
+
+} // namespace
+
 void frmMain::buildMenus()
 {
     const auto item = [this](QMenu* menu, const QString& name, const QString& text,
-                             const QKeySequence& shortcut, void (frmMain::*slot)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, slot);
+                             const QString& shortcut, void (frmMain::*slot)()) {
+        QList<QKeySequence> keys;
+        if (!shortcut.isEmpty())
+            keys << QKeySequence(shortcut);
+        connect(addItem(menu, name, text, keys), &QAction::triggered, this, slot);
     };
     const auto separator = [](QMenu* menu, const QString& name) {
         menu->addSeparator()->setObjectName(name);
@@ -129,24 +160,62 @@ void frmMain::buildMenus()
 
     QMenu* mFile = menuBar()->addMenu(u"Файл"_s);
     mFile->setObjectName(u"mFile"_s);
-    item(mFile, u"mFileNewgame"_s, u"Новая игра"_s, QKeySequence(u"Ctrl+N"_s),
-         &frmMain::mFileNewgame_Click);
-    item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, QKeySequence(u"Ctrl+L"_s),
+    item(mFile, u"mFileNewgame"_s, u"Новая игра"_s, u"Ctrl+N"_s, &frmMain::mFileNewgame_Click);
+    item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s,
          &frmMain::mFileLoadgame_Click);
     separator(mFile, u"mFileP1"_s);
-    item(mFile, u"mFileLoadquest"_s, u"Загрузить квест"_s, QKeySequence(u"Ctrl+Q"_s),
+    item(mFile, u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s,
          &frmMain::mFileLoadquest_Click);
+    m_recent = addMenu(mFile, u"mFileRecent"_s, recentQuestsTitle);
     separator(mFile, u"mFileP2"_s);
-    item(mFile, u"mFileExit"_s, u"Выход"_s, QKeySequence(u"Ctrl+X"_s), &frmMain::mFileExit_Click);
+    item(mFile, u"mFileExit"_s, u"Выход"_s, u"Ctrl+X"_s, &frmMain::mFileExit_Click);
+    drawRecentQuests();
+
+    buildViewMenu();
 
     QMenu* mUsers = menuBar()->addMenu(u"Пользователи"_s);
     mUsers->setObjectName(u"mUsers"_s);
-    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QKeySequence(),
+    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QString(),
          &frmMain::mUsersOthr_Click);
 
     QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
     mHelp->setObjectName(u"mHelp"_s);
-    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QKeySequence(), &frmMain::mHelpAbout_Click);
+    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QString(), &frmMain::mHelpAbout_Click);
+}
+
+void frmMain::buildViewMenu()
+{
+    QMenu* mView = menuBar()->addMenu(u"Вид"_s);
+    mView->setObjectName(u"mView"_s);
+    m_zoomIn = addItem(mView, u"mViewZoomIn"_s, u"Крупнее"_s,
+                       {QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)});
+    connect(m_zoomIn, &QAction::triggered, this, &frmMain::zoomIn);
+    m_zoomOut = addItem(mView, u"mViewZoomOut"_s, u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)});
+    connect(m_zoomOut, &QAction::triggered, this, &frmMain::zoomOut);
+    m_zoomReset =
+        addItem(mView, u"mViewZoomReset"_s, u"Обычный размер"_s, {QKeySequence(u"Ctrl+0"_s)});
+    connect(m_zoomReset, &QAction::triggered, this, [this] { setZoom(zoomSteps.front()); });
+    QMenu* steps = addMenu(mView, u"mViewZoomSteps"_s, u"Масштаб"_s);
+    m_zoomSteps = new QActionGroup(this);
+    for (const int step : zoomSteps) {
+        QAction* action = addItem(steps, u"mViewZoom%1"_s.arg(step), u"%1 %"_s.arg(step));
+        action->setCheckable(true);
+        action->setData(step);
+        m_zoomSteps->addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] { setZoom(step); });
+    }
+    mView->addSeparator()->setObjectName(u"mViewP1"_s);
+    m_themes = new QActionGroup(this);
+    for (const auto& [theme, name, text] :
+         {std::tuple{Theme::Dark, u"mViewThemeDark"_s, u"Тёмная тема"_s},
+          std::tuple{Theme::Light, u"mViewThemeLight"_s, u"Светлая тема"_s},
+          std::tuple{Theme::System, u"mViewThemeSystem"_s, u"Как в системе"_s}}) {
+        QAction* action = addItem(mView, name, text);
+        action->setCheckable(true);
+        action->setData(int(theme));
+        m_themes->addAction(action);
+        connect(action, &QAction::triggered, this, [this, theme] { setTheme(theme); });
+    }
 }
 
 void frmMain::buildChoiceKeys()
@@ -169,16 +238,11 @@ void frmMain::setUserName(const QString& name)
     m_saveWriter.setUserName(name);
 }
 
-int frmMain::clientHeight() const
-{
-    return px(m_game.state().height - chromeTwips);
-}
-
-void frmMain::Form_Load()
+void frmMain::Form_Load(const std::optional<QString>& questPath)
 {
     // The game, its generator seeded and its variable table empty, was made with the window.
-    for (;;) {
-        const std::optional<QString> path = askForQuest();
+    std::optional<QString> path = questPath ? questPath : askForQuest();
+    for (;; path = askForQuest()) {
         if (!path) {
             // Enter asks again; only a deliberate Cancel (or closing the box) ends the program.
             if (m_desktop.message(this, {noQuestPrompt, noQuestTitle, MessageButtons::RetryCancel,
@@ -188,21 +252,64 @@ void frmMain::Form_Load()
             m_desktop.quit();
             return;
         }
-        if (m_game.startUp(*path))
+        if (openQuest(*path))
             return;
         // A name typed into the dialog for a file that is not there, or cannot be read.
         m_desktop.message(this, unreadableQuestMessage(*path, u"Выберите другой квест."_s));
     }
 }
 
+bool frmMain::openQuest(const QString& path)
+{
+    // Load quest says itself why a quest cannot be read; at start-up the caller does.
+    const bool opened = m_started ? m_game.loadQuest(path) : m_game.startUp(path);
+    if (!opened)
+        return false;
+    m_started = true;
+    m_settings.recentQuests = withRecentQuest(m_settings.recentQuests, path);
+    drawRecentQuests();
+    emit settingsChanged();
+    return true;
+}
+
 std::optional<QString> frmMain::askForQuest()
 {
-    const std::optional<QString> path =
-        m_desktop.openFile(this, {questDialogTitle, questFilter, questSuffix,
-                                  QDir(m_programDir).filePath(u"Quests"_s), QString(), QString()});
+    QString folder = m_settings.questFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir(m_programDir).filePath(u"Quests"_s);
+    const std::optional<QString> path = m_desktop.openFile(
+        this, {questDialogTitle, questFilter, questSuffix, folder, QString(), QString()});
     if (!path || path->isEmpty())
         return std::nullopt;
+    m_settings.questFolder = QFileInfo(*path).absolutePath(); // offered again next time
+    emit settingsChanged();
     return path;
+}
+
+void frmMain::openRecentQuest(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        m_settings.recentQuests.removeAll(path);
+        drawRecentQuests();
+        emit settingsChanged();
+        m_desktop.message(this, {goneQuestPrompt.arg(QDir::toNativeSeparators(path)),
+                                 recentQuestsTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+        return;
+    }
+    openQuest(path); // one that is there but cannot be read is said so, and stays listed
+}
+
+void frmMain::drawRecentQuests()
+{
+    m_recent->clear();
+    for (qsizetype i = 0; i < m_settings.recentQuests.size(); ++i) {
+        const QString path = m_settings.recentQuests[i];
+        QAction* action = m_recent->addAction(
+            u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(path).replace(u"&"_s, u"&&"_s)));
+        action->setObjectName(u"mFileRecent%1"_s.arg(i));
+        connect(action, &QAction::triggered, this, [this, path] { openRecentQuest(path); });
+    }
+    m_recent->menuAction()->setEnabled(!m_settings.recentQuests.isEmpty());
 }
 
 // Each way a turn starts is one call of the game; the end of the turn comes back through
@@ -220,13 +327,18 @@ void frmMain::mFileNewgame_Click()
 void frmMain::mFileLoadgame_Click()
 {
     if (const std::optional<QString> path = askForSavedGame())
-        m_game.loadGame(*path);
+        loadSavedGame(*path);
+}
+
+void frmMain::loadSavedGame(const QString& path)
+{
+    m_game.loadGame(path);
 }
 
 void frmMain::mFileLoadquest_Click()
 {
     if (const std::optional<QString> path = askForQuest())
-        m_game.loadQuest(*path); // cancelled: nothing changes, no stream is touched
+        openQuest(*path); // cancelled: nothing changes, no stream is touched
 }
 
 FileDialogRequest frmMain::savedGameDialog(const QString& title) const
@@ -262,8 +374,11 @@ void frmMain::mFileExit_Click()
 {
     // Closing the question keeps the game: no stray key ends it.
     if (m_desktop.message(this, {exitPrompt, exitTitle, MessageButtons::YesNo,
-                                 MessageIcon::Question, MessageAnswer::Yes}) == MessageAnswer::No)
-        m_desktop.quit();
+                                 MessageIcon::Question, MessageAnswer::Yes}) != MessageAnswer::No)
+        return;
+    if (isVisible())
+        rememberWhereItStands(); // the program ends at once: no hiding follows
+    m_desktop.quit();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -272,6 +387,47 @@ void frmMain::closeEvent(QCloseEvent* event)
     // ended.
     event->ignore();
     mFileExit_Click();
+}
+
+void frmMain::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    rememberWhereItStands();
+}
+
+namespace {
+
+// The one file dropped, when it is a quest or a saved game.
+std::optional<QString> droppedFile(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().first().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(u"qst"_s, Qt::CaseInsensitive) != 0 &&
+        suffix.compare(u"qsv"_s, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = droppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    if (QFileInfo(*path).suffix().compare(u"qst"_s, Qt::CaseInsensitive) == 0)
+        openQuest(*path); // as Load quest
+    else
+        loadSavedGame(*path); // as Load game
 }
 
 void frmMain::turnEnded()
@@ -327,12 +483,19 @@ void frmMain::stateChanged()
 void frmMain::render()
 {
     const GameState& state = m_game.state();
-
     QString text = state.screenText;
     text.replace(u"\r\n"_s, u"\n"_s);
     if (txtText->toPlainText() != text)
         txtText->setPlainText(text);
+    drawRows();
+    drawChoices();
+    m_icon->setVisible(state.height == tallHeight);
+    fixSize();
+}
 
+void frmMain::drawRows()
+{
+    const GameState& state = m_game.state();
     bool rowsChanged = lstItems->count() != state.rows().size();
     for (int i = 0; !rowsChanged && i < state.rows().size(); ++i)
         rowsChanged = lstItems->item(i)->text() != state.rows()[i].text ||
@@ -344,16 +507,50 @@ void frmMain::render()
             item->setData(Qt::UserRole, row.count); // the row's item number
         }
     }
+    // A row wider than the list shows whole as its tooltip. The room is what is left when
+    // the scroll bar is there, so a row that only just fits may have a tooltip too.
+    const QStyle* style = lstItems->style();
+    const int room = lstItems->contentsRect().width() -
+                     style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstItems) -
+                     2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstItems) + 1);
+    const QFontMetrics metrics(lstItems->font());
+    for (int i = 0; i < lstItems->count(); ++i) {
+        QListWidgetItem* item = lstItems->item(i);
+        item->setToolTip(metrics.horizontalAdvance(item->text()) > room ? item->text() : QString());
+    }
+}
 
+namespace {
+
+// The room inside a choice button for its caption.
+QSize captionArea(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    const QStyle* style = button.style();
+    const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+    return QSize(contents.width() - margin, contents.height());
+}
+
+} // namespace
+
+void frmMain::drawChoices()
+{
+    const GameState& state = m_game.state();
+    const QFont font = zoomedFont(m_zoom);
     for (int i = 0; i < buttonCount; ++i) {
         const ChoiceButton& b = state.buttons[i];
-        btnUse[i]->setText(QString(b.caption).replace(u"&"_s, u"&&"_s)); // no mnemonics
-        btnUse[i]->setProperty("tag", b.tag);
-        btnUse[i]->setEnabled(b.enabled);
+        QPushButton* button = btnUse[i];
+        const FittedCaption shown = fitCaption(b.caption, font, captionArea(*button));
+        button->setFont(shown.font);
+        button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
+        button->setToolTip(shown.cut ? b.caption : QString());
+        button->setAccessibleName(b.caption); // whole, however it is shown
+        button->setProperty("tag", b.tag);
+        button->setEnabled(b.enabled);
     }
-
-    m_icon->setVisible(state.height == tallHeight);
-    setFixedSize(px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 
 } // namespace tarnwick

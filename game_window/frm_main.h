@@ -4,16 +4,21 @@
 
 #include "desktop.h"
 #include "game.h"
+#include "reader_settings.h"
 #include "saved_game.h"
+#include "twips.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,8 +31,28 @@ public:
     frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent = nullptr);
 
     // The load event: asks for the quest (again and again, or the program ends) and runs it
-    // from its first line, all before the window is shown.
-    void Form_Load();
+    // from its first line, all before the window is shown. A quest named on the command line
+    // is opened instead of the first question; one that cannot be read is said so, and the
+    // question follows.
+    void Form_Load(const std::optional<QString>& questPath = std::nullopt);
+
+    // Every way a quest is chosen ends here (the quest dialog, the command line, the recent
+    // list, a file dropped on the window): at start-up the first run, later Load quest of
+    // it. A quest that opens is the reader's latest. False when it cannot be read.
+    bool openQuest(const QString& path);
+
+    // The reader's own settings (after a login); the window shows them at once.
+    void applySettings(const ReaderSettings& settings);
+    const ReaderSettings& settings() const { return m_settings; }
+    // The zoom shown: the reader's, or the largest step below it that the screen has room
+    // for. The steps the screen has room for, smallest first.
+    int zoom() const { return m_zoom; }
+    QList<int> possibleZooms() const;
+    void setZoom(int percent);
+    void setTheme(Theme theme);
+    // Where the reader left the window, or the middle of the screen when that place is
+    // not on it (or was never kept).
+    void placeOnScreen();
 
     const Game& game() const { return m_game; }
 
@@ -40,8 +65,12 @@ public:
     void setTurnLimits(const RunLimits& limits) { m_game.setLimits(limits); }
 
     int clientHeight() const; // in pixels
+    const LayoutScale& layoutScale() const { return m_scale; }
 
 signals:
+    // The reader changed a setting, or the window is about to be hidden or the program to
+    // end (where it stands is one of them): settings() are to be kept.
+    void settingsChanged();
     // Users, "Войти под другим именем": the game window is hidden; the login window next.
     void otherUserRequested();
     // Help, "О программе": the game window is hidden; the About window next.
@@ -55,9 +84,15 @@ public slots:
     void mFileExit_Click();
     void mUsersOthr_Click();
     void mHelpAbout_Click();
+    void zoomIn();
+    void zoomOut();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MessageAnswer showMessage(const MessageBoxRequest& box) override;
@@ -65,15 +100,32 @@ private:
     void stateChanged() override;
 
     void buildControls();
+    void place(QWidget* widget, const QRect& twips);
     void buildChoices(QWidget* inner);
     void buildMenus();
+    void buildViewMenu();
     void buildChoiceKeys();
     void render();
+    void drawRows();
+    void drawChoices();
+    void drawRecentQuests();
+    void drawViewMenu();
     void focusFirstChoice();
     std::optional<QString> askForQuest();
     std::optional<QString> askForSavedGame();
+    void openRecentQuest(const QString& path);
+    void loadSavedGame(const QString& path);
     FileDialogRequest savedGameDialog(const QString& title) const;
     void turnEnded();
+    // frm_main_view.cpp: the zoom.
+    QFont zoomedFont(int zoom) const;
+    QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
+    int fittingZoom(int wanted) const;
+    void showZoom(int zoom);
+    void fixSize();
+    QMargins frameMargins() const;
+    void keepOnScreen();
+    void rememberWhereItStands();
 
     Desktop& m_desktop;
     QString m_programDir;
@@ -81,10 +133,30 @@ private:
     SavedGameWriter m_saveWriter;
     Game m_game;
 
+    ReaderSettings m_settings;
+    bool m_started = false; // the first quest has run
+    QFont m_baseFont;       // the interface font at 100 %
+    int m_zoom = 100;
+    LayoutScale m_scale;
+    mutable QMargins m_frame; // the window manager's frame, as last seen
+    int m_wheelTurn = 0;      // eighths of a degree turned with Ctrl held, not yet a step
+
+    struct Placed
+    {
+        QWidget* widget;
+        QRect twips; // where it stands in the layout as made
+    };
+    std::vector<Placed> m_placed;
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;
     std::array<QPushButton*, buttonCount> btnUse{};
     QLabel* m_icon = nullptr; // "Image1": the icon, shown while the window is tall
+    QMenu* m_recent = nullptr;
+    QAction* m_zoomIn = nullptr;
+    QAction* m_zoomOut = nullptr;
+    QAction* m_zoomReset = nullptr;
+    QActionGroup* m_zoomSteps = nullptr;
+    QActionGroup* m_themes = nullptr;
 };
 
 } // namespace tarnwick

@@ -24,15 +24,28 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
     notice->setObjectName(u"Text1"_s);
     notice->setGeometry(twipRect(120, 120, 1455, 2055));
     notice->setPlainText(u"Tarnwick v1.01\nТекстовые\nквесты\n© Velmora"_s);
-    QPalette border = notice->palette();
-    border.setColor(QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
-    notice->setPalette(border);
+    m_notice = notice;
+    colourNotice();
 
     auto* back = new QPushButton(u"Выход"_s, this);
     back->setObjectName(u"Command1"_s);
     back->setGeometry(twipRect(120, 2280, 1455, 375));
     back->setAutoDefault(true); // Enter presses it when it has the focus
     connect(back, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+}
+
+void frmAbout::colourNotice()
+{
+    QPalette border = m_notice->palette();
+    border.setColor(QPalette::Base, palette().color(QPalette::Active, QPalette::Button));
+    m_notice->setPalette(border);
+}
+
+void frmAbout::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) // another theme: the border colour is another
+        colourNotice();
 }
 
 void frmAbout::Command1_Click()

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+
 namespace tarnwick {
 
 // A plain window, not a dialog: Qt centres dialogs itself, and this one opens where the
@@ -22,6 +24,11 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override; // Escape: as "Выход"
     void closeEvent(QCloseEvent* event) override;  // the window manager's close: as "Выход"
+    void changeEvent(QEvent* event) override;
+
+private:
+    void colourNotice(); // the notice's background: the colour of a window's border
+    QPlainTextEdit* m_notice = nullptr;
 };
 
 } // namespace tarnwick

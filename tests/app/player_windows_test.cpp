@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -116,4 +117,64 @@ TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)
     EXPECT_EQ(windows.game().UserName(), u"Иван"_s);
     EXPECT_EQ(gameText(), u"Здесь \n"_s);
     EXPECT_EQ(desktop.fileRequests.size(), 1);
+}
+
+TEST_F(WindowsTest, AQuestFromTheCommandLineReplacesTheFirstQuestion)
+{
+    const QString quest = dir.write(u"cli.qst"_s, QStringList{u"pln Из командной строки"_s});
+    windows.setStartQuest(quest);
+    windows.openLogin();
+    windows.login().Ok_Click(); // after the login as usual
+    EXPECT_TRUE(desktop.fileRequests.isEmpty());
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    EXPECT_EQ(gameText(), u"Из командной строки \n"_s);
+    EXPECT_EQ(windows.game().game().state().QuestPath, quest);
+    EXPECT_EQ(windows.game().settings().recentQuests, QStringList{quest});
+}
+
+TEST_F(WindowsTest, AnUnreadableQuestFromTheCommandLineIsSaidSoThenAskedFor)
+{
+    windows.setStartQuest(dir.path(u"нет.qst"_s));
+    windows.openLogin();
+    play();                                // the quest prompt answers with a quest
+    ASSERT_EQ(desktop.messages.size(), 2); // "нет.qst" cannot be read; then the quest's item
+    EXPECT_TRUE(desktop.messages[0].prompt.contains(u"нет.qst"_s));
+    EXPECT_EQ(desktop.fileRequests.size(), 1);
+    EXPECT_EQ(gameText(), u"Здесь \n"_s);
+}
+
+TEST_F(WindowsTest, EachReaderFindsTheirOwnSettingsAfterLogin)
+{
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
+    windows.openLogin();
+    play(); // as Default
+    frmMain& game = windows.game();
+    game.setZoom(150);
+    game.move(40, 30);
+    game.findChild<QAction*>(u"mUsersOthr"_s)->trigger(); // hidden: where it stands is kept
+    auto* names = windows.login().findChild<QComboBox*>(u"cNik"_s);
+    names->setCurrentIndex(names->findText(u"Иван"_s));
+    windows.login().Ok_Click();
+    EXPECT_EQ(game.zoom(), 100); // Иван has kept nothing yet
+    EXPECT_TRUE(game.settings().recentQuests.isEmpty());
+    game.setTheme(Theme::Dark);
+
+    game.findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+    names->setCurrentIndex(names->findText(u"Default"_s));
+    windows.login().Ok_Click();
+    EXPECT_EQ(game.zoom(), 150);
+    EXPECT_EQ(game.settings().theme, Theme::System);
+    EXPECT_EQ(currentTheme(), Theme::System);
+    EXPECT_EQ(game.pos(), QPoint(40, 30));
+    EXPECT_EQ(game.settings().recentQuests.size(), 1);
+
+    // The next run of the program finds them too.
+    UserStore again(dir.path(u"users.ini"_s));
+    PlayerWindows next(desktop, again, dir.path(u"program"_s), 1);
+    next.openLogin();
+    desktop.files = {dir.path(u"q.qst"_s)};
+    next.login().Ok_Click();
+    EXPECT_EQ(next.game().zoom(), 150);
+    EXPECT_EQ(next.game().pos(), QPoint(40, 30));
+    applyTheme(Theme::System);
 }

@@ -193,6 +193,58 @@ TEST(UnderOpenbox, TheGameWindowCannotBeMaximisedOrResized)
     EXPECT_EQ(game.size(), before);
 }
 
+TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItStood)
+{
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    desktop.area = QGuiApplication::primaryScreen()->availableGeometry(); // 1024 x 768
+    QStringList quest{u"btn Tall,Все"_s, u"End"_s, u":Tall"_s};
+    for (int i = 0; i < 7; ++i)
+        quest << u"btn Tall,Ещё"_s;
+    desktop.files = {dir.write(u"q.qst"_s, quest)};
+    frmMain game(desktop, dir.path(u"program"_s), 1);
+    game.Form_Load();
+    game.btnUse_Click(0); // tall: what must fit
+    game.placeOnScreen();
+    game.show();
+    ASSERT_TRUE(managed(game));
+    ASSERT_TRUE(waitFor([&] { return game.frameGeometry().size() != game.size(); })); // framed
+    game.setZoom(300);
+    EXPECT_EQ(game.zoom(), 200); // 250 % would be 1155 pixels wide
+    EXPECT_EQ(game.possibleZooms().last(), 200);
+    EXPECT_TRUE(waitFor([&] { return desktop.area.contains(game.frameGeometry()); }))
+        << game.frameGeometry().x() << "," << game.frameGeometry().y() << " "
+        << game.frameGeometry().width() << "x" << game.frameGeometry().height();
+
+    // Where the reader left it, the window manager's frame and all: when it is shown again,
+    // and in the next run of the program.
+    game.setZoom(100);
+    // The reader drags it there: the window manager moves its frame (north-west gravity,
+    // x and y given, as a pager asks).
+    tellWindowManager(xcb_window_t(game.winId()), "_NET_MOVERESIZE_WINDOW",
+                      {1u | 1u << 8 | 1u << 9 | 2u << 12, 100, 80, 0, 0});
+    ASSERT_TRUE(waitFor([&] { return game.pos() == QPoint(100, 80); }))
+        << game.pos().x() << "," << game.pos().y();
+    game.hide();
+    ASSERT_TRUE(withdrawn(game));
+    ASSERT_EQ(game.settings().position, QPoint(100, 80));
+    game.placeOnScreen();
+    game.show();
+    ASSERT_TRUE(managed(game));
+    EXPECT_TRUE(waitFor([&] { return game.pos() == QPoint(100, 80); }))
+        << game.pos().x() << "," << game.pos().y();
+
+    desktop.files = {dir.path(u"q.qst"_s)};
+    frmMain next(desktop, dir.path(u"program"_s), 1);
+    next.applySettings(game.settings());
+    next.Form_Load();
+    next.placeOnScreen();
+    next.show();
+    ASSERT_TRUE(managed(next));
+    EXPECT_TRUE(waitFor([&] { return next.pos() == QPoint(100, 80); }))
+        << next.pos().x() << "," << next.pos().y();
+}
+
 TEST(UnderOpenbox, AboutOpensWhereTheWindowManagerPutsIt)
 {
     frmAbout about;
@@ -265,6 +317,9 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    QFont font = QApplication::font(); // the player's 8-point interface font
+    font.setPointSize(8);
+    QApplication::setFont(font);
     ::testing::InitGoogleTest(&argc, argv);
     // The window manager starts beside this program. It names itself before it is ready to
     // take windows in, and a window mapped in between can stay unmanaged: the tests begin

@@ -279,24 +279,41 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
                               {u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, true},
                               {u"mFileP1"_s, u""_s, u""_s, true},
                               {u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
+                              // the quest just opened: the one recent quest
+                              {u"mFileRecent"_s, u"Недавние квесты"_s, u""_s, true},
                               {u"mFileP2"_s, u""_s, u""_s, true},
                               {u"mFileExit"_s, u"Выход"_s, u"Ctrl+X"_s, true}};
+    const QList<Item> view = {{u"mViewZoomIn"_s, u"Крупнее"_s, u"Ctrl+="_s, true},
+                              {u"mViewZoomOut"_s, u"Мельче"_s, u"Ctrl+-"_s, false},
+                              {u"mViewZoomReset"_s, u"Обычный размер"_s, u"Ctrl+0"_s, false},
+                              {u"mViewZoomSteps"_s, u"Масштаб"_s, u""_s, true},
+                              {u"mViewP1"_s, u""_s, u""_s, true},
+                              {u"mViewThemeDark"_s, u"Тёмная тема"_s, u""_s, true},
+                              {u"mViewThemeLight"_s, u"Светлая тема"_s, u""_s, true},
+                              {u"mViewThemeSystem"_s, u"Как в системе"_s, u""_s, true}};
     const QList<QAction*> menus = w.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), u"Файл"_s);
-    EXPECT_EQ(menus[1]->text(), u"Пользователи"_s);
-    EXPECT_EQ(menus[2]->text(), u"Помощь"_s);
-    const QList<QAction*> items = menus[0]->menu()->actions();
-    ASSERT_EQ(items.size(), file.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i]->objectName(), file[i].name);
-        EXPECT_EQ(items[i]->isSeparator(), file[i].text.isEmpty());
-        EXPECT_EQ(items[i]->text(), file[i].text);
-        EXPECT_EQ(items[i]->shortcut().toString(), file[i].shortcut);
-        EXPECT_EQ(items[i]->isEnabled(), file[i].enabled);
+    EXPECT_EQ(menus[1]->text(), u"Вид"_s);
+    EXPECT_EQ(menus[2]->text(), u"Пользователи"_s);
+    EXPECT_EQ(menus[3]->text(), u"Помощь"_s);
+    for (const auto& [menu, expected] : {std::pair{menus[0], file}, std::pair{menus[1], view}}) {
+        SCOPED_TRACE(menu->text().toStdString());
+        const QList<QAction*> items = menu->menu()->actions();
+        ASSERT_EQ(items.size(), expected.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i]->objectName(), expected[i].name);
+            EXPECT_EQ(items[i]->isSeparator(), expected[i].text.isEmpty());
+            EXPECT_EQ(items[i]->text(), expected[i].text);
+            EXPECT_EQ(items[i]->shortcut().toString(), expected[i].shortcut);
+            EXPECT_EQ(items[i]->isEnabled(), expected[i].enabled);
+        }
     }
-    EXPECT_EQ(menus[1]->menu()->actions().value(0)->text(), u"Войти под другим именем"_s);
-    EXPECT_EQ(menus[2]->menu()->actions().value(0)->text(), u"О программе"_s);
+    EXPECT_EQ(child<QAction>(u"mViewZoomIn"_s)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)}));
+    EXPECT_TRUE(child<QAction>(u"mViewThemeSystem"_s)->isChecked()); // the default
+    EXPECT_EQ(menus[2]->menu()->actions().value(0)->text(), u"Войти под другим именем"_s);
+    EXPECT_EQ(menus[3]->menu()->actions().value(0)->text(), u"О программе"_s);
 
     // Focus moves from the text to the list and on through the twelve buttons.
     QStringList chain;

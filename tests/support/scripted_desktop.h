@@ -5,6 +5,7 @@
 #include "desktop.h"
 
 #include <QList>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -39,6 +40,7 @@ public:
         return passwords.isEmpty() ? QString() : passwords.takeFirst();
     }
     void quit() override { ++quits; }
+    QRect availableArea(const QWidget*) override { return area; }
 
     QList<std::optional<QString>> files; // what the file dialogs answer; none left: cancel
     QList<MessageAnswer> answers;        // none left: Yes to a question, else its escape
@@ -48,6 +50,7 @@ public:
     QStringList passwordPrompts;
     std::function<void()> onMessage;
     int quits = 0;
+    QRect area{0, 0, 1920, 1040}; // room for the window at every zoom step
 };
 
 } // namespace tarnwick::test

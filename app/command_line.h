@@ -1,0 +1,29 @@
+// command_line.h: what the player is asked on its command line:
+//   tarnwick [--no-intro] [QUEST]    tarnwick --help    tarnwick --version
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarnwick {
+
+struct CommandLine
+{
+    bool help = false;
+    bool version = false;
+    bool noIntro = false;         // straight to the login window
+    std::optional<QString> quest; // opened instead of the first quest prompt
+    friend bool operator==(const CommandLine&, const CommandLine&) = default;
+};
+
+// args without the program's name. A quest path is made absolute against currentDir.
+Result<CommandLine> parseCommandLine(const QStringList& args, const QString& currentDir);
+
+QString usage();
+QString versionText(); // the game window's caption: " Tarnwick v1.01"
+
+} // namespace tarnwick

@@ -1,0 +1,87 @@
+// reader_preferences.cpp: the settings as the store keeps them: "zoom" a step in percent,
+// "theme" a word, "position" a point, "questFolder" a folder, "recentQuests" full paths.
+#include "reader_preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString zoomKey = u"zoom"_s;
+const QString themeKey = u"theme"_s;
+const QString positionKey = u"position"_s;
+const QString folderKey = u"questFolder"_s;
+const QString recentKey = u"recentQuests"_s;
+
+// A stored number comes back as text; anything else (a list, a point) is no number.
+std::optional<int> number(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::Int)
+        return std::nullopt;
+    bool ok = false;
+    const int n = value.toString().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<QString> text(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+QStringList recentQuests(const QVariant& value)
+{
+    // A list of one path is kept as a bare text.
+    if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QString)
+        return {};
+    QStringList paths;
+    for (const QString& path : value.toStringList())
+        if (QDir::isAbsolutePath(path) && !paths.contains(path))
+            paths << path;
+    return paths.mid(0, maxRecentQuests);
+}
+
+} // namespace
+
+ReaderSettings loadReaderSettings(const UserStore& store, const QString& name)
+{
+    const auto kept = [&](const QString& key) { return store.preference(name, key); };
+    ReaderSettings settings;
+    if (const std::optional<int> zoom = number(kept(zoomKey));
+        zoom && std::find(zoomSteps.begin(), zoomSteps.end(), *zoom) != zoomSteps.end())
+        settings.zoom = *zoom;
+    if (const std::optional<QString> theme = text(kept(themeKey)))
+        settings.theme = themeNamed(*theme).value_or(Theme::System);
+    if (const QVariant position = kept(positionKey); position.typeId() == QMetaType::QPoint)
+        settings.position = position.toPoint();
+    if (const std::optional<QString> folder = text(kept(folderKey));
+        folder && QDir::isAbsolutePath(*folder) && QFileInfo(*folder).isDir())
+        settings.questFolder = *folder;
+    settings.recentQuests = recentQuests(kept(recentKey));
+    return settings;
+}
+
+Result<void> saveReaderSettings(UserStore& store, const QString& name,
+                                const ReaderSettings& settings)
+{
+    const QList<std::pair<QString, QVariant>> values = {
+        {zoomKey, settings.zoom},
+        {themeKey, themeName(settings.theme)},
+        {positionKey, settings.position ? QVariant(*settings.position) : QVariant()},
+        {folderKey, settings.questFolder},
+        {recentKey, settings.recentQuests},
+    };
+    for (const auto& [key, value] : values)
+        if (Result<void> kept = store.setPreference(name, key, value); !kept)
+            return kept;
+    return {};
+}
+
+} // namespace tarnwick

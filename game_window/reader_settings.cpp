@@ -1,0 +1,13 @@
+// reader_settings.cpp: the list of recent quests.
+#include "reader_settings.h"
+
+namespace tarnwick {
+
+QStringList withRecentQuest(QStringList recent, const QString& path)
+{
+    recent.removeAll(path);
+    recent.prepend(path);
+    return recent.mid(0, maxRecentQuests);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,34 @@
+// reader_settings.h: what each reader sets in the game window and finds again at the next
+// login: the zoom, the colours, where the window stood, the folder of the quest dialog and
+// the quests opened last.
+#pragma once
+
+#include "theme.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace tarnwick {
+
+// The window's sizes, in percent of the layout as made.
+inline constexpr std::array<int, 7> zoomSteps{100, 125, 150, 175, 200, 250, 300};
+inline constexpr int maxRecentQuests = 8;
+
+struct ReaderSettings
+{
+    int zoom = 100; // one of zoomSteps; shown smaller when the screen has no room for it
+    Theme theme = Theme::System;
+    std::optional<QPoint> position; // the window's top-left corner; none: centred
+    QString questFolder;            // empty: the program's "Quests" folder
+    QStringList recentQuests;       // full paths, the latest first
+    friend bool operator==(const ReaderSettings&, const ReaderSettings&) = default;
+};
+
+// The list with path first, no other copy of it, and at most maxRecentQuests paths.
+QStringList withRecentQuest(QStringList recent, const QString& path);
+
+} // namespace tarnwick

@@ -1,0 +1,119 @@
+// take_screenshots: the README's pictures of the game window (and, in the dark theme, of a
+// message box and the file dialog over it), taken from the screen of a real X server with a
+// window manager, frame and all. Run by scripts/screenshots.sh:
+//   take_screenshots QUEST OUTPUT_FOLDER
+#include "frm_main.h"
+#include "scripted_desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Lets the window manager and the X server catch up, then takes what the screen shows.
+bool shoot(frmMain& window, const QString& file)
+{
+    QTest::qWait(600);
+    const QRect frame = window.frameGeometry();
+    const QPixmap shot =
+        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
+    return shot.save(file);
+}
+
+// A box of the real desktop over the window, taken once it is drawn, then closed.
+bool shootBox(frmMain& window, const QString& file, const std::function<void()>& open)
+{
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QTest::qWait(600);
+        const QRect area = window.frameGeometry().united(box->frameGeometry());
+        const QPixmap shot =
+            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
+        saved = shot.save(file);
+        box->close();
+    });
+    open();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: take_screenshots QUEST OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    // As the player sets them: Qt's dialogs in Russian, the 8-point interface font.
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtRussian);
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+
+    ScriptedDesktop desktop; // every message box answered, as a reader would
+    desktop.area = QApplication::primaryScreen()->availableGeometry();
+    desktop.files = {QString::fromLocal8Bit(argv[1])};
+    frmMain window(desktop, QDir::tempPath(), 1);
+    window.Form_Load();
+    window.placeOnScreen();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    // The sample quest: into the lodge, where the choices are long.
+    window.btnUse_Click(0);
+    bool saved = shoot(window, out.filePath(u"window-short.png"_s));
+    // Take the lamp, climb to the attic, open the chest, take a coin: the tall window.
+    for (const int choice : {0, 0, 2, 3, 2})
+        window.btnUse_Click(choice);
+    saved = shoot(window, out.filePath(u"window-tall.png"_s)) && saved;
+    window.setZoom(200);
+    saved = shoot(window, out.filePath(u"window-200.png"_s)) && saved;
+    window.setZoom(100);
+    window.setTheme(Theme::Dark);
+    saved = shoot(window, out.filePath(u"window-dark.png"_s)) && saved;
+    // The desktop's own boxes and dialogs take the theme too.
+    QtDesktop real(QDir::tempPath());
+    saved = shootBox(window, out.filePath(u"message-dark.png"_s),
+                     [&] {
+                         real.message(&window, {u"Вы остаётесь в игре?"_s, u"Выход?"_s,
+                                                MessageButtons::YesNo, MessageIcon::Question,
+                                                MessageAnswer::Yes});
+                     }) &&
+            saved;
+    saved = shootBox(window, out.filePath(u"dialog-dark.png"_s),
+                     [&] {
+                         real.openFile(&window,
+                                       {u"Какой квест вы хотите загрузить?"_s,
+                                        u"Квесты Draventa (*.qst)"_s, u"qst"_s,
+                                        QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath(),
+                                        QString(), QString()});
+                     }) &&
+            saved;
+    return saved ? 0 : 1;
+}
