@@ -57,46 +57,71 @@ QString jsonNumber(float value)
     return QString::number(double(value), 'g', 9);
 }
 
+namespace {
+
+// A list of objects, one per line, indented inside the report's top-level object.
+QString jsonList(const QStringList& items)
+{
+    if (items.isEmpty())
+        return u"[]"_s;
+    return u"[\n    "_s + items.join(u",\n    "_s) + u"\n  ]"_s;
+}
+
+QString buttonList(const GameState& state)
+{
+    QStringList items;
+    for (const ChoiceButton& b : state.buttons)
+        items += u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
+            jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
+    return jsonList(items);
+}
+
+QString rowList(const GameState& state)
+{
+    QStringList items;
+    for (const InventoryRow& row : state.rows())
+        items += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
+                                                        QString::number(row.count));
+    return jsonList(items);
+}
+
+QString variableList(const GameState& state)
+{
+    QStringList items;
+    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
+        items += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars()[i].Name),
+                                                        jsonNumber(state.Vars()[i].Value));
+    return jsonList(items);
+}
+
+QString messageList(const QList<MessageBoxRequest>& messages)
+{
+    QStringList items;
+    for (const MessageBoxRequest& box : messages)
+        items +=
+            u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title), jsonString(box.prompt));
+    return jsonList(items);
+}
+
+} // namespace
+
 QByteArray jsonReport(const ReportInput& input)
 {
     const GameState& state = input.game.state();
-    QStringList buttons;
-    for (const ChoiceButton& b : state.buttons)
-        buttons += u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
-            jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
-    QStringList rows;
-    for (const InventoryRow& row : state.rows())
-        rows += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
-                                                       QString::number(row.count));
-    QStringList vars;
-    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
-        vars += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars()[i].Name),
-                                                       jsonNumber(state.Vars()[i].Value));
-    QStringList messages;
-    for (const MessageBoxRequest& box : input.messages)
-        messages +=
-            u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title), jsonString(box.prompt));
     QStringList streams;
     for (int n : input.game.openStreams())
         streams += QString::number(n);
-
-    const auto list = [](const QStringList& items, const QString& indent) {
-        if (items.isEmpty())
-            return u"[]"_s;
-        return u"[\n"_s + indent + u"  "_s + items.join(u",\n"_s + indent + u"  "_s) + u"\n"_s +
-               indent + u"]"_s;
-    };
     QString out = u"{\n"_s;
     out += u"  \"quest\": %1,\n"_s.arg(jsonString(input.quest));
     out += u"  \"user\": %1,\n"_s.arg(jsonString(input.user));
     out += u"  \"text\": %1,\n"_s.arg(jsonString(state.screenText));
     out += u"  \"height\": %1,\n"_s.arg(state.height);
-    out += u"  \"buttons\": %1,\n"_s.arg(list(buttons, u"  "_s));
-    out += u"  \"rows\": %1,\n"_s.arg(list(rows, u"  "_s));
+    out += u"  \"buttons\": %1,\n"_s.arg(buttonList(state));
+    out += u"  \"rows\": %1,\n"_s.arg(rowList(state));
     out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax());
-    out += u"  \"vars\": %1,\n"_s.arg(list(vars, u"  "_s));
+    out += u"  \"vars\": %1,\n"_s.arg(variableList(state));
     out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax());
-    out += u"  \"messages\": %1,\n"_s.arg(list(messages, u"  "_s));
+    out += u"  \"messages\": %1,\n"_s.arg(messageList(input.messages));
     out += u"  \"open_streams\": [%1],\n"_s.arg(streams.join(u", "_s));
     out += u"  \"encoding\": %1\n"_s.arg(jsonString(encodingName(input.encoding)));
     out += u"}\n"_s;

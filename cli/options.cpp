@@ -9,14 +9,108 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool toNumber(const QString& text, qint64 min, qint64 max, qint64* out)
+// Walks the arguments; keeps the first error and stops there.
+class ArgumentCursor
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < min || value > max)
-        return false;
-    *out = value;
-    return true;
+public:
+    explicit ArgumentCursor(const QStringList& arguments) : m_arguments(arguments) {}
+
+    bool next() { return m_error.isEmpty() && ++m_index < m_arguments.size(); }
+    const QString& current() const { return m_arguments[m_index]; }
+    const QString& error() const { return m_error; }
+
+    void fail(const QString& message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+    }
+
+    // The argument after the current option.
+    std::optional<QString> value()
+    {
+        if (m_index + 1 >= m_arguments.size()) {
+            fail(u"параметру %1 нужно значение"_s.arg(current()));
+            return std::nullopt;
+        }
+        return m_arguments[++m_index];
+    }
+
+    // The value as a whole number in [min, max]; otherwise `message` is the error.
+    std::optional<qint64> number(qint64 min, qint64 max, const QString& message)
+    {
+        const std::optional<QString> text = value();
+        if (!text)
+            return std::nullopt;
+        bool ok = false;
+        const qint64 n = text->toLongLong(&ok);
+        if (ok && n >= min && n <= max)
+            return n;
+        fail(message);
+        return std::nullopt;
+    }
+
+private:
+    const QStringList& m_arguments;
+    qsizetype m_index = -1;
+    QString m_error;
+};
+
+constexpr qint64 noUpperLimit = std::numeric_limits<qint64>::max();
+
+struct OptionRule
+{
+    QLatin1StringView name;
+    void (*take)(ArgumentCursor&, Options&);
+};
+
+const OptionRule optionRules[] = {
+    {"--help"_L1, [](ArgumentCursor&, Options& o) { o.help = true; }},
+    {"-h"_L1, [](ArgumentCursor&, Options& o) { o.help = true; }},
+    {"--trace"_L1, [](ArgumentCursor&, Options& o) { o.trace = true; }},
+    {"--play"_L1, [](ArgumentCursor&, Options& o) { o.play = true; }},
+    {"--new-game"_L1, [](ArgumentCursor&, Options& o) { o.actions.append(NewGame{}); }},
+    {"--user"_L1, [](ArgumentCursor& c, Options& o) { o.user = c.value().value_or(o.user); }},
+    {"--save-to"_L1, [](ArgumentCursor& c, Options& o) { o.saveTo = c.value(); }},
+    {"--resume-dir"_L1, [](ArgumentCursor& c, Options& o) { o.resumeDir = c.value(); }},
+    {"--load-game"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         if (const auto path = c.value())
+             o.actions.append(LoadGame{*path});
+     }},
+    {"--load-quest"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         if (const auto path = c.value())
+             o.actions.append(LoadQuest{*path});
+     }},
+    {"--seed"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         if (const auto n =
+                 c.number(0, 0xFFFFFFFFll, u"--seed ждёт целое число от 0 до 4294967295"_s))
+             o.seed = quint32(*n);
+     }},
+    {"--press"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         if (const auto n = c.number(0, 11, u"--press ждёт номер кнопки от 0 до 11"_s))
+             o.actions.append(PressButton{int(*n)});
+     }},
+    {"--max-lines"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         o.maxLines = c.number(0, noUpperLimit, u"--max-lines ждёт неотрицательное целое число"_s)
+                          .value_or(o.maxLines);
+     }},
+    {"--max-read"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         o.maxRead = c.number(0, noUpperLimit, u"--max-read ждёт неотрицательное целое число"_s)
+                         .value_or(o.maxRead);
+     }},
+};
+
+const OptionRule* ruleFor(const QString& argument)
+{
+    for (const OptionRule& rule : optionRules)
+        if (argument == rule.name)
+            return &rule;
+    return nullptr;
 }
 
 } // namespace
@@ -48,71 +142,22 @@ QString usageText()
 Result<Options> parseOptions(const QStringList& arguments)
 {
     Options options;
-    QString firstError;
-    QString* const error = &firstError;
-    const auto fail = [&](const QString& message) {
-        if (error->isEmpty())
-            *error = message;
-    };
-    for (qsizetype i = 0; i < arguments.size() && error->isEmpty(); ++i) {
-        const QString& arg = arguments[i];
-        const auto value = [&]() -> QString {
-            if (i + 1 >= arguments.size()) {
-                fail(u"параметру %1 нужно значение"_s.arg(arg));
-                return {};
-            }
-            return arguments[++i];
-        };
-        qint64 number = 0;
-        if (arg == u"--help"_s || arg == u"-h"_s) {
-            options.help = true;
-        } else if (arg == u"--seed"_s) {
-            if (toNumber(value(), 0, 0xFFFFFFFFll, &number))
-                options.seed = quint32(number);
-            else
-                fail(u"--seed ждёт целое число от 0 до 4294967295"_s);
-        } else if (arg == u"--user"_s) {
-            options.user = value();
-        } else if (arg == u"--save-to"_s) {
-            options.saveTo = value();
-        } else if (arg == u"--resume-dir"_s) {
-            options.resumeDir = value();
-        } else if (arg == u"--load-game"_s) {
-            const QString path = value();
-            if (error->isEmpty())
-                options.actions.append(LoadGame{path});
-        } else if (arg == u"--press"_s) {
-            if (toNumber(value(), 0, 11, &number))
-                options.actions.append(PressButton{int(number)});
-            else
-                fail(u"--press ждёт номер кнопки от 0 до 11"_s);
-        } else if (arg == u"--new-game"_s) {
-            options.actions.append(NewGame{});
-        } else if (arg == u"--load-quest"_s) {
-            const QString path = value();
-            if (error->isEmpty())
-                options.actions.append(LoadQuest{path});
-        } else if (arg == u"--max-lines"_s || arg == u"--max-read"_s) {
-            if (toNumber(value(), 0, std::numeric_limits<qint64>::max(), &number))
-                (arg == u"--max-lines"_s ? options.maxLines : options.maxRead) = number;
-            else
-                fail(u"%1 ждёт неотрицательное целое число"_s.arg(arg));
-        } else if (arg == u"--trace"_s) {
-            options.trace = true;
-        } else if (arg == u"--play"_s) {
-            options.play = true;
-        } else if (arg.startsWith(u"--"_s)) {
-            fail(u"неизвестный параметр %1"_s.arg(arg));
-        } else if (options.quest.isEmpty()) {
+    ArgumentCursor cursor(arguments);
+    while (cursor.next()) {
+        const QString& arg = cursor.current();
+        if (const OptionRule* rule = ruleFor(arg))
+            rule->take(cursor, options);
+        else if (arg.startsWith(u"--"_s))
+            cursor.fail(u"неизвестный параметр %1"_s.arg(arg));
+        else if (options.quest.isEmpty())
             options.quest = arg;
-        } else {
-            fail(u"квест указан дважды: %1 и %2"_s.arg(options.quest, arg));
-        }
+        else
+            cursor.fail(u"квест указан дважды: %1 и %2"_s.arg(options.quest, arg));
     }
-    if (error->isEmpty() && !options.help && options.quest.isEmpty())
-        fail(u"не указан файл квеста"_s);
-    if (!error->isEmpty())
-        return Failure{*error};
+    if (!options.help && options.quest.isEmpty())
+        cursor.fail(u"не указан файл квеста"_s);
+    if (!cursor.error().isEmpty())
+        return Failure{cursor.error()};
     return options;
 }
 

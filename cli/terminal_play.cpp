@@ -130,62 +130,88 @@ QString screen(const GameState& state, QList<int>* buttonIndexes)
     return text;
 }
 
+// One reader's game in the terminal: the screen, the question, the answer.
+class TerminalSession
+{
+public:
+    TerminalSession(const Options& options, quint32 seed, std::FILE* in, std::FILE* out)
+        : m_terminal(in, out), m_host(m_terminal), m_writer(options.user), m_tracer(stderr),
+          m_game(m_host, seed, &m_writer)
+    {
+        if (options.trace)
+            m_game.setTracer(&m_tracer);
+        // In play the limits guard each move of the reader, so a stuck quest can be left.
+        m_game.setLimits({options.maxLines, options.maxRead});
+    }
+
+    int play(const QString& quest)
+    {
+        if (!m_game.startUp(quest)) {
+            std::fprintf(stderr, "tarnwick-run: не удаётся открыть квест %s\n",
+                         quest.toLocal8Bit().constData());
+            return 2;
+        }
+        reportStop();
+        for (;;) {
+            m_terminal.write(screen(m_game.state(), &m_buttons));
+            m_terminal.write(
+                u"Ваш выбор (номер, n — новая игра, l — загрузить игру, q — выход): "_s);
+            const std::optional<QString> line = m_terminal.readLine();
+            if (!line)
+                m_terminal.write(u"\n"_s);
+            if (!line || !move(line->trimmed().toLower()))
+                return 0;
+        }
+    }
+
+private:
+    // One answer of the reader; false when they leave.
+    bool move(const QString& answer)
+    {
+        bool isNumber = false;
+        const int choice = answer.toInt(&isNumber);
+        if (answer == u"q"_s || answer == u"й"_s)
+            return false;
+        if (answer == u"n"_s || answer == u"т"_s) {
+            m_game.newGame();
+        } else if (answer == u"l"_s || answer == u"д"_s) {
+            m_terminal.write(u"Какое сохранение вы желаете загрузить? "_s);
+            const QString path = m_terminal.readLine().value_or(QString()).trimmed();
+            if (!path.isEmpty())
+                m_game.loadGame(path);
+        } else if (isNumber && choice >= 1 && choice <= m_buttons.size()) {
+            m_game.pressButton(m_buttons[choice - 1]);
+        } else {
+            m_terminal.write(u"Нет такого выбора.\n"_s);
+            return true;
+        }
+        reportStop();
+        return true;
+    }
+
+    void reportStop()
+    {
+        if (m_game.lastStop() == RunStop::LineBudget)
+            m_terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
+                QString::number(m_game.linesRun())));
+        else if (m_game.lastStop() == RunStop::ReadBudget)
+            m_terminal.write(u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
+                QString::number(m_game.linesRead())));
+    }
+
+    Terminal m_terminal;
+    TerminalHost m_host;
+    SavedGameWriter m_writer;
+    TraceWriter m_tracer;
+    Game m_game;
+    QList<int> m_buttons; // the button behind each number shown
+};
+
 } // namespace
 
 int playInTerminal(const Options& options, quint32 seed, std::FILE* in, std::FILE* out)
 {
-    Terminal terminal(in, out);
-    TerminalHost host(terminal);
-    SavedGameWriter writer(options.user);
-    Game game(host, seed, &writer);
-    TraceWriter tracer(stderr);
-    if (options.trace)
-        game.setTracer(&tracer);
-    // In play the limits guard each move of the reader, so a stuck quest can be left.
-    game.setLimits({options.maxLines, options.maxRead});
-    const auto reportStop = [&] {
-        if (game.lastStop() == RunStop::LineBudget)
-            terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
-                QString::number(game.linesRun())));
-        else if (game.lastStop() == RunStop::ReadBudget)
-            terminal.write(u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
-                QString::number(game.linesRead())));
-    };
-    if (!game.startUp(options.quest)) {
-        std::fprintf(stderr, "tarnwick-run: не удаётся открыть квест %s\n",
-                     options.quest.toLocal8Bit().constData());
-        return 2;
-    }
-    reportStop();
-    QList<int> buttons;
-    for (;;) {
-        terminal.write(screen(game.state(), &buttons));
-        terminal.write(u"Ваш выбор (номер, n — новая игра, l — загрузить игру, q — выход): "_s);
-        const std::optional<QString> line = terminal.readLine();
-        if (!line) {
-            terminal.write(u"\n"_s);
-            return 0;
-        }
-        const QString answer = line->trimmed().toLower();
-        bool isNumber = false;
-        const int choice = answer.toInt(&isNumber);
-        if (answer == u"q"_s || answer == u"й"_s) {
-            return 0;
-        } else if (answer == u"n"_s || answer == u"т"_s) {
-            game.newGame();
-        } else if (answer == u"l"_s || answer == u"д"_s) {
-            terminal.write(u"Какое сохранение вы желаете загрузить? "_s);
-            const QString path = terminal.readLine().value_or(QString()).trimmed();
-            if (!path.isEmpty())
-                game.loadGame(path);
-        } else if (isNumber && choice >= 1 && choice <= buttons.size()) {
-            game.pressButton(buttons[choice - 1]);
-        } else {
-            terminal.write(u"Нет такого выбора.\n"_s);
-            continue;
-        }
-        reportStop();
-    }
+    return TerminalSession(options, seed, in, out).play(options.quest);
 }
 
 } // namespace tarnwick::cli
