@@ -73,6 +73,8 @@ private:
     int labelId(const QString& form);
     void labelLine(qint64 number, QStringView text);
     void statement(qint64 number, const CompiledStatement& s, bool always);
+    void button(qint64 number, QStringView argument);
+    void itemsAndVariables(qint64 number, const CompiledStatement& s);
     void name(Naming by, qint64 number, QStringView label);
     void use(QHash<QString, Use>& uses, const QString& key, qint64 number, bool byIf = false)
     {
@@ -162,19 +164,35 @@ void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
         section.hasEnd = true;
     if (s.holds(Rule::Cls))
         section.buttons = 0;
-    if (s.holds(Rule::Btn)) {
-        const QString tag = buttonTag(s.argument(Rule::Btn));
-        if (tag.isEmpty())
-            finding(number, Severity::Error,
-                    u"btn without a label: \"%1\" gives a button that leads nowhere"_s.arg(
-                        written(s.argument(Rule::Btn))));
-        else
-            name(Naming::Btn, number, tag);
-        if (++section.buttons == buttonCount + 1)
-            finding(number, Severity::Warning,
-                    u"more than twelve btn without cls in one section: this one and any "
-                    u"after it get no button"_s);
-    }
+    if (s.holds(Rule::Btn))
+        button(number, s.argument(Rule::Btn));
+    itemsAndVariables(number, s);
+    if (s.holds(Rule::Save) && !s.argument(Rule::Save).isEmpty())
+        name(Naming::Save, number, s.argument(Rule::Save));
+    if (s.holds(Rule::Goto))
+        name(Naming::Goto, number, s.argument(Rule::Goto));
+    if (s.holds(Rule::Proc))
+        name(Naming::Proc, number, s.argument(Rule::Proc));
+}
+
+void Checker::button(qint64 number, QStringView argument)
+{
+    Section& section = m_sections.back();
+    const QString tag = buttonTag(argument);
+    if (tag.isEmpty())
+        finding(number, Severity::Error,
+                u"btn without a label: \"%1\" gives a button that leads nowhere"_s.arg(
+                    written(argument)));
+    else
+        name(Naming::Btn, number, tag);
+    if (++section.buttons == buttonCount + 1)
+        finding(number, Severity::Warning,
+                u"more than twelve btn without cls in one section: this one and any "
+                u"after it get no button"_s);
+}
+
+void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s)
+{
     if (s.holds(Rule::InvPlus))
         m_givenItems.insert(itemKey(s.argument(Rule::InvPlus)));
     if (s.holds(Rule::InvMinus))
@@ -191,12 +209,6 @@ void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
         for (const QString& variable : condition.variablesRead())
             use(m_read, variable, number);
     }
-    if (s.holds(Rule::Save) && !s.argument(Rule::Save).isEmpty())
-        name(Naming::Save, number, s.argument(Rule::Save));
-    if (s.holds(Rule::Goto))
-        name(Naming::Goto, number, s.argument(Rule::Goto));
-    if (s.holds(Rule::Proc))
-        name(Naming::Proc, number, s.argument(Rule::Proc));
 }
 
 void Checker::name(Naming by, qint64 number, QStringView label)
