@@ -2,6 +2,7 @@
 // asks for a quest (or opens the one named on the command line) and plays it.
 #include "command_line.h"
 #include "desktop.h"
+#include "interface_font.h"
 #include "intro.h"
 #include "mod.h"
 #include "player_windows.h"
@@ -10,8 +11,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFont>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -49,19 +48,6 @@ bool answeredWithoutWindow(const QStringList& args)
     return false;
 }
 
-// The interface is Russian, Qt's own dialogs included (file dialog, Yes and No). The windows
-// were laid out for an 8-point interface font, in the desktop's family; the game window's
-// zoom grows it from there.
-void prepareInterface(QApplication& app, QTranslator& qtRussian)
-{
-    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtRussian);
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,7 +61,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTranslator qtRussian;
-    prepareInterface(app, qtRussian);
+    useRussianQtDialogs(app, qtRussian);
+    useInterfaceFont();
 
     const QString programDir = QCoreApplication::applicationDirPath();
     QtDesktop desktop(programDir);

@@ -43,6 +43,20 @@ inline void require(bool holds, const char* property, int line)
     }
 }
 
+// Starts the quest at `path`, then presses every button (a disabled one is refused) and
+// starts a new game, each under a budget of its own.
+inline void playEveryButton(Host& host, const QString& path, RunTracer* tracer = nullptr)
+{
+    Game game(host, 1);
+    game.setTracer(tracer);
+    game.setLimits(actionLimits);
+    if (!game.startUp(path))
+        return;
+    for (int i = 0; i < buttonCount; ++i)
+        game.pressButton(i);
+    game.newGame();
+}
+
 #define REQUIRE(property) ::tarnwick::fuzz::require((property), #property, __LINE__)
 
 } // namespace tarnwick::fuzz

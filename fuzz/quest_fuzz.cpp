@@ -15,12 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path =
         writeFile(u"fuzz.qst"_s, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     SilentHost host;
-    Game game(host, 1);
-    game.setLimits(actionLimits); // for each action on its own
-    if (!game.startUp(path))
-        return 0;
-    for (int i = 0; i < buttonCount; ++i)
-        game.pressButton(i); // refused when not enabled
-    game.newGame();
+    playEveryButton(host, path);
     return 0;
 }

@@ -57,13 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lines.append(reader.readLine());
     CheckingTracer tracer(path, lines);
     SilentHost host;
-    Game game(host, 1);
-    game.setTracer(&tracer);
-    game.setLimits(actionLimits); // for each action on its own
-    if (!game.startUp(path))
-        return 0;
-    for (int i = 0; i < buttonCount; ++i)
-        game.pressButton(i); // refused when not enabled
-    game.newGame();
+    playEveryButton(host, path, &tracer);
     return 0;
 }

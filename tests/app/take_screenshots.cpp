@@ -3,13 +3,12 @@
 // window manager, frame and all. Run by scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
 #include "frm_main.h"
+#include "interface_font.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -68,12 +67,8 @@ int main(int argc, char* argv[])
     }
     // As the player sets them: Qt's dialogs in Russian, the 8-point interface font.
     QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtRussian);
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    useRussianQtDialogs(app, qtRussian);
+    useInterfaceFont();
     const QDir out(QString::fromLocal8Bit(argv[2]));
 
     ScriptedDesktop desktop; // every message box answered, as a reader would

@@ -7,7 +7,9 @@
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
+#include "interface_font.h"
 #include <QAction>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -317,9 +319,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    QFont font = QApplication::font(); // the player's 8-point interface font
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    tarnwick::useInterfaceFont();
     ::testing::InitGoogleTest(&argc, argv);
     // The window manager starts beside this program. It names itself before it is ready to
     // take windows in, and a window mapped in between can stay unmanaged: the tests begin

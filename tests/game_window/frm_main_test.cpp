@@ -1,5 +1,5 @@
 // The game window on the offscreen platform, its dialogs answered from a script.
-#include "frm_main.h"
+#include "game_window_fixture.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -44,41 +44,8 @@ const QStringList rooms = {
     u"End"_s,
 };
 
-class WindowTest : public ::testing::Test
+class WindowTest : public GameWindowTest
 {
-protected:
-    frmMain& open(const QStringList& quest)
-    {
-        desktop.files.append(dir.write(u"q.qst"_s, quest));
-        return load();
-    }
-    frmMain& load()
-    {
-        window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
-        window->Form_Load();
-        return *window;
-    }
-    template <typename W> W* child(const QString& name) const
-    {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
-    QString text() const { return child<QPlainTextEdit>(u"txtText"_s)->toPlainText(); }
-    void trigger(const QString& action) const { child<QAction>(action)->trigger(); }
-    QStringList rowTexts() const
-    {
-        QStringList texts;
-        auto* list = child<QListWidget>(u"lstItems"_s);
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
-    QuestDir dir;
-    ScriptedDesktop desktop;
-    std::unique_ptr<frmMain> window;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // that always read, the zoom, the themes, quests dropped on the window or chosen again from
 // the recent list.
 #include "frm_about.h"
-#include "frm_main.h"
+#include "game_window_fixture.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -30,28 +30,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ComfortTest : public ::testing::Test
+class ComfortTest : public GameWindowTest
 {
-protected:
-    frmMain& open(const QStringList& quest)
-    {
-        desktop.files.append(dir.write(u"q.qst"_s, quest));
-        window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
-        window->Form_Load();
-        return *window;
-    }
-    template <typename W> W* child(const QString& name) const
-    {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
-    QString text() const { return child<QPlainTextEdit>(u"txtText"_s)->toPlainText(); }
-
-    QuestDir dir;
-    ScriptedDesktop desktop;
-    std::unique_ptr<frmMain> window;
 };
 
 // A quest whose first screen offers these captions.
