@@ -1,12 +1,14 @@
 // The login rules without a window: who gets in, what deleting asks and does, which new
 // names may be made.
 #include "login.h"
+#include "new_name_cases.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace tarnwick;
+using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -153,21 +155,10 @@ TEST_F(LoginRulesTest, WhatDeletingAsksAndDoes)
 
 TEST_F(LoginRulesTest, WhichNewNamesMayBeMadeAndHowTheyAreKept)
 {
-    struct Case
-    {
-        QString name, password, again;
-        bool may;
-    };
-    for (const Case& c : {
-             Case{u"Bob"_s, u""_s, u""_s, true},
-             Case{u"Bob"_s, u"  "_s, u"  "_s, true},
-             Case{u"Bob"_s, u" "_s, u" "_s, false},
-             Case{u""_s, u"a"_s, u"a"_s, false},
-             Case{u"Bob"_s, u"a"_s, u"b"_s, false},
-             Case{u"Bob"_s, u"a"_s, u"A"_s, false},
-             Case{u"SECRET"_s, u""_s, u""_s, false},
-             Case{u"broken"_s, u""_s, u""_s, false},
-         }) {
+    QList<NewNameCase> cases(std::begin(newNameCases), std::end(newNameCases));
+    cases << NewNameCase{u"SECRET"_s, u""_s, u""_s, false}
+          << NewNameCase{u"broken"_s, u""_s, u""_s, false};
+    for (const NewNameCase& c : cases) {
         SCOPED_TRACE((c.name + u'|' + c.password + u'|' + c.again).toStdString());
         EXPECT_EQ(login.mayCreate(c.name, c.password, c.again), c.may);
     }

@@ -1,5 +1,6 @@
 // The login and new-user windows on the offscreen platform, dialogs answered by the test.
 #include "frm_nik.h"
+#include "new_name_cases.h"
 #include "new_nik.h"
 #include "scripted_desktop.h"
 
@@ -126,26 +127,15 @@ TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
 {
     ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     login.Form_Load();
-    struct Case
-    {
-        QString name, password, again;
-        bool enabled;
-    };
-    for (const Case& c : {
-             Case{u"Bob"_s, u""_s, u""_s, true},
-             Case{u"Bob"_s, u"  "_s, u"  "_s, true},
-             Case{u"Bob"_s, u" "_s, u" "_s, false},
-             Case{u""_s, u"a"_s, u"a"_s, false},
-             Case{u"Bob"_s, u"a"_s, u"b"_s, false},
-             Case{u"Bob"_s, u"a"_s, u"A"_s, false},
-             Case{u"default"_s, u""_s, u""_s, false},
-             Case{u"ИВАН"_s, u""_s, u""_s, false},
-         }) {
+    QList<NewNameCase> cases(std::begin(newNameCases), std::end(newNameCases));
+    cases << NewNameCase{u"default"_s, u""_s, u""_s, false}
+          << NewNameCase{u"ИВАН"_s, u""_s, u""_s, false};
+    for (const NewNameCase& c : cases) {
         SCOPED_TRACE((c.name + u'|' + c.password + u'|' + c.again).toStdString());
         field("Text1")->setText(c.name); // as pasted: no key is released
         field("Text2")->setText(c.password);
         field("Text3")->setText(c.again);
-        EXPECT_EQ(newOk()->isEnabled(), c.enabled);
+        EXPECT_EQ(newOk()->isEnabled(), c.may);
     }
     // A key release anywhere in the window runs the rule too.
     field("Text1")->setText(u"Пётр"_s);
