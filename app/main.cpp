@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
@@ -70,6 +71,10 @@ int main(int argc, char* argv[])
     // The generator is seeded once, from the clock, when the game window loads.
     const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
     PlayerWindows windows(desktop, users, programDir, seed);
+    // Each reader's place in each quest, kept in the user's data folder, never beside a quest.
+    windows.game().setResumeFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"resume"_s));
     windows.setStartQuest(line->quest);
 
     // Opening the intro is the whole start; it leads to the login window, once.

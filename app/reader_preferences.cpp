@@ -1,5 +1,6 @@
 // reader_preferences.cpp: the settings as the store keeps them: "zoom" a step in percent,
-// "theme" a word, "position" a point, "questFolder" a folder, "recentQuests" full paths.
+// "theme" a word, "position" a point, "questFolder" a folder, "recentQuests" full paths,
+// "resume" true or false.
 #include "reader_preferences.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ const QString themeKey = u"theme"_s;
 const QString positionKey = u"position"_s;
 const QString folderKey = u"questFolder"_s;
 const QString recentKey = u"recentQuests"_s;
+const QString resumeKey = u"resume"_s;
 
 // A stored number comes back as text; anything else (a list, a point) is no number.
 std::optional<int> number(const QVariant& value)
@@ -65,6 +67,8 @@ ReaderSettings loadReaderSettings(const UserStore& store, const QString& name)
         folder && QDir::isAbsolutePath(*folder) && QFileInfo(*folder).isDir())
         settings.questFolder = *folder;
     settings.recentQuests = recentQuests(kept(recentKey));
+    if (const std::optional<QString> resume = text(kept(resumeKey)))
+        settings.resume = *resume != u"false"_s;
     return settings;
 }
 
@@ -77,6 +81,7 @@ Result<void> saveReaderSettings(UserStore& store, const QString& name,
         {positionKey, settings.position ? QVariant(*settings.position) : QVariant()},
         {folderKey, settings.questFolder},
         {recentKey, settings.recentQuests},
+        {resumeKey, settings.resume ? u"true"_s : u"false"_s},
     };
     for (const auto& [key, value] : values)
         if (Result<void> kept = store.setPreference(name, key, value); !kept)

@@ -41,6 +41,7 @@ const QString savedGamesFilter = u"Сохранения квестов Draventa 
 const QString defaultUser = u"Default"_s;
 const QString goneQuestPrompt = u"Квеста «%1» больше нет; он убран из списка недавних."_s;
 const QString recentQuestsTitle = u"Недавние квесты"_s;
+const QString resumePrompt = u"Продолжить с того места, где вы остановились?"_s;
 
 // A turn of a real quest runs and reads far less; a quest that does this much without
 // waiting for the reader (a few seconds of work at most, however long its lines or however
@@ -51,10 +52,11 @@ constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
 
 frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)),
-      m_userName(defaultUser), m_saveWriter(defaultUser),
+      m_userName(defaultUser), m_saveWriter(defaultUser), m_resume(QString(), defaultUser),
       m_game(static_cast<Host&>(*this), seed, &m_saveWriter), m_baseFont(QApplication::font())
 {
     m_game.setLimits(defaultTurnLimits); // every turn
+    m_game.setResumeKeeper(&m_resume);
     setObjectName(u"frmMain"_s);
     setWindowTitle(caption);
     setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
@@ -216,6 +218,11 @@ void frmMain::buildViewMenu()
         m_themes->addAction(action);
         connect(action, &QAction::triggered, this, [this, theme] { setTheme(theme); });
     }
+    mView->addSeparator()->setObjectName(u"mViewP2"_s);
+    m_resumeOption = addItem(mView, u"mViewResume"_s, u"Продолжать с места остановки"_s);
+    m_resumeOption->setCheckable(true);
+    m_resumeOption->setChecked(m_settings.resume);
+    connect(m_resumeOption, &QAction::triggered, this, &frmMain::setResumeEnabled);
 }
 
 void frmMain::buildChoiceKeys()
@@ -236,6 +243,7 @@ void frmMain::setUserName(const QString& name)
 {
     m_userName = name;
     m_saveWriter.setUserName(name);
+    m_resume.setUserName(name);
 }
 
 void frmMain::Form_Load(const std::optional<QString>& questPath)
@@ -262,7 +270,9 @@ void frmMain::Form_Load(const std::optional<QString>& questPath)
 bool frmMain::openQuest(const QString& path)
 {
     // Load quest says itself why a quest cannot be read; at start-up the caller does.
-    const bool opened = m_started ? m_game.loadQuest(path) : m_game.startUp(path);
+    const std::optional<QString> resumeFrom = askToResume(path);
+    const bool opened =
+        m_started ? m_game.loadQuest(path, resumeFrom) : m_game.startUp(path, resumeFrom);
     if (!opened)
         return false;
     m_started = true;
@@ -270,6 +280,20 @@ bool frmMain::openQuest(const QString& path)
     drawRecentQuests();
     emit settingsChanged();
     return true;
+}
+
+// The reader's resume file for the quest, when there is one and they choose to go on from
+// it. Escape, or closing the box, goes on too: answering No replaces the file after the run,
+// and the way back to where they were would be lost without their saying so.
+std::optional<QString> frmMain::askToResume(const QString& questPath)
+{
+    const std::optional<QString> file = m_resume.usableFile(questPath);
+    if (!file)
+        return std::nullopt;
+    const MessageAnswer answer = m_desktop.message(
+        this, {resumePrompt, QFileInfo(questPath).fileName(), MessageButtons::YesNo,
+               MessageIcon::Question, MessageAnswer::Yes, MessageAnswer::Yes});
+    return answer == MessageAnswer::Yes ? file : std::nullopt;
 }
 
 std::optional<QString> frmMain::askForQuest()

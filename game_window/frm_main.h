@@ -5,6 +5,7 @@
 #include "desktop.h"
 #include "game.h"
 #include "reader_settings.h"
+#include "resume_store.h"
 #include "saved_game.h"
 #include "twips.h"
 
@@ -60,6 +61,12 @@ public:
     const QString& UserName() const { return m_userName; }
     void setUserName(const QString& name);
 
+    // Where each reader's resume files are kept: after every turn the quest's state is
+    // written there, and a quest opened again may go on from it. None (the default):
+    // nothing is kept or offered.
+    void setResumeFolder(const QString& folder) { m_resume.setFolder(folder); }
+    void setResumeEnabled(bool on);
+
     // A quest that runs or reads this much in one turn without waiting for the reader is
     // stopped as stuck in a loop.
     void setTurnLimits(const RunLimits& limits) { m_game.setLimits(limits); }
@@ -112,6 +119,7 @@ private:
     void drawViewMenu();
     void focusFirstChoice();
     std::optional<QString> askForQuest();
+    std::optional<QString> askToResume(const QString& questPath);
     std::optional<QString> askForSavedGame();
     void openRecentQuest(const QString& path);
     void loadSavedGame(const QString& path);
@@ -131,6 +139,7 @@ private:
     QString m_programDir;
     QString m_userName;
     SavedGameWriter m_saveWriter;
+    ResumeStore m_resume; // outlives the game, which hands it every turn's state
     Game m_game;
 
     ReaderSettings m_settings;
@@ -157,6 +166,7 @@ private:
     QAction* m_zoomReset = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;
+    QAction* m_resumeOption = nullptr;
 };
 
 } // namespace tarnwick

@@ -185,6 +185,15 @@ void frmMain::drawViewMenu()
     m_zoomReset->setEnabled(m_zoom != zoomSteps.front());
     for (QAction* action : m_themes->actions())
         action->setChecked(Theme(action->data().toInt()) == m_settings.theme);
+    m_resumeOption->setChecked(m_settings.resume);
+}
+
+void frmMain::setResumeEnabled(bool on)
+{
+    m_settings.resume = on;
+    m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
+    drawViewMenu();
+    emit settingsChanged();
 }
 
 void frmMain::setTheme(Theme theme)
@@ -198,6 +207,7 @@ void frmMain::setTheme(Theme theme)
 void frmMain::applySettings(const ReaderSettings& settings)
 {
     m_settings = settings;
+    m_resume.setEnabled(settings.resume);
     applyTheme(settings.theme);
     showZoom(fittingZoom(settings.zoom));
     drawRecentQuests();

@@ -1,6 +1,6 @@
 // reader_settings.h: what each reader sets in the game window and finds again at the next
-// login: the zoom, the colours, where the window stood, the folder of the quest dialog and
-// the quests opened last.
+// login: the zoom, the colours, where the window stood, the folder of the quest dialog, the
+// quests opened last, and whether quests go on where they were left.
 #pragma once
 
 #include "theme.h"
@@ -25,6 +25,7 @@ struct ReaderSettings
     std::optional<QPoint> position; // the window's top-left corner; none: centred
     QString questFolder;            // empty: the program's "Quests" folder
     QStringList recentQuests;       // full paths, the latest first
+    bool resume = true;             // a quest opened again may go on where it was left
     friend bool operator==(const ReaderSettings&, const ReaderSettings&) = default;
 };
 

@@ -38,7 +38,7 @@ QString ResumeStore::fileFor(const QString& questPath) const
 
 std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
 {
-    if (!m_enabled)
+    if (!enabled())
         return std::nullopt;
     const QString path = fileFor(questPath);
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
@@ -53,7 +53,7 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
 
 void ResumeStore::keep(const GameState& state)
 {
-    if (!m_enabled || state.QuestPath.isEmpty() || !QDir().mkpath(m_folder))
+    if (!enabled() || state.QuestPath.isEmpty() || !QDir().mkpath(m_folder))
         return;
     static_cast<void>(writeSavedGameFile(fileFor(state.QuestPath), savedGameBytes(state, {})));
 }

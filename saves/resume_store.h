@@ -14,14 +14,17 @@ namespace tarnwick {
 class ResumeStore : public ResumeKeeper
 {
 public:
-    // folder: where the files are kept (made when the first one is written).
+    // folder: where the files are kept (made when the first one is written); none (empty):
+    // nothing is kept or offered.
     ResumeStore(QString folder, QString userName);
+
+    void setFolder(const QString& folder) { m_folder = folder; }
 
     // The reader whose files are read and written from now on.
     void setUserName(const QString& userName) { m_userName = userName; }
     // Off: nothing is written, and nothing offered.
     void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool enabled() const { return m_enabled; }
+    bool enabled() const { return m_enabled && !m_folder.isEmpty(); }
 
     // The file of the current user for the quest, whether or not it exists.
     QString fileFor(const QString& questPath) const;

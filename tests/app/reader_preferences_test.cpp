@@ -36,8 +36,8 @@ TEST_F(PreferencesTest, WhatIsKeptComesBackForItsUserOnly)
     };
     const QList<Case> cases = {
         {"the defaults", ReaderSettings{}},
-        {"all of them",
-         ReaderSettings{250, Theme::Dark, QPoint(-20, 35), dir.path(u"Квесты, мои"_s), eight}},
+        {"all of them", ReaderSettings{250, Theme::Dark, QPoint(-20, 35),
+                                       dir.path(u"Квесты, мои"_s), eight, false}},
         {"one recent quest", ReaderSettings{125, Theme::Light, QPoint(0, 0), QString(),
                                             QStringList{dir.path(u"a,b.qst"_s)}}},
         {"as the system", ReaderSettings{300, Theme::System, std::nullopt, QString(), {}}},
@@ -81,6 +81,8 @@ TEST_F(PreferencesTest, ADamagedValueIsItsDefault)
         {"questFolder", QStringList{u"/"_s, u"/tmp"_s}},
         {"recentQuests", QPoint(1, 2)},
         {"recentQuests", u"relative.qst"_s},
+        {"resume", u"no"_s},
+        {"resume", QStringList{u"false"_s, u"false"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored.toString().toStdString());

@@ -6,6 +6,7 @@ set -u
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # openbox's settings from /etc/xdg, no user list
+export XDG_DATA_HOME="$scratch/data"
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

@@ -257,7 +257,9 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
                               {u"mViewP1"_s, u""_s, u""_s, true},
                               {u"mViewThemeDark"_s, u"Тёмная тема"_s, u""_s, true},
                               {u"mViewThemeLight"_s, u"Светлая тема"_s, u""_s, true},
-                              {u"mViewThemeSystem"_s, u"Как в системе"_s, u""_s, true}};
+                              {u"mViewThemeSystem"_s, u"Как в системе"_s, u""_s, true},
+                              {u"mViewP2"_s, u""_s, u""_s, true},
+                              {u"mViewResume"_s, u"Продолжать с места остановки"_s, u""_s, true}};
     const QList<QAction*> menus = w.menuBar()->actions();
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), u"Файл"_s);
@@ -279,6 +281,7 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
     EXPECT_EQ(child<QAction>(u"mViewZoomIn"_s)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)}));
     EXPECT_TRUE(child<QAction>(u"mViewThemeSystem"_s)->isChecked()); // the default
+    EXPECT_TRUE(child<QAction>(u"mViewResume"_s)->isChecked());
     EXPECT_EQ(menus[2]->menu()->actions().value(0)->text(), u"Войти под другим именем"_s);
     EXPECT_EQ(menus[3]->menu()->actions().value(0)->text(), u"О программе"_s);
 

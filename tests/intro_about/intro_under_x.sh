@@ -7,6 +7,7 @@ program="$1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # never the real user list
+export XDG_DATA_HOME="$scratch/data"     # nor the real resume files
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
