@@ -5,6 +5,7 @@
 #include "intro.h"
 #include "mod.h"
 #include "player_windows.h"
+#include "program_folders.h"
 #include "user_store.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
@@ -62,6 +64,19 @@ void prepareInterface(QApplication& app, QTranslator& qtRussian)
     QApplication::setFont(font);
 }
 
+// The folder with Data and Quests. When it is not found the reader is told where it was
+// looked for, and the program goes on from its own folder: it can play without the intro clip.
+QString dataFolder(Desktop& desktop, const QString& programDir)
+{
+    const Result<QString> found = findDataFolder(programDir);
+    if (found)
+        return *found;
+    print(stderr, u"tarnwick: %1\n"_s.arg(found.reason()));
+    desktop.message(nullptr,
+                    {found.reason(), u"Tarnwick"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+    return programDir;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -78,15 +93,18 @@ int main(int argc, char* argv[])
     prepareInterface(app, qtRussian);
 
     const QString programDir = QCoreApplication::applicationDirPath();
-    QtDesktop desktop(programDir);
+    const QString tempParent = tempParentFolder(
+        programDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    QtDesktop desktop(tempParent);
+    const QString dataDir = dataFolder(desktop, programDir);
     UserStore users;
     // The generator is seeded once, from the clock, when the game window loads.
     const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
-    PlayerWindows windows(desktop, users, programDir, seed);
+    PlayerWindows windows(desktop, users, dataDir, seed);
     windows.setStartQuest(line->quest);
 
     // Opening the intro is the whole start; it leads to the login window, once.
-    Intro intro(QDir(programDir).filePath(u"Data/Intro.avi"_s));
+    Intro intro(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
     QObject::connect(&intro, &Intro::left, &intro, [&windows] { windows.openLogin(); });
     if (line->noIntro) {
         windows.openLogin();
@@ -95,5 +113,5 @@ int main(int argc, char* argv[])
         intro.show();
     }
     app.exec();
-    QuitGame(programDir);
+    QuitGame(tempParent);
 }
