@@ -15,18 +15,25 @@ import sys
 import zlib
 
 
-def png(path, width, height, palette, pixels):
+def write_png(path, width, height, colour_type, rows, palette=None):
+    """An 8-bit PNG: colour type 3 with a palette (rows of indexes) or 2 (rows of RGB)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    raw = b"".join(b"\x00" + bytes(pixels[y * width:(y + 1) * width]) for y in range(height))
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)))
-        out.write(chunk(b"PLTE", b"".join(struct.pack("BBB", *c) for c in palette)))
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)))
+        if palette:
+            out.write(chunk(b"PLTE", b"".join(struct.pack("BBB", *c) for c in palette)))
         out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         out.write(chunk(b"IEND", b""))
+
+
+def png(path, width, height, palette, pixels):
+    rows = [pixels[y * width:(y + 1) * width] for y in range(height)]
+    write_png(path, width, height, 3, rows, palette)
 
 
 ICON_SIZE = 64
@@ -63,19 +70,6 @@ def icon():
     png("assets/icon.png", ICON_SIZE, ICON_SIZE, icon_palette(), pixels)
 
 
-def rgb_png(path, width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        out.write(chunk(b"IEND", b""))
-
-
 def sized_icon(size, samples=4):
     """The icon drawn afresh at size x size, each pixel the mean of samples x samples points,
     so that the small sizes keep the frame and the large ones have smooth edges."""
@@ -93,7 +87,7 @@ def sized_icon(size, samples=4):
                     total = [total[0] + r, total[1] + g, total[2] + b]
             row.extend(round(c / samples / samples) for c in total)
         rows.append(row)
-    rgb_png(f"assets/icons/{size}x{size}.png", size, size, rows)
+    write_png(f"assets/icons/{size}x{size}.png", size, size, 2, rows)
 
 
 def hicolor_icons():
