@@ -20,13 +20,12 @@ expected=(
   share/man/man6/tarnwick.6.gz
   share/metainfo/$id.metainfo.xml
   share/mime/packages/$id.xml
-  share/tarnwick/Data/Intro.avi
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
 done
-for quest in "$source"/assets/Quests/*; do
-  expected+=(share/tarnwick/Quests/$(basename "$quest"))
+for data in "$source"/assets/Data/* "$source"/assets/Quests/*; do
+  expected+=(share/tarnwick/${data#"$source"/assets/})
 done
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(cd "$scratch/prefix" && find . -type f -printf '%P\n' | sort) ||
