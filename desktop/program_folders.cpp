@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace tarnwick {
 
@@ -13,15 +14,17 @@ namespace {
 const QString introClip = u"Data/Intro.avi"_s;
 const QString missingDataPrompt =
     u"Не найдены файлы программы: заставка Data/Intro.avi и примеры квестов Quests.\n"
-    u"Искал в папках:\n%1\n"
+    u"Просмотрены папки:\n%1\n"
     u"Переустановите программу. Пока она работает без заставки."_s;
 
-} // namespace
-
+// Where Data and Quests may be, in order: beside the program, as in the build folder, then
+// in the share folder of an installed copy.
 QStringList dataFolderCandidates(const QString& programDir)
 {
     return {QDir::cleanPath(programDir), QDir::cleanPath(programDir + u"/../share/tarnwick"_s)};
 }
+
+} // namespace
 
 Result<QString> findDataFolder(const QString& programDir)
 {

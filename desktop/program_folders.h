@@ -6,16 +6,12 @@
 #include "result.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace tarnwick {
 
-// The folders looked in for Data and Quests, in order: beside the program, then the
-// share folder of an installed copy.
-QStringList dataFolderCandidates(const QString& programDir);
-
-// The first candidate that holds the intro clip (Data/Intro.avi); otherwise why not, in
-// words for the reader, naming every folder looked in.
+// The folder with Data and Quests: the first of the program's own folder and the share
+// folder of an installed copy (../share/tarnwick) that holds the intro clip, Data/Intro.avi;
+// otherwise why not, in words for the reader, naming both folders.
 Result<QString> findDataFolder(const QString& programDir);
 
 // The folder whose "Temp" is cleaned at exit: the program's own when it may be written,
