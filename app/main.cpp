@@ -6,6 +6,7 @@
 #include "intro.h"
 #include "mod.h"
 #include "player_windows.h"
+#include "program_folders.h"
 #include "user_store.h"
 
 #include <QApplication>
@@ -49,6 +50,19 @@ bool answeredWithoutWindow(const QStringList& args)
     return false;
 }
 
+// The folder with Data and Quests. When it is not found the reader is told where it was
+// looked for, and the program goes on from its own folder: it can play without the intro clip.
+QString dataFolder(Desktop& desktop, const QString& programDir)
+{
+    const Result<QString> found = findDataFolder(programDir);
+    if (found)
+        return *found;
+    print(stderr, u"tarnwick: %1\n"_s.arg(found.reason()));
+    desktop.message(nullptr,
+                    {found.reason(), u"Tarnwick"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+    return programDir;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -66,11 +80,14 @@ int main(int argc, char* argv[])
     useInterfaceFont();
 
     const QString programDir = QCoreApplication::applicationDirPath();
-    QtDesktop desktop(programDir);
+    const QString tempParent = tempParentFolder(
+        programDir, QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    QtDesktop desktop(tempParent);
+    const QString dataDir = dataFolder(desktop, programDir);
     UserStore users;
     // The generator is seeded once, from the clock, when the game window loads.
     const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
-    PlayerWindows windows(desktop, users, programDir, seed);
+    PlayerWindows windows(desktop, users, dataDir, seed);
     // Each reader's place in each quest, kept in the user's data folder, never beside a quest.
     windows.game().setResumeFolder(
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -78,7 +95,7 @@ int main(int argc, char* argv[])
     windows.setStartQuest(line->quest);
 
     // Opening the intro is the whole start; it leads to the login window, once.
-    Intro intro(QDir(programDir).filePath(u"Data/Intro.avi"_s));
+    Intro intro(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
     QObject::connect(&intro, &Intro::left, &intro, [&windows] { windows.openLogin(); });
     if (line->noIntro) {
         windows.openLogin();
@@ -87,5 +104,5 @@ int main(int argc, char* argv[])
         intro.show();
     }
     app.exec();
-    QuitGame(programDir);
+    QuitGame(tempParent);
 }

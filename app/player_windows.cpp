@@ -14,9 +14,9 @@ void centreOnScreen(QWidget& window)
         window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
-PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& programDir,
+PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir,
                              quint32 seed)
-    : m_users(users), m_game(desktop, programDir, seed), m_login(users, desktop)
+    : m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
 {
     QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });

@@ -17,7 +17,7 @@ void centreOnScreen(QWidget& window);
 class PlayerWindows
 {
 public:
-    PlayerWindows(Desktop& desktop, UserStore& users, const QString& programDir, quint32 seed);
+    PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir, quint32 seed);
 
     // A quest named on the command line: the first login opens it instead of asking.
     void setStartQuest(const std::optional<QString>& path) { m_startQuest = path; }

@@ -1,32 +1,45 @@
 #!/usr/bin/env python3
 """Makes the binary assets of Tarnwick from nothing but this script (and Debian's ffmpeg
 for the clip): the program's icon, 64 x 64 in 256 colours (a lantern in a window at
-night); the splash picture, 320 x 240 in 256 colours (the watchhouse by the bridge); and
-the intro clip, Data/Intro.avi, three seconds of Motion JPEG. Run from the project root:
-    python3 assets/make_assets.py
+night), and the same drawing at the other sizes of the desktop's icon theme (icons/NxN.png,
+16 to 256); the splash picture, 320 x 240 in 256 colours (the watchhouse by the bridge);
+and the intro clip, Data/Intro.avi, three seconds of Motion JPEG. Run from the project root:
+    python3 assets/make_assets.py          # everything
+    python3 assets/make_assets.py icons    # the icons alone
 """
 import math
+import os
 import struct
 import subprocess
+import sys
 import zlib
 
 
-def png(path, width, height, palette, pixels):
+def write_png(path, width, height, colour_type, rows, palette=None):
+    """An 8-bit PNG: colour type 3 with a palette (rows of indexes) or 2 (rows of RGB)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    raw = b"".join(b"\x00" + bytes(pixels[y * width:(y + 1) * width]) for y in range(height))
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)))
-        out.write(chunk(b"PLTE", b"".join(struct.pack("BBB", *c) for c in palette)))
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)))
+        if palette:
+            out.write(chunk(b"PLTE", b"".join(struct.pack("BBB", *c) for c in palette)))
         out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         out.write(chunk(b"IEND", b""))
 
 
-def icon():
-    size = 64
+def png(path, width, height, palette, pixels):
+    rows = [pixels[y * width:(y + 1) * width] for y in range(height)]
+    write_png(path, width, height, 3, rows, palette)
+
+
+ICON_SIZE = 64
+
+
+def icon_palette():
     # 256 colours: a ramp from night blue to lantern gold, then greys for the frame.
     palette = []
     for i in range(192):
@@ -35,20 +48,53 @@ def icon():
     for i in range(64):
         g = 40 + i * 3
         palette.append((g, g - 10, g - 25 if g > 25 else 0))
-    pixels = []
+    return palette
+
+
+def icon_colour(x, y):
+    """The colour index at (x, y) of the 64 x 64 icon; fractions sample between pixels."""
+    dx, dy = x - 32, y - 30
+    glow = max(0.0, 1.0 - (dx * dx + dy * dy) ** 0.5 / 26)
+    colour = int(glow ** 1.6 * 191)
+    frame = x < 6 or x > 57 or y < 6 or y > 57 or abs(x - 32) < 2 or abs(y - 32) < 2
+    lantern = abs(dx) < 7 and -9 < dy < 11
+    if lantern:
+        colour = 191 if abs(dx) < 5 and -7 < dy < 9 else 192 + 20
+    elif frame:
+        colour = 192 + 40 + (int(x) + int(y)) % 8
+    return colour
+
+
+def icon():
+    pixels = [icon_colour(x, y) for y in range(ICON_SIZE) for x in range(ICON_SIZE)]
+    png("assets/icon.png", ICON_SIZE, ICON_SIZE, icon_palette(), pixels)
+
+
+def sized_icon(size, samples=4):
+    """The icon drawn afresh at size x size, each pixel the mean of samples x samples points,
+    so that the small sizes keep the frame and the large ones have smooth edges."""
+    palette = icon_palette()
+    step = ICON_SIZE / size / samples
+    rows = []
     for y in range(size):
+        row = []
         for x in range(size):
-            dx, dy = x - 32, y - 30
-            glow = max(0.0, 1.0 - (dx * dx + dy * dy) ** 0.5 / 26)
-            colour = int(glow ** 1.6 * 191)
-            frame = x < 6 or x > 57 or y < 6 or y > 57 or abs(x - 32) < 2 or abs(y - 32) < 2
-            lantern = abs(dx) < 7 and -9 < dy < 11
-            if lantern:
-                colour = 191 if abs(dx) < 5 and -7 < dy < 9 else 192 + 20
-            elif frame:
-                colour = 192 + 40 + (x + y) % 8
-            pixels.append(colour)
-    png("assets/icon.png", size, size, palette, pixels)
+            total = [0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    r, g, b = palette[icon_colour((x * samples + sx + 0.5) * step,
+                                                  (y * samples + sy + 0.5) * step)]
+                    total = [total[0] + r, total[1] + g, total[2] + b]
+            row.extend(round(c / samples / samples) for c in total)
+        rows.append(row)
+    write_png(f"assets/icons/{size}x{size}.png", size, size, 2, rows)
+
+
+def hicolor_icons():
+    """The sizes the desktop's icon theme asks for; 64 x 64 is icon.png itself."""
+    os.makedirs("assets/icons", exist_ok=True)
+    for size in (16, 24, 32, 48, 128, 256):
+        sized_icon(size)
 
 
 # A 5 x 7 pixel font, just the letters of the name.
@@ -136,6 +182,11 @@ def clip():
 
 
 if __name__ == "__main__":
-    icon()
-    splash()
-    clip()
+    if sys.argv[1:] == ["icons"]:  # the icons alone, leaving the clip as it is
+        icon()
+        hicolor_icons()
+    else:
+        icon()
+        hicolor_icons()
+        splash()
+        clip()

@@ -195,7 +195,7 @@ QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QSt
 
 void QtDesktop::quit()
 {
-    QuitGame(m_programDir);
+    QuitGame(m_tempParent);
 }
 
 QRect QtDesktop::availableArea(const QWidget* window)

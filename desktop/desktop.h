@@ -42,11 +42,11 @@ public:
     virtual QRect availableArea(const QWidget* window) = 0;
 };
 
-// Qt's dialogs, and QuitGame in the program's directory.
+// Qt's dialogs, and QuitGame cleaning the Temp in tempParent.
 class QtDesktop : public Desktop
 {
 public:
-    explicit QtDesktop(QString programDir) : m_programDir(std::move(programDir)) {}
+    explicit QtDesktop(QString tempParent) : m_tempParent(std::move(tempParent)) {}
     std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override;
     MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
@@ -55,7 +55,7 @@ public:
     QRect availableArea(const QWidget* window) override;
 
 private:
-    QString m_programDir;
+    QString m_tempParent;
 };
 
 // Lists only the files the request allows in a Qt file dialog: regular files, and only those

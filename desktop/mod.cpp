@@ -68,14 +68,14 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-void DeleteTemp(const QString& programDir, const RemoveTempFile& removeFile)
+void DeleteTemp(const QString& folder, const RemoveTempFile& removeFile)
 {
-    const Fd program(
-        ::open(QFile::encodeName(programDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (program.get() < 0)
+    const Fd parent(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.get() < 0)
         return;
     // O_NOFOLLOW: a "Temp" that is a link (to a folder or a file) is not ours to clean.
-    Fd temp(::openat(program.get(), "Temp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd temp(::openat(parent.get(), "Temp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (temp.get() < 0)
         return;
     // Step 1: delete every file in it; nothing to delete counts as a failure.
@@ -95,14 +95,14 @@ void DeleteTemp(const QString& programDir, const RemoveTempFile& removeFile)
     struct stat cleaned;
     struct stat now;
     if (::fstat(temp.get(), &cleaned) != 0 ||
-        ::fstatat(program.get(), "Temp", &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(cleaned, now))
+        ::fstatat(parent.get(), "Temp", &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(cleaned, now))
         return;
-    ::unlinkat(program.get(), "Temp", AT_REMOVEDIR);
+    ::unlinkat(parent.get(), "Temp", AT_REMOVEDIR);
 }
 
-void QuitGame(const QString& programDir)
+void QuitGame(const QString& tempParent)
 {
-    DeleteTemp(programDir);
+    DeleteTemp(tempParent);
     std::fflush(nullptr);
     std::_Exit(0);
 }

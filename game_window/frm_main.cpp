@@ -50,8 +50,8 @@ constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
 
 } // namespace
 
-frmMain::frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent)
-    : QMainWindow(parent), m_desktop(desktop), m_programDir(std::move(programDir)),
+frmMain::frmMain(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent)
+    : QMainWindow(parent), m_desktop(desktop), m_dataDir(std::move(dataDir)),
       m_userName(defaultUser), m_saveWriter(defaultUser), m_resume(QString(), defaultUser),
       m_game(static_cast<Host&>(*this), seed, &m_saveWriter), m_baseFont(QApplication::font())
 {
@@ -300,7 +300,7 @@ std::optional<QString> frmMain::askForQuest()
 {
     QString folder = m_settings.questFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir(m_programDir).filePath(u"Quests"_s);
+        folder = QDir(m_dataDir).filePath(u"Quests"_s);
     const std::optional<QString> path = m_desktop.openFile(
         this, {questDialogTitle, questFilter, questSuffix, folder, QString(), QString()});
     if (!path || path->isEmpty())
@@ -369,7 +369,7 @@ FileDialogRequest frmMain::savedGameDialog(const QString& title) const
 {
     // Each user sees only the saved games named for them: "*." + UserName + ".qsv".
     return {title,     savedGamesFilter,
-            QString(), QDir(m_programDir).filePath(u"Quests"_s),
+            QString(), QDir(m_dataDir).filePath(u"Quests"_s),
             QString(), u"."_s + m_userName + u".qsv"_s};
 }
 

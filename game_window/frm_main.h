@@ -29,7 +29,7 @@ class frmMain : public QMainWindow, private Host
 {
     Q_OBJECT
 public:
-    frmMain(Desktop& desktop, QString programDir, quint32 seed, QWidget* parent = nullptr);
+    frmMain(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent = nullptr);
 
     // The load event: asks for the quest (again and again, or the program ends) and runs it
     // from its first line, all before the window is shown. A quest named on the command line
@@ -136,7 +136,7 @@ private:
     void rememberWhereItStands();
 
     Desktop& m_desktop;
-    QString m_programDir;
+    QString m_dataDir; // holds Quests: the program's folder, or its share folder when installed
     QString m_userName;
     SavedGameWriter m_saveWriter;
     ResumeStore m_resume; // outlives the game, which hands it every turn's state

@@ -17,6 +17,9 @@ packages=(
   libgtest-dev                      # tests
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
+  desktop-file-utils appstream shared-mime-info  # the installed desktop files are checked
+  dpkg-dev file fakeroot lintian    # the Debian package: its dependencies, then lintian
+  man-db                            # lintian reads the man pages through man
 )
 
 missing=()

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD SOURCE BUILT_RUNNER: installs BUILD into a temporary prefix and
+# checks what lands there; then copies the prefix elsewhere, removes the first one, and runs
+# the copy's programs from a folder outside the build.
+set -euo pipefail
+build=$1 source=$2 built_runner=$3
+id=org.tarnwick.Tarnwick
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+
+# Exactly these files, no more (a test program or a build file installed by mistake shows).
+expected=(
+  bin/tarnwick bin/tarnwick-check bin/tarnwick-run
+  share/applications/$id.desktop
+  share/doc/tarnwick/changelog.gz share/doc/tarnwick/copyright
+  share/man/man1/tarnwick-check.1.gz share/man/man1/tarnwick-run.1.gz
+  share/man/man6/tarnwick.6.gz
+  share/metainfo/$id.metainfo.xml
+  share/mime/packages/$id.xml
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
+done
+for data in "$source"/assets/Data/* "$source"/assets/Quests/*; do
+  expected+=(share/tarnwick/${data#"$source"/assets/})
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) \
+     <(cd "$scratch/prefix" && find . -type f -printf '%P\n' | sort) ||
+  fail "the installed files differ from the list (< expected, > installed)"
+(cd "$scratch/prefix" && find . -type l | grep .) && fail "links installed"
+
+# Each icon is as large as its folder says.
+for png in "$scratch"/prefix/share/icons/hicolor/*/apps/$id.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  file "$png" | grep -q "PNG image data, ${size/x/ x }," || fail "$png is not $size: $(file "$png")"
+done
+
+share=$scratch/prefix/share
+desktop-file-validate "$share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate"
+for page in "$share"/man/man*/*.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+
+# The file types: the desktop's MIME database built from the package names *.qst and *.qsv,
+# and the desktop entry opens the quest type.
+cp -r "$share/mime" "$scratch/mime"
+update-mime-database "$scratch/mime"
+grep -qx '50:application/x-tarnwick-quest:\*\.qst' "$scratch/mime/globs2" || fail "no *.qst glob"
+grep -qx '50:application/x-tarnwick-save:\*\.qsv' "$scratch/mime/globs2" || fail "no *.qsv glob"
+grep -qx 'MimeType=application/x-tarnwick-quest;' "$share/applications/$id.desktop" ||
+  fail "the desktop entry does not open quests"
+grep -qx 'Exec=tarnwick %f' "$share/applications/$id.desktop" || fail "Exec"
+
+# Screenshots: https addresses of pictures that are in docs/.
+shots=$(grep -o '<image>[^<]*</image>' "$share/metainfo/$id.metainfo.xml" | sed 's/<[^>]*>//g')
+[ -n "$shots" ] || fail "no screenshots"
+for url in $shots; do
+  case $url in https://*) ;; *) fail "not https: $url" ;; esac
+  [ -f "$source/docs/$(basename "$url")" ] || fail "no docs/$(basename "$url") for $url"
+done
+
+# Installed programs name no build folder to load their libraries from.
+for program in "$scratch"/prefix/bin/*; do
+  ! readelf -d "$program" | grep -E 'R(UN)?PATH' | grep -qF "$build" || fail "$program: RPATH"
+done
+
+# A copy of the prefix elsewhere, the first one gone, run from a folder outside the build.
+mkdir "$scratch/elsewhere" "$scratch/cwd"
+cp -a "$scratch/prefix/." "$scratch/elsewhere/"
+rm -rf "$scratch/prefix"
+cd "$scratch/cwd"
+copy=$scratch/elsewhere
+quest=$copy/share/tarnwick/Quests/Storozhka.qst
+"$copy/bin/tarnwick" --version | grep -qx ' Tarnwick v1.01' || fail "tarnwick --version"
+"$copy/bin/tarnwick-check" "$quest" >/dev/null || fail "tarnwick-check on the sample quest"
+installed=$("$copy/bin/tarnwick-run" --seed 7 "$quest" --press 0) || fail "tarnwick-run"
+built=$("$built_runner" --seed 7 "$quest" --press 0)
+[ "$installed" = "$built" ] || fail "the installed runner plays otherwise than the built one"
+grep -q '"text": "[^"]' <<<"$installed" || fail "the sample quest printed nothing: $installed"
+# The installed player finds its data in ../share/tarnwick: it gets as far as the login
+# window, which writes the user store, without a word about missing files. The player alone,
+# away from its data, says where it looked. Each runs until it shows which, then is stopped.
+missing='Не найдены файлы программы'
+player_until() { # PROGRAM STDERR CONDITION...: run PROGRAM until CONDITION holds (20 s at most)
+  local program=$1 err=$2
+  shift 2
+  HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
+    QT_QPA_PLATFORM=offscreen "$program" --no-intro >/dev/null 2>"$err" &
+  local pid=$!
+  for _ in $(seq 100); do
+    "$@" && break
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" || true
+}
+store=$scratch/home/.config/Tarnwick/Tarnwick.ini
+player_until "$copy/bin/tarnwick" "$scratch/installed.err" test -f "$store"
+[ -f "$store" ] || fail "the installed player did not reach the login window: $(cat "$scratch/installed.err")"
+! grep -q "$missing" "$scratch/installed.err" || fail "the installed player missed its data"
+mkdir "$scratch/lonely"
+cp "$copy/bin/tarnwick" "$scratch/lonely/"
+player_until "$scratch/lonely/tarnwick" "$scratch/lonely.err" grep -q "$missing" "$scratch/lonely.err"
+grep -q "$missing" "$scratch/lonely.err" || fail "the lonely player did not say what it missed"
+grep -qxF "$scratch/lonely" "$scratch/lonely.err" || fail "$(cat "$scratch/lonely.err")"
+grep -qxF "$scratch/share/tarnwick" "$scratch/lonely.err" || fail "$(cat "$scratch/lonely.err")"
+
+echo "installed tree, desktop files and the installed runner: all as expected"
