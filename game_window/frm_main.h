@@ -157,6 +157,7 @@ private:
     QAction* m_zoomReset = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;
+    QList<InventoryRow> m_rowsTold; // the inventory as the end of the last turn left it
 };
 
 } // namespace tarnwick
