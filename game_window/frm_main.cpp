@@ -111,6 +111,7 @@ void frmMain::buildControls()
     m_icon->setScaledContents(true);
     m_icon->setVisible(false);
     offerToScreenReader(m_icon, false); // decoration: nothing to read
+    m_announcer = new Announcer(inner);
 
     setTabOrder(txtText, lstItems);
     setTabOrder(lstItems, btnUse[0]);
@@ -457,9 +458,20 @@ void frmMain::turnEnded()
         m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
                                  u"он зациклился."_s.arg(what),
                                  stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
-    lstItems->setAccessibleDescription(inventoryChange(m_rowsTold, m_game.state().rows()));
+    tellTurn();
+}
+
+void frmMain::tellTurn()
+{
+    // The focus first: a screen reader then says the announcement over the choice's name,
+    // not the other way round.
+    const QString change = inventoryChange(m_rowsTold, m_game.state().rows());
     m_rowsTold = m_game.state().rows();
+    lstItems->setAccessibleDescription(change);
     focusFirstChoice();
+    const QString said = (txtText->toPlainText().trimmed() + u' ' + change).trimmed();
+    if (!said.isEmpty())
+        m_announcer->announce(said);
 }
 
 void frmMain::focusFirstChoice()

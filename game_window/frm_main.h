@@ -2,6 +2,7 @@
 // and clicks into runs of the game; it holds no quest logic.
 #pragma once
 
+#include "announcer.h"
 #include "desktop.h"
 #include "game.h"
 #include "reader_settings.h"
@@ -111,6 +112,7 @@ private:
     void drawRecentQuests();
     void drawViewMenu();
     void focusFirstChoice();
+    void tellTurn();
     std::optional<QString> askForQuest();
     std::optional<QString> askForSavedGame();
     void openRecentQuest(const QString& path);
@@ -150,7 +152,8 @@ private:
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;
     std::array<QPushButton*, buttonCount> btnUse{};
-    QLabel* m_icon = nullptr; // "Image1": the icon, shown while the window is tall
+    QLabel* m_icon = nullptr;         // "Image1": the icon, shown while the window is tall
+    Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
     QMenu* m_recent = nullptr;
     QAction* m_zoomIn = nullptr;
     QAction* m_zoomOut = nullptr;

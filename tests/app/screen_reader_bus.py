@@ -102,6 +102,12 @@ def events_of(kind, name):
     return [e for e in events if e[0].startswith(kind) and e[2].strip() == name]
 
 
+def announced():
+    """What came up as notifications, which screen readers say wherever the focus is."""
+    return [e[2] for e in events
+            if e[0] == "object:state-changed:showing" and e[1] == "notification"]
+
+
 def check_names(root, table, where):
     """Each (role, name, description) of the table is a control of root; None: any."""
     for role, name, description in table:
@@ -186,6 +192,8 @@ def go_inside(game, text):
     check(choices(game) == ["Взять фонарь", "Подняться на чердак", "Выйти к мосту"],
           f"the hall offers {choices(game)}")
     check(events_of("focus:", "Взять фонарь"), "the focus is not told on the first choice")
+    check(any(a.startswith("В сторожке пахнет сырой золой.") for a in announced()),
+          f"the new text is not announced: {announced()}")
 
 
 def take_the_lamp(game, text):
@@ -203,12 +211,14 @@ def take_the_lamp(game, text):
           f"the inventory tells {inventory.description!r}")
     check(events_of("object:property-change:accessible-description", "Инвентарь"),
           "the change of the inventory is not told")
+    check(any(a.startswith("Ты берёшь фонарь.") and a.endswith("Получено: фонарь, 1 шт.")
+              for a in announced()), f"the turn is not announced: {announced()}")
 
 
 def main():
     program, quest = sys.argv[1], sys.argv[2]
     for kind in ("object:text-changed:insert", "object:property-change:accessible-description",
-                 "focus:"):
+                 "focus:", "object:state-changed:showing"):
         pyatspi.Registry.registerEventListener(record, kind)
     player = subprocess.Popen([program, "--no-intro", quest])
     try:

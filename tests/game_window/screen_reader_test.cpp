@@ -144,7 +144,7 @@ TEST_F(ScreenReaderTest, FreeSlotsAndThePictureAreLeftOutAndTheRestIsWhole)
 
     button(0)->click(); // none at all
     EXPECT_EQ(choicesRead(), QStringList());
-    EXPECT_EQ(panel->childCount(), 2); // the text and the inventory
+    EXPECT_EQ(panel->childCount(), 3); // the text, the inventory and the announcement
 }
 
 TEST_F(ScreenReaderTest, TabSkipsTheFreeSlots)
@@ -167,6 +167,11 @@ TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysW
     QTest::keyClick(button(0), Qt::Key_2); // the second choice, from the keyboard
     EXPECT_EQ(QApplication::focusWidget(), button(0));
     EXPECT_EQ(inventory->accessibleDescription(), u"Получено: ключ, 2 шт."_s);
+    // Announced as a notification: the new text, then what the inventory gained.
+    QAccessibleInterface* announcement =
+        QAccessible::queryAccessibleInterface(child<QWidget>(u"announcer"_s));
+    EXPECT_EQ(announcement->role(), QAccessible::Notification);
+    EXPECT_EQ(announcement->text(QAccessible::Name), u"Семь дорог Получено: ключ, 2 шт."_s);
 
     button(0)->click(); // loses it; no choice is left, the focus is on the text
     EXPECT_EQ(inventory->accessibleDescription(), u"Потеряно: ключ, 2 шт."_s);
@@ -174,6 +179,7 @@ TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysW
 
     window->mFileNewgame_Click(); // nothing gained or lost: nothing is said of the inventory
     EXPECT_EQ(inventory->accessibleDescription(), QString());
+    EXPECT_EQ(announcement->text(QAccessible::Name), u"Развилка"_s);
     EXPECT_EQ(QApplication::focusWidget(), button(0));
 }
 
