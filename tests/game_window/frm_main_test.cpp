@@ -1,5 +1,6 @@
 // The game window on the offscreen platform, its dialogs answered from a script.
 #include "frm_main.h"
+#include "named_child.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -60,9 +61,7 @@ protected:
     }
     template <typename W> W* child(const QString& name) const
     {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return namedChild<W>(*window, name);
     }
     QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
     QString text() const { return child<QPlainTextEdit>(u"txtText"_s)->toPlainText(); }

@@ -3,6 +3,7 @@
 // the recent list.
 #include "frm_about.h"
 #include "frm_main.h"
+#include "named_child.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -42,9 +43,7 @@ protected:
     }
     template <typename W> W* child(const QString& name) const
     {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return namedChild<W>(*window, name);
     }
     QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
     QString text() const { return child<QPlainTextEdit>(u"txtText"_s)->toPlainText(); }

@@ -3,12 +3,14 @@
 #include "accessible_tree.h"
 #include "frm_main.h"
 #include "inventory_change.h"
+#include "named_child.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -67,9 +69,7 @@ protected:
     }
     template <typename W> W* child(const QString& name) const
     {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return namedChild<W>(*window, name);
     }
     QPushButton* button(int i) const { return child<QPushButton>(u"btnUse%1"_s.arg(i)); }
     QStringList choicesRead() const
@@ -155,6 +155,22 @@ TEST_F(ScreenReaderTest, TabSkipsTheFreeSlots)
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"txtText"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), button(1));
+}
+
+TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
+{
+    openShown();
+    QMenuBar* bar = window->menuBar();
+    QTest::keyPress(button(0), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(button(0), Qt::Key_Alt);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    QStringList reached{bar->activeAction()->text()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(bar, Qt::Key_Right);
+        reached << bar->activeAction()->text();
+    }
+    EXPECT_EQ(reached, (QStringList{u"Файл"_s, u"Вид"_s, u"Пользователи"_s, u"Помощь"_s}));
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysWhatChanged)
