@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 namespace tarnwick {
 
@@ -469,9 +470,31 @@ void frmMain::tellTurn()
     m_rowsTold = m_game.state().rows();
     lstItems->setAccessibleDescription(change);
     focusFirstChoice();
-    const QString said = (txtText->toPlainText().trimmed() + u' ' + change).trimmed();
+    announceScreen(change);
+}
+
+void frmMain::announceScreen(const QString& inventoryChange)
+{
+    const QString said = (txtText->toPlainText().trimmed() + u' ' + inventoryChange).trimmed();
     if (!said.isEmpty())
         m_announcer->announce(said);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_announceWhenActive = true; // what the turn said while the window was hidden was lost
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_announceWhenActive)
+        return;
+    m_announceWhenActive = false;
+    // After the screen reader has been told of the window and its focus, which it says
+    // first; the text is said after them.
+    QTimer::singleShot(0, this, [this] { announceScreen(QString()); });
 }
 
 void frmMain::focusFirstChoice()

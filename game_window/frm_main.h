@@ -91,6 +91,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +115,7 @@ private:
     void drawViewMenu();
     void focusFirstChoice();
     void tellTurn();
+    void announceScreen(const QString& inventoryChange);
     std::optional<QString> askForQuest();
     std::optional<QString> askForSavedGame();
     void openRecentQuest(const QString& path);
@@ -137,6 +140,7 @@ private:
 
     ReaderSettings m_settings;
     bool m_started = false; // the first quest has run
+    bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
     QFont m_baseFont;       // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;

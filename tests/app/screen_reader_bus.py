@@ -41,6 +41,8 @@ def wait_for(what, find, seconds=20):
         if found:
             return found
         pump(0.2)
+    for event in events[-40:]:  # what did come, to tell why
+        print("  event:", event[:3], flush=True)
     raise SystemExit(f"FAILED: {what} did not come within {seconds} s")
 
 
@@ -102,10 +104,19 @@ def events_of(kind, name):
     return [e for e in events if e[0].startswith(kind) and e[2].strip() == name]
 
 
-def announced():
-    """What came up as notifications, which screen readers say wherever the focus is."""
-    return [e[2] for e in events
+def announced(since=0):
+    """What came up as notifications (from the event at since on), which screen readers say
+    wherever the focus is."""
+    return [e[2] for e in events[since:]
             if e[0] == "object:state-changed:showing" and e[1] == "notification"]
+
+
+def activated(title):
+    """Where in the events the window of that title became the active one, or None."""
+    for i, e in enumerate(events):
+        if e[0] == "window:activate" and e[2] == title:
+            return i
+    return None
 
 
 def check_names(root, table, where):
@@ -167,6 +178,10 @@ def log_in():
 def first_screen(game):
     text = find(game, "text", "Текст")
     wait_for("the first text", lambda: "Ночь." in text_of(text))
+    # Said once the window is there: what was said while it was hidden is lost.
+    shown = wait_for("the game window active", lambda: activated(GAME))
+    wait_for("the first text announced in the window",
+             lambda: any(a.startswith("Ночь. Дождь стучит") for a in announced(shown)))
     check(text_of(text).startswith("Ночь. Дождь стучит по крыше"), "the first text reads")
     check_names(game, GAME_CONTROLS, "game")
     check(choices(game) == ["Войти внутрь", "Пойти к мосту"],
@@ -218,7 +233,7 @@ def take_the_lamp(game, text):
 def main():
     program, quest = sys.argv[1], sys.argv[2]
     for kind in ("object:text-changed:insert", "object:property-change:accessible-description",
-                 "focus:", "object:state-changed:showing"):
+                 "focus:", "object:state-changed:showing", "window:activate"):
         pyatspi.Registry.registerEventListener(record, kind)
     player = subprocess.Popen([program, "--no-intro", quest])
     try:
