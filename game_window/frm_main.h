@@ -139,9 +139,9 @@ private:
     Game m_game;
 
     ReaderSettings m_settings;
-    bool m_started = false; // the first quest has run
+    bool m_started = false;            // the first quest has run
     bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
-    QFont m_baseFont;       // the interface font at 100 %
+    QFont m_baseFont;                  // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
     mutable QMargins m_frame; // the window manager's frame, as last seen
