@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
@@ -95,13 +96,16 @@ int main(int argc, char* argv[])
     windows.setStartQuest(line->quest);
 
     // Opening the intro is the whole start; it leads to the login window, once.
-    Intro intro(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
-    QObject::connect(&intro, &Intro::left, &intro, [&windows] { windows.openLogin(); });
+    // Made only when it is shown: a screen reader must not find a window that never comes.
+    std::unique_ptr<Intro> intro;
     if (line->noIntro) {
         windows.openLogin();
     } else {
-        centreOnScreen(intro);
-        intro.show();
+        intro = std::make_unique<Intro>(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
+        QObject::connect(intro.get(), &Intro::left, intro.get(),
+                         [&windows] { windows.openLogin(); });
+        centreOnScreen(*intro);
+        intro->show();
     }
     app.exec();
     QuitGame(tempParent);

@@ -14,16 +14,31 @@ void centreOnScreen(QWidget& window)
         window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
+namespace {
+
+// The window the reader's step leads to takes the keyboard. A window manager may not give it
+// by itself when the step came without a key or a click of its own (a screen reader pressing
+// the button), and the reader would be left with no window to type in.
+void showActive(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
 PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir,
                              quint32 seed)
     : m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
 {
     QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
-    QObject::connect(&m_login, &frmNik::backToGame, &m_game, &QWidget::show);
-    QObject::connect(&m_game, &frmMain::otherUserRequested, &m_login, &QWidget::show);
-    QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, &QWidget::show);
-    QObject::connect(&m_about, &frmAbout::back, &m_game, &QWidget::show);
+    QObject::connect(&m_login, &frmNik::backToGame, &m_game, [this] { showActive(m_game); });
+    QObject::connect(&m_game, &frmMain::otherUserRequested, &m_login,
+                     [this] { showActive(m_login); });
+    QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, [this] { showActive(m_about); });
+    QObject::connect(&m_about, &frmAbout::back, &m_game, [this] { showActive(m_game); });
     QObject::connect(&m_game, &frmMain::settingsChanged, &m_game, [this] {
         // Not kept (a store that cannot be written) is no reason to stop the reader.
         [[maybe_unused]] const Result<void> kept =
@@ -52,7 +67,7 @@ void PlayerWindows::loggedIn(const QString& name)
         m_login.setGameToGoBackTo(true);
     }
     m_game.placeOnScreen();
-    m_game.show();
+    showActive(m_game);
 }
 
 } // namespace tarnwick

@@ -3,6 +3,7 @@
 #include "frm_main.h"
 
 #include "choice_caption.h"
+#include "screen_reader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -79,7 +80,8 @@ void frmMain::place(QWidget* widget, const QRect& twips)
 
 void frmMain::buildControls()
 {
-    auto* inner = new QWidget(this);
+    auto* inner = new QWidget;
+    leaveOutUnoffered(inner); // the free choice slots and the picture
     setCentralWidget(inner);
 
     txtText = new QPlainTextEdit(inner);
@@ -91,11 +93,14 @@ void frmMain::buildControls()
     txtText->viewport()->setCursor(Qt::ArrowCursor);
     txtText->setPlainText(u"Text1\n"_s);
     txtText->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
+    txtText->setAccessibleName(u"Текст"_s);
+    txtText->setAccessibleDescription(u"Текст квеста"_s);
 
     lstItems = new QListWidget(inner);
     lstItems->setObjectName(u"lstItems"_s);
     place(lstItems, QRect(5160, 120, 1695, 2400));
     lstItems->setSortingEnabled(false);
+    lstItems->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
 
     buildChoices(inner);
 
@@ -105,12 +110,24 @@ void frmMain::buildControls()
     m_icon->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
     m_icon->setScaledContents(true);
     m_icon->setVisible(false);
+    offerToScreenReader(m_icon, false); // decoration: nothing to read
+    m_announcer = new Announcer(inner);
 
     setTabOrder(txtText, lstItems);
     setTabOrder(lstItems, btnUse[0]);
     for (int i = 1; i < buttonCount; ++i)
         setTabOrder(btnUse[i - 1], btnUse[i]);
 }
+
+namespace {
+
+// The digit row of the keyboard, left to right, presses the choices in order.
+constexpr Qt::Key choiceKeys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
+                                             Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
+                                             Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
+constexpr char16_t choiceKeyNames[] = u"1234567890-=";
+
+} // namespace
 
 void frmMain::buildChoices(QWidget* inner)
 {
@@ -120,6 +137,7 @@ void frmMain::buildChoices(QWidget* inner)
         place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
+        button->setAccessibleDescription(u"Клавиша %1"_s.arg(QChar(choiceKeyNames[i])));
         connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
         btnUse[i] = button;
     }
@@ -227,12 +245,8 @@ void frmMain::buildViewMenu()
 
 void frmMain::buildChoiceKeys()
 {
-    // The digit row of the keyboard, left to right, presses the choices in order.
-    constexpr Qt::Key keys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
-                                           Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
-                                           Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
     for (int i = 0; i < buttonCount; ++i) {
-        auto* key = new QShortcut(QKeySequence(keys[i]), this);
+        auto* key = new QShortcut(QKeySequence(choiceKeys[i]), this);
         key->setObjectName(u"choiceKey%1"_s.arg(i));
         key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
         connect(key, &QShortcut::activated, this, [this, i] { btnUse_Click(i); });
@@ -466,20 +480,7 @@ void frmMain::turnEnded()
         m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
                                  u"он зациклился."_s.arg(what),
                                  stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
-    focusFirstChoice();
-}
-
-void frmMain::focusFirstChoice()
-{
-    // The slot that had the focus may hold another choice now, or none: Enter must never
-    // press something the reader did not aim at.
-    for (QPushButton* button : btnUse) {
-        if (button->isEnabled()) {
-            button->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    txtText->setFocus(Qt::OtherFocusReason);
+    tellTurn();
 }
 
 MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
@@ -510,7 +511,7 @@ void frmMain::render()
     QString text = state.screenText;
     text.replace(u"\r\n"_s, u"\n"_s);
     if (txtText->toPlainText() != text)
-        txtText->setPlainText(text);
+        txtText->setPlainText(text); // Qt tells a screen reader the old text went, the new came
     drawRows();
     drawChoices();
     m_icon->setVisible(state.height == tallHeight);
@@ -571,9 +572,15 @@ void frmMain::drawChoices()
         button->setFont(shown.font);
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
         button->setToolTip(shown.cut ? b.caption : QString());
-        button->setAccessibleName(b.caption); // whole, however it is shown
+        // Whole, however it is shown. A free slot is left out of what a screen reader
+        // reads, as Tab leaves it out: its placeholder caption means nothing.
+        // Told only when it changes: a screen reader hears of a new caption, not of a redraw.
+        if (const QString name = b.enabled ? b.caption : QString();
+            button->accessibleName() != name)
+            button->setAccessibleName(name);
         button->setProperty("tag", b.tag);
         button->setEnabled(b.enabled);
+        offerToScreenReader(button, b.enabled);
     }
 }
 

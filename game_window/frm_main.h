@@ -2,6 +2,7 @@
 // and clicks into runs of the game; it holds no quest logic.
 #pragma once
 
+#include "announcer.h"
 #include "desktop.h"
 #include "game.h"
 #include "reader_settings.h"
@@ -97,6 +98,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +121,8 @@ private:
     void drawRecentQuests();
     void drawViewMenu();
     void focusFirstChoice();
+    void tellTurn();
+    void announceScreen(const QString& inventoryChange);
     std::optional<QString> askForQuest();
     std::optional<QString> askToResume(const QString& questPath);
     std::optional<QString> askForSavedGame();
@@ -143,8 +148,9 @@ private:
     Game m_game;
 
     ReaderSettings m_settings;
-    bool m_started = false; // the first quest has run
-    QFont m_baseFont;       // the interface font at 100 %
+    bool m_started = false;            // the first quest has run
+    bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
+    QFont m_baseFont;                  // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
     mutable QMargins m_frame; // the window manager's frame, as last seen
@@ -159,7 +165,8 @@ private:
     QPlainTextEdit* txtText = nullptr;
     QListWidget* lstItems = nullptr;
     std::array<QPushButton*, buttonCount> btnUse{};
-    QLabel* m_icon = nullptr; // "Image1": the icon, shown while the window is tall
+    QLabel* m_icon = nullptr;         // "Image1": the icon, shown while the window is tall
+    Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
     QMenu* m_recent = nullptr;
     QAction* m_zoomIn = nullptr;
     QAction* m_zoomOut = nullptr;
@@ -167,6 +174,7 @@ private:
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;
     QAction* m_resumeOption = nullptr;
+    QList<InventoryRow> m_rowsTold; // the inventory as the end of the last turn left it
 };
 
 } // namespace tarnwick

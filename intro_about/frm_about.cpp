@@ -24,6 +24,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
     notice->setObjectName(u"Text1"_s);
     notice->setGeometry(twipRect(120, 120, 1455, 2055));
     notice->setPlainText(u"Tarnwick v1.01\nТекстовые\nквесты\n© Velmora"_s);
+    notice->setAccessibleName(u"О программе"_s);
     m_notice = notice;
     colourNotice();
 
@@ -31,6 +32,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent)
     back->setObjectName(u"Command1"_s);
     back->setGeometry(twipRect(120, 2280, 1455, 375));
     back->setAutoDefault(true); // Enter presses it when it has the focus
+    back->setAccessibleDescription(u"Вернуться к игре"_s);
     connect(back, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 }
 

@@ -1,6 +1,7 @@
 // intro.cpp: the intro window, its bar and its clip.
 #include "intro.h"
 
+#include "screen_reader.h"
 #include "twips.h"
 #include "x11_window.h"
 
@@ -45,7 +46,11 @@ void ColourBar::paintEvent(QPaintEvent*)
 
 Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(std::move(clipPath))
 {
+    leaveOutUnoffered(this); // the picture and the bar are decoration
     setObjectName(u"Intro"_s);
+    setAccessibleName(u"Заставка Tarnwick"_s);
+    setFocusPolicy(Qt::StrongFocus); // the keys reach the window while the clip plays
+    setAccessibleDescription(u"Нажмите любую клавишу, чтобы продолжить"_s);
     // No frame, no caption bar, not in the taskbar.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     resize(px(4815), px(3645));
@@ -54,13 +59,17 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     m_splash->setObjectName(u"Image1"_s);
     m_splash->setGeometry(twipRect(0, 0, 4800, 3600));
     m_splash->setPixmap(QPixmap(u":/tarnwick/splash.png"_s)); // at its own size
+    offerToScreenReader(m_splash, false);
 
     m_bar = new ColourBar(this);
     m_bar->setObjectName(u"Picture1"_s);
     m_bar->setGeometry(twipRect(0, 3360, 4815, 255));
+    offerToScreenReader(m_bar, false);
 
     m_clip = new QVideoWidget(this);
     m_clip->setObjectName(u"OLE1"_s);
+    m_clip->setAccessibleName(u"Вступительный ролик"_s);
+    m_clip->setAccessibleDescription(u"Нажмите любую клавишу, чтобы продолжить"_s);
     m_clip->setGeometry(twipRect(0, 0, 4815, 3615));
     QPalette black = m_clip->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -128,6 +137,8 @@ void Intro::Timer2_Timer()
     m_clip->resize(inner.width(), qRound(inner.height() * 1.1)); // the lower tenth lies beyond
     m_clip->show();
     qApp->installEventFilter(this); // the clip's own surface gets the mouse, not m_clip
+    activateWindow();               // the keys lead on too, without a mouse
+    setFocus(Qt::OtherFocusReason);
     if (m_player)
         m_player->play();
     m_barTimer.stop();
@@ -146,6 +157,11 @@ bool Intro::clipShown() const
 
 bool Intro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && clipShown() && isVisible()) {
+        // Any key leads on, as the mouse does: a reader without a mouse gets on too.
+        OLE1_MouseMove();
+        return true; // the key is not handed on to the login window
+    }
     if (event->type() == QEvent::MouseMove && clipShown() && isVisible()) {
         // Movement over the clip, wherever the platform delivers it: the container, the
         // video surface inside it, or the window around them.

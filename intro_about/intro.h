@@ -1,6 +1,6 @@
 // intro.h: Intro, the start of the program: the splash picture with a colour bar growing
 // along its bottom edge, then the intro clip across the screen; the first mouse movement
-// over the clip leads on to the login window.
+// over the clip, or any key, leads on to the login window.
 #pragma once
 
 #include <QColor>

@@ -14,6 +14,7 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav  # the intro clip
   xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
   openbox                           # a window manager for the windows tried under Xvfb
+  dbus at-spi2-core python3-pyatspi # the game played through the accessibility bus
   libgtest-dev                      # tests
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)

@@ -2,10 +2,12 @@
 #include "frm_nik.h"
 
 #include "new_nik.h"
+#include "screen_reader.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -16,6 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
     : QDialog(parent), m_login(store), m_desktop(desktop)
 {
+    leaveOutUnoffered(this); // the list of password hashes is never read out
     setObjectName(u"frmNik"_s);
     setWindowTitle(u"Идентификация имени пользователя"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
@@ -24,24 +27,38 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
     cNik = new QComboBox(this); // pick a row; nothing can be typed
     cNik->setObjectName(u"cNik"_s);
     cNik->setGeometry(twipRect(120, 120, 4215, 315));
+    // Qt reads a drop-down list by the label that names it, not by its own accessible name;
+    // the window has no room for one, so the label is read and never shown.
+    auto* cNikLabel = new QLabel(u"Имя пользователя"_s, this);
+    cNikLabel->setObjectName(u"cNikLabel"_s);
+    cNikLabel->setBuddy(cNik);
+    cNikLabel->hide();
+    offerToScreenReader(cNikLabel, false); // read through the list it names
+    cNik->setAccessibleName(cNikLabel->text());
     const auto button = [this](const QString& name, const QString& text, QRect geometry,
-                               void (frmNik::*slot)()) {
+                               void (frmNik::*slot)(), const QString& description) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
+        b->setAccessibleDescription(description);
         b->setStyleSheet(u"padding: 0px 1px"_s); // the captions fill their narrow buttons
         b->setGeometry(geometry);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    QPushButton* ok = button(u"Ok"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &frmNik::Ok_Click);
+    QPushButton* ok = button(u"Ok"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &frmNik::Ok_Click,
+                             u"Войти под выбранным именем"_s);
     ok->setDefault(true); // Enter logs in
-    button(u"New"_s, u"Новое имя"_s, twipRect(840, 600, 1095, 375), &frmNik::New_Click);
-    button(u"Deln"_s, u"Удаление имени"_s, twipRect(2040, 600, 1455, 375), &frmNik::Deln_Click);
-    button(u"Quit"_s, u"Выход"_s, twipRect(3600, 600, 735, 375), &frmNik::Quit_Click);
+    button(u"New"_s, u"Новое имя"_s, twipRect(840, 600, 1095, 375), &frmNik::New_Click,
+           u"Создать нового пользователя"_s);
+    button(u"Deln"_s, u"Удаление имени"_s, twipRect(2040, 600, 1455, 375), &frmNik::Deln_Click,
+           u"Удалить выбранное имя"_s);
+    button(u"Quit"_s, u"Выход"_s, twipRect(3600, 600, 735, 375), &frmNik::Quit_Click,
+           u"Завершить программу"_s);
     Pass = new QListWidget(this);
     Pass->setObjectName(u"Pass"_s);
     Pass->setGeometry(twipRect(120, 720, 255, 255));
     Pass->hide();
+    offerToScreenReader(Pass, false);
 
     m_newNik = new NewNik(m_login, desktop, *this);
 }

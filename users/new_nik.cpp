@@ -30,12 +30,16 @@ NewNik::NewNik(Login& rules, Desktop& desktop, frmNik& login)
 
 void NewNik::buildFields()
 {
-    const auto label = [this](const QString& name, const QString& text, QRect geometry) {
+    const auto label = [this](const QString& name, const QString& text, QRect geometry,
+                              QLineEdit* field) {
         auto* l = new QLabel(text, this);
+        l->setBuddy(field);
+        field->setAccessibleName(text); // the field is read by its label
         l->setObjectName(name);
         l->setGeometry(geometry);
         l->setWordWrap(true); // "Повторение пароля" takes two lines, as laid out
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
     };
     const auto field = [this](const QString& name, QRect geometry, bool password) {
         auto* f = new QLineEdit(this);
@@ -49,12 +53,13 @@ void NewNik::buildFields()
         connect(f, &QLineEdit::textChanged, this, &NewNik::Form_KeyUp);
         return f;
     };
-    label(u"Label1"_s, u"Имя"_s, twipRect(120, 120, 1335, 255));
     m_name = field(u"Text1"_s, twipRect(1560, 120, 4215, 285), false);
-    label(u"Label2"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255));
     m_password = field(u"Text2"_s, twipRect(1560, 600, 4215, 285), true);
-    label(u"Label3"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375));
     m_passwordAgain = field(u"Text3"_s, twipRect(1560, 1080, 4215, 285), true);
+    label(u"Label1"_s, u"Имя"_s, twipRect(120, 120, 1335, 255), m_name);
+    label(u"Label2"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255), m_password);
+    label(u"Label3"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375), m_passwordAgain);
+    m_passwordAgain->setAccessibleDescription(u"Пароль ещё раз, как в поле «Пароль»"_s);
 }
 
 QPushButton* NewNik::buildButtons()
@@ -63,11 +68,14 @@ QPushButton* NewNik::buildButtons()
     m_ok->setObjectName(u"Ok"_s);
     m_ok->setGeometry(twipRect(120, 1560, 2775, 375));
     m_ok->setEnabled(false);
+    m_ok->setAccessibleDescription(
+        u"Создать имя; доступно, когда имя новое и оба пароля совпадают"_s);
     m_ok->installEventFilter(this);
     connect(m_ok, &QPushButton::clicked, this, &NewNik::Ok_Click);
     auto* canc = new QPushButton(u"Отмена"_s, this);
     canc->setObjectName(u"Canc"_s);
     canc->setGeometry(twipRect(3000, 1560, 2775, 375));
+    canc->setAccessibleDescription(u"Вернуться к выбору имени"_s);
     canc->installEventFilter(this);
     connect(canc, &QPushButton::clicked, this, &NewNik::Canc_Click);
     setTabOrder(m_ok, canc);

@@ -1,5 +1,6 @@
 // The intro's bar and its switch to the clip, the way on to the login window, and the About
 // window's round trip, on the offscreen platform.
+#include "accessible_tree.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "intro.h"
@@ -84,6 +85,44 @@ TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
     moveMouseOver(clip);
     EXPECT_TRUE(ledOn);
     EXPECT_FALSE(intro.isVisible());
+}
+
+TEST(Intro, AnyKeyLeadsOnOnceTheClipPlays)
+{
+    Intro intro(u"/nonexistent/Intro.avi"_s);
+    intro.stopTimers();
+    intro.show();
+    bool ledOn = false;
+    QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
+    intro.Timer1_Timer();
+    intro.Timer2_Timer();
+    QTest::keyClick(&intro, Qt::Key_Space); // as the mouse, nothing while the bar grows
+    EXPECT_FALSE(ledOn);
+    while (!intro.clipShown())
+        intro.Timer2_Timer();
+    QTest::keyClick(&intro, Qt::Key_Shift); // any key at all
+    EXPECT_TRUE(ledOn);
+    EXPECT_FALSE(intro.isVisible());
+}
+
+TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
+{
+    Intro intro(u"/nonexistent/Intro.avi"_s);
+    intro.stopTimers();
+    const QList<Accessible> tree = accessibleTree(&intro);
+    ASSERT_FALSE(tree.isEmpty());
+    EXPECT_EQ(tree.first().name, u"Заставка Tarnwick"_s);
+    EXPECT_EQ(tree.first().description, u"Нажмите любую клавишу, чтобы продолжить"_s);
+    EXPECT_TRUE(contains(tree, intro.findChild<QVideoWidget*>(u"OLE1"_s)));
+    EXPECT_FALSE(contains(tree, intro.findChild<QLabel*>(u"Image1"_s)));
+    EXPECT_FALSE(contains(tree, intro.findChild<QWidget*>(u"Picture1"_s)));
+
+    frmAbout about;
+    auto* notice = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"Text1"_s));
+    EXPECT_EQ(notice->text(QAccessible::Name), u"О программе"_s);
+    auto* back = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"Command1"_s));
+    EXPECT_EQ(back->text(QAccessible::Name), u"Выход"_s);
+    EXPECT_EQ(back->text(QAccessible::Description), u"Вернуться к игре"_s);
 }
 
 TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The intro under a real X server (Xvfb): the bar completes, the clip plays across the
-# screen, and a mouse movement over the video surface opens the login window.
-# Usage: intro_under_x.sh PATH_TO_tarnwick
+# screen, and a mouse movement over the video surface (or, with "key", a key pressed with the
+# mouse standing still) opens the login window.
+# Usage: intro_under_x.sh PATH_TO_tarnwick [mouse|key]
 set -u
 program="$1"
+way="${2:-mouse}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # never the real user list
@@ -13,11 +15,15 @@ export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$1" >"$2/log" 2>&1 &
   pid=$!
-  # Keep moving the mouse until the login window is there: however slowly the program
-  # starts, the movement that counts is the first one over the playing clip.
+  # Keep moving the mouse (or pressing a key) until the login window is there: however
+  # slowly the program starts, what counts is the first one while the clip plays.
   found=1
   for i in $(seq 1 100); do
-    xdotool mousemove $((300 + (i % 2) * 40)) 300
+    if [ "$3" = key ]; then
+      xdotool key space
+    else
+      xdotool mousemove $((300 + (i % 2) * 40)) 300
+    fi
     sleep 0.3
     if xdotool search --name "Идентификация имени пользователя" >/dev/null 2>&1; then
       found=0
@@ -26,8 +32,8 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   done
   kill "$pid" 2>/dev/null
   if [ "$found" -ne 0 ]; then
-    echo "the login window did not open after the mouse moved over the clip"
+    echo "the login window did not open after the $3 led on from the clip"
     cat "$2/log"
   fi
   exit "$found"
-' _ "$program" "$scratch"
+' _ "$program" "$scratch" "$way"

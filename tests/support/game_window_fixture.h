@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frm_main.h"
+#include "named_child.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -34,9 +35,7 @@ protected:
     }
     template <typename W> W* child(const QString& name) const
     {
-        W* w = window->findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
+        return namedChild<W>(*window, name);
     }
     QPushButton* button(int i) const
     {

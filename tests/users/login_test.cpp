@@ -1,4 +1,5 @@
 // The login and new-user windows on the offscreen platform, dialogs answered by the test.
+#include "accessible_tree.h"
 #include "frm_nik.h"
 #include "new_name_cases.h"
 #include "new_nik.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -184,6 +186,54 @@ TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(field("Text1")->text(), u"kept"_s); // Cancel keeps the texts for next time
     EXPECT_TRUE(store.read(u"kept"_s, u" "_s) == u" "_s);
+}
+
+TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
+{
+    login.Form_Load();
+    struct Case
+    {
+        QWidget* window;
+        QString name;
+        QAccessible::Role role;
+        QString description;
+        bool masked; // a password field
+    };
+    for (const Case& c : {
+             Case{&login, u"Ok"_s, QAccessible::Button, u"Войти под выбранным именем"_s, false},
+             Case{&login, u"New"_s, QAccessible::Button, u"Создать нового пользователя"_s, false},
+             Case{&login, u"Deln"_s, QAccessible::Button, u"Удалить выбранное имя"_s, false},
+             Case{&login, u"Quit"_s, QAccessible::Button, u"Завершить программу"_s, false},
+             Case{&newNik(), u"Text1"_s, QAccessible::EditableText, QString(), false},
+             Case{&newNik(), u"Text2"_s, QAccessible::EditableText, QString(), true},
+             Case{&newNik(), u"Text3"_s, QAccessible::EditableText,
+                  u"Пароль ещё раз, как в поле «Пароль»"_s, true},
+             Case{&newNik(), u"Canc"_s, QAccessible::Button, u"Вернуться к выбору имени"_s, false},
+         }) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto* widget = c.window->findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        EXPECT_EQ(node->role(), c.role);
+        EXPECT_EQ(node->text(QAccessible::Description), c.description);
+        EXPECT_EQ(node->state().passwordEdit, c.masked);
+        EXPECT_TRUE(contains(accessibleTree(c.window), widget));
+    }
+    // The fields are named by their labels.
+    EXPECT_EQ(namesOf(accessibleTree(&newNik()), QAccessible::EditableText),
+              (QStringList{u"Имя"_s, u"Пароль"_s, u"Повторение пароля"_s}));
+    // The list of names is read by its label, which is never shown.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(names());
+    const auto labels = list->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name), u"Имя пользователя"_s);
+
+    // The hidden list of password hashes is nowhere a screen reader looks.
+    const QList<Accessible> tree = accessibleTree(&login);
+    EXPECT_FALSE(contains(tree, login.findChild<QListWidget*>(u"Pass"_s)));
+    EXPECT_FALSE(contains(tree, login.findChild<QLabel*>(u"cNikLabel"_s)));
+    EXPECT_EQ(namesOf(tree, QAccessible::Button),
+              (QStringList{u"Ок"_s, u"Новое имя"_s, u"Удаление имени"_s, u"Выход"_s}));
 }
 
 TEST(LoginStore, AStoreThatCannotBeUsedStillOffersDefault)

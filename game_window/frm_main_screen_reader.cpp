@@ -1,0 +1,70 @@
+// frm_main_screen_reader.cpp: what the game window tells a screen reader after a turn: the
+// focus on the first choice, what the inventory gained and lost, and the new text announced.
+#include "frm_main.h"
+
+#include "inventory_change.h"
+
+#include <QAccessible>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tarnwick {
+
+void frmMain::tellTurn()
+{
+    // The focus first: a screen reader then says the announcement over the choice's name,
+    // not the other way round.
+    const QString change = inventoryChange(m_rowsTold, m_game.state().rows());
+    m_rowsTold = m_game.state().rows();
+    lstItems->setAccessibleDescription(change);
+    focusFirstChoice();
+    announceScreen(change);
+}
+
+void frmMain::announceScreen(const QString& inventoryChange)
+{
+    const QString said = (txtText->toPlainText().trimmed() + u' ' + inventoryChange).trimmed();
+    if (!said.isEmpty())
+        m_announcer->announce(said);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_announceWhenActive = true; // what the turn said while the window was hidden was lost
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_announceWhenActive)
+        return;
+    m_announceWhenActive = false;
+    // After the screen reader has been told of the window and its focus, which it says
+    // first; the text is said after them.
+    QTimer::singleShot(0, this, [this] { announceScreen(QString()); });
+}
+
+void frmMain::focusFirstChoice()
+{
+    // The slot that had the focus may hold another choice now, or none: Enter must never
+    // press something the reader did not aim at.
+    QWidget* first = txtText;
+    for (QPushButton* button : btnUse) {
+        if (button->isEnabled()) {
+            first = button;
+            break;
+        }
+    }
+    if (first->hasFocus() && QAccessible::isActive()) {
+        // The focus stays, but on another choice (or the same one after a turn): a screen
+        // reader says where it stands as if it had come there.
+        QAccessibleEvent event(first, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+    first->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace tarnwick
