@@ -13,7 +13,9 @@ export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 # A quest whose first run gains an item: its message box shows that the quest ran.
 printf 'inv+ ключ\r\nEnd\r\n' | iconv -f utf-8 -t cp1251 >"$scratch/Ключ.qst"
 
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# -noreset: the server stays as it is when its last client leaves; a reset between two
+# programs refused the next one now and then ("could not connect to display").
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
   program="$1"
   scratch="$2"
   # Waits until a window of that title is there; false after about 30 seconds.

@@ -12,7 +12,9 @@ export XDG_CONFIG_HOME="$scratch/config" # never the real user list
 export XDG_DATA_HOME="$scratch/data"     # nor the real resume files
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# -noreset: the server stays as it is when its last client leaves; a reset between two
+# programs refused the next one now and then ("could not connect to display").
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" bash -c '
   "$1" >"$2/log" 2>&1 &
   pid=$!
   # Keep moving the mouse (or pressing a key) until the login window is there: however
