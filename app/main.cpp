@@ -64,6 +64,22 @@ QString dataFolder(Desktop& desktop, const QString& programDir)
     return programDir;
 }
 
+// Opening the intro is the whole start; it leads to the login window, once (or the login
+// window comes at once). The intro is made only when it is shown: a screen reader must not
+// find a window that never comes.
+std::unique_ptr<Intro> openFirstWindow(PlayerWindows& windows, bool noIntro, const QString& dataDir)
+{
+    if (noIntro) {
+        windows.openLogin();
+        return nullptr;
+    }
+    auto intro = std::make_unique<Intro>(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
+    QObject::connect(intro.get(), &Intro::left, intro.get(), [&windows] { windows.openLogin(); });
+    centreOnScreen(*intro);
+    intro->show();
+    return intro;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -95,18 +111,7 @@ int main(int argc, char* argv[])
             .filePath(u"resume"_s));
     windows.setStartQuest(line->quest);
 
-    // Opening the intro is the whole start; it leads to the login window, once.
-    // Made only when it is shown: a screen reader must not find a window that never comes.
-    std::unique_ptr<Intro> intro;
-    if (line->noIntro) {
-        windows.openLogin();
-    } else {
-        intro = std::make_unique<Intro>(QDir(dataDir).filePath(u"Data/Intro.avi"_s));
-        QObject::connect(intro.get(), &Intro::left, intro.get(),
-                         [&windows] { windows.openLogin(); });
-        centreOnScreen(*intro);
-        intro->show();
-    }
+    const std::unique_ptr<Intro> intro = openFirstWindow(windows, line->noIntro, dataDir);
     app.exec();
     QuitGame(tempParent);
 }

@@ -78,12 +78,9 @@ void frmMain::place(QWidget* widget, const QRect& twips)
     widget->setGeometry(m_scale.rect(twips));
 }
 
-void frmMain::buildControls()
+// The narrative: read-only, selectable, always with its scroll bar.
+void frmMain::buildText(QWidget* inner)
 {
-    auto* inner = new QWidget;
-    leaveOutUnoffered(inner); // the free choice slots and the picture
-    setCentralWidget(inner);
-
     txtText = new QPlainTextEdit(inner);
     txtText->setObjectName(u"txtText"_s);
     place(txtText, QRect(120, 120, 4935, 1335));
@@ -95,7 +92,15 @@ void frmMain::buildControls()
     txtText->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
     txtText->setAccessibleName(u"Текст"_s);
     txtText->setAccessibleDescription(u"Текст квеста"_s);
+}
 
+void frmMain::buildControls()
+{
+    auto* inner = new QWidget;
+    leaveOutUnoffered(inner); // the free choice slots and the picture
+    setCentralWidget(inner);
+
+    buildText(inner);
     lstItems = new QListWidget(inner);
     lstItems->setObjectName(u"lstItems"_s);
     place(lstItems, QRect(5160, 120, 1695, 2400));
@@ -207,23 +212,7 @@ void frmMain::buildViewMenu()
 {
     QMenu* mView = menuBar()->addMenu(u"Вид"_s);
     mView->setObjectName(u"mView"_s);
-    m_zoomIn = addItem(mView, u"mViewZoomIn"_s, u"Крупнее"_s,
-                       {QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)});
-    connect(m_zoomIn, &QAction::triggered, this, &frmMain::zoomIn);
-    m_zoomOut = addItem(mView, u"mViewZoomOut"_s, u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)});
-    connect(m_zoomOut, &QAction::triggered, this, &frmMain::zoomOut);
-    m_zoomReset =
-        addItem(mView, u"mViewZoomReset"_s, u"Обычный размер"_s, {QKeySequence(u"Ctrl+0"_s)});
-    connect(m_zoomReset, &QAction::triggered, this, [this] { setZoom(zoomSteps.front()); });
-    QMenu* steps = addMenu(mView, u"mViewZoomSteps"_s, u"Масштаб"_s);
-    m_zoomSteps = new QActionGroup(this);
-    for (const int step : zoomSteps) {
-        QAction* action = addItem(steps, u"mViewZoom%1"_s.arg(step), u"%1 %"_s.arg(step));
-        action->setCheckable(true);
-        action->setData(step);
-        m_zoomSteps->addAction(action);
-        connect(action, &QAction::triggered, this, [this, step] { setZoom(step); });
-    }
+    buildZoomItems(mView);
     mView->addSeparator()->setObjectName(u"mViewP1"_s);
     m_themes = new QActionGroup(this);
     for (const auto& [theme, name, text] :
@@ -241,6 +230,28 @@ void frmMain::buildViewMenu()
     m_resumeOption->setCheckable(true);
     m_resumeOption->setChecked(m_settings.resume);
     connect(m_resumeOption, &QAction::triggered, this, &frmMain::setResumeEnabled);
+}
+
+// Larger, smaller, the usual size, and every step of the zoom.
+void frmMain::buildZoomItems(QMenu* view)
+{
+    m_zoomIn = addItem(view, u"mViewZoomIn"_s, u"Крупнее"_s,
+                       {QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)});
+    connect(m_zoomIn, &QAction::triggered, this, &frmMain::zoomIn);
+    m_zoomOut = addItem(view, u"mViewZoomOut"_s, u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)});
+    connect(m_zoomOut, &QAction::triggered, this, &frmMain::zoomOut);
+    m_zoomReset =
+        addItem(view, u"mViewZoomReset"_s, u"Обычный размер"_s, {QKeySequence(u"Ctrl+0"_s)});
+    connect(m_zoomReset, &QAction::triggered, this, [this] { setZoom(zoomSteps.front()); });
+    QMenu* steps = addMenu(view, u"mViewZoomSteps"_s, u"Масштаб"_s);
+    m_zoomSteps = new QActionGroup(this);
+    for (const int step : zoomSteps) {
+        QAction* action = addItem(steps, u"mViewZoom%1"_s.arg(step), u"%1 %"_s.arg(step));
+        action->setCheckable(true);
+        action->setData(step);
+        m_zoomSteps->addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] { setZoom(step); });
+    }
 }
 
 void frmMain::buildChoiceKeys()

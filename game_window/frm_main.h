@@ -111,9 +111,11 @@ private:
 
     void buildControls();
     void place(QWidget* widget, const QRect& twips);
+    void buildText(QWidget* inner);
     void buildChoices(QWidget* inner);
     void buildMenus();
     void buildViewMenu();
+    void buildZoomItems(QMenu* view);
     void buildChoiceKeys();
     void render();
     void drawRows();

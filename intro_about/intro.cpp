@@ -66,6 +66,21 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     m_bar->setGeometry(twipRect(0, 3360, 4815, 255));
     offerToScreenReader(m_bar, false);
 
+    buildClip();
+
+    connect(&m_clipTimer, &QTimer::timeout, this, &Intro::Timer1_Timer);
+    connect(&m_barTimer, &QTimer::timeout, this, &Intro::Timer2_Timer);
+    // Whatever the window system shows of the window before it is drawn is black, so that
+    // growing to the full screen for the clip never flashes another colour.
+    setBlackBackground(*this);
+
+    m_clipTimer.start(1);
+    m_barTimer.start(1);
+}
+
+// The surface the clip plays on: black from its first frame, hidden until the clip starts.
+void Intro::buildClip()
+{
     m_clip = new QVideoWidget(this);
     m_clip->setObjectName(u"OLE1"_s);
     m_clip->setAccessibleName(u"Вступительный ролик"_s);
@@ -77,15 +92,6 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     m_clip->setAutoFillBackground(true);
     m_clip->setMouseTracking(true);
     m_clip->hide();
-
-    connect(&m_clipTimer, &QTimer::timeout, this, &Intro::Timer1_Timer);
-    connect(&m_barTimer, &QTimer::timeout, this, &Intro::Timer2_Timer);
-    // Whatever the window system shows of the window before it is drawn is black, so that
-    // growing to the full screen for the clip never flashes another colour.
-    setBlackBackground(*this);
-
-    m_clipTimer.start(1);
-    m_barTimer.start(1);
 }
 
 Intro::~Intro()

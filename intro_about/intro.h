@@ -55,6 +55,7 @@ protected:
 
 private:
     void OLE1_MouseMove();
+    void buildClip();
 
     QString m_clipPath;
     QLabel* m_splash;     // "Image1"

@@ -24,6 +24,19 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
     setFixedSize(px(4485), px(1110));
 
+    buildNameList();
+    buildButtons();
+    Pass = new QListWidget(this);
+    Pass->setObjectName(u"Pass"_s);
+    Pass->setGeometry(twipRect(120, 720, 255, 255));
+    Pass->hide();
+    offerToScreenReader(Pass, false);
+
+    m_newNik = new NewNik(m_login, desktop, *this);
+}
+
+void frmNik::buildNameList()
+{
     cNik = new QComboBox(this); // pick a row; nothing can be typed
     cNik->setObjectName(u"cNik"_s);
     cNik->setGeometry(twipRect(120, 120, 4215, 315));
@@ -35,6 +48,10 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
     cNikLabel->hide();
     offerToScreenReader(cNikLabel, false); // read through the list it names
     cNik->setAccessibleName(cNikLabel->text());
+}
+
+void frmNik::buildButtons()
+{
     const auto button = [this](const QString& name, const QString& text, QRect geometry,
                                void (frmNik::*slot)(), const QString& description) {
         auto* b = new QPushButton(text, this);
@@ -54,13 +71,6 @@ frmNik::frmNik(UserStore& store, Desktop& desktop, QWidget* parent)
            u"Удалить выбранное имя"_s);
     button(u"Quit"_s, u"Выход"_s, twipRect(3600, 600, 735, 375), &frmNik::Quit_Click,
            u"Завершить программу"_s);
-    Pass = new QListWidget(this);
-    Pass->setObjectName(u"Pass"_s);
-    Pass->setGeometry(twipRect(120, 720, 255, 255));
-    Pass->hide();
-    offerToScreenReader(Pass, false);
-
-    m_newNik = new NewNik(m_login, desktop, *this);
 }
 
 frmNik::~frmNik()

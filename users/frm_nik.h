@@ -51,6 +51,8 @@ protected:
 private:
     QString askPassword(const QString& prompt, const QString& title) override;
     MessageAnswer message(const MessageBoxRequest& box) override;
+    void buildNameList();
+    void buildButtons();
 
     Login m_login;
     Desktop& m_desktop;
