@@ -48,7 +48,9 @@ QString numberItem(double value)
     if (std::isnan(value)) // reads back as infinity minus infinity
         return u" "_s + infinityDigits + u"-"_s + infinityDigits + u" "_s;
     const QString digits = std::isinf(value) ? infinityDigits : sevenDigits(std::fabs(value));
-    return (value < 0 ? u"-"_s : u" "_s) + digits + u" "_s;
+    // A leading "-" would be read as a subtraction from the variable with the empty name,
+    // whatever that holds: a negative number is written as a subtraction from zero.
+    return (value < 0 ? u"0-"_s : u" "_s) + digits + u" "_s;
 }
 
 QString numberItem(float value)
@@ -74,16 +76,20 @@ QString savedGameText(const GameState& state, QStringView label)
             line(u"PrintLn "_s + (k < 0 ? rest : rest.first(k)).toString());
             rest = k < 0 ? QStringView() : rest.sliced(k + 2);
         }
+        // A button without a label came from a "btn" without a comma, and is written so.
         for (const ChoiceButton& b : state.buttons)
             if (b.enabled)
-                line(u"Btn "_s + b.tag + u","_s + b.caption);
+                line(u"Btn "_s + (b.tag.isEmpty() ? b.caption : b.tag + u","_s + b.caption));
     }
     line(u"InvKill"_s);
     for (int i = 0; i <= state.InvMax() && i < state.rows().size(); ++i) {
         const InventoryRow& row = state.rows()[i];
         const QString name = Mid(row.text, InStr(row.text, u" ") + 1);
-        line(row.count == 1 ? u"Inv+ "_s + name
-                            : u"Inv+ "_s + countItem(row.count) + u","_s + name);
+        // A single item goes without its count, unless its name holds a comma: "5,x" alone
+        // would read back as five of "x".
+        line(row.count == 1 && !name.contains(u',')
+                 ? u"Inv+ "_s + name
+                 : u"Inv+ "_s + countItem(row.count) + u","_s + name);
     }
     line(u"PerKill"_s);
     for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
@@ -153,7 +159,7 @@ bool isPlainSavedGame(const QString& text)
     bool variables = false;
     for (QStringView line : QStringView(text).chopped(2).split(lineEnd)) {
         if (part <= Screen && line.startsWith(u"PrintLn "_s)) {
-        } else if (part <= Buttons && line.startsWith(u"Btn "_s) && line.contains(u',')) {
+        } else if (part <= Buttons && line.startsWith(u"Btn "_s)) {
             part = Buttons;
         } else if (part <= Buttons && line == u"InvKill"_s) {
             part = Items;

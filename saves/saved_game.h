@@ -19,8 +19,8 @@ QString savedGameText(const GameState& state, QStringView label);
 // rare Windows-1251 text that a loader would take for UTF-8 is written as UTF-8 too.
 QByteArray savedGameBytes(const GameState& state, QStringView label);
 
-// A variable's value as the saved game writes it: a blank or a minus sign, at most seven
-// significant digits in plain decimal (no exponent; .5, not 0.5), a blank.
+// A variable's value as the saved game writes it: a blank (or "0-" before a negative one),
+// at most seven significant digits in plain decimal (no exponent; .5, not 0.5), a blank.
 QString numberItem(double value);
 QString numberItem(float value);
 // An item count as the saved game writes it: a blank or a minus sign, every digit, a

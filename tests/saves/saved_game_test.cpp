@@ -58,9 +58,9 @@ TEST(SavedGame, NumbersAreWrittenWithSevenDigitsAndNoExponent)
     for (const Case& c : {
              Case{5, u" 5 "_s},
              Case{0, u" 0 "_s},
-             Case{-2, u"-2 "_s},
+             Case{-2, u"0-2 "_s},
              Case{0.5, u" .5 "_s},
-             Case{-0.5, u"-.5 "_s},
+             Case{-0.5, u"0-.5 "_s},
              Case{double(0.1f), u" .1 "_s},
              Case{2.5, u" 2.5 "_s},
              Case{double(1.0f / 3), u" .3333333 "_s},
@@ -74,7 +74,7 @@ TEST(SavedGame, NumbersAreWrittenWithSevenDigitsAndNoExponent)
         EXPECT_EQ(numberItem(c.value), c.item) << c.value;
     }
     EXPECT_EQ(numberItem(inf), u" 1"_s + QString(39, u'0') + u" "_s);
-    EXPECT_EQ(numberItem(-inf), u"-1"_s + QString(39, u'0') + u" "_s);
+    EXPECT_EQ(numberItem(-inf), u"0-1"_s + QString(39, u'0') + u" "_s);
 }
 
 TEST_F(SavesTest, ValuesBeyondTheFloatRangeReadBack)
@@ -84,8 +84,9 @@ TEST_F(SavesTest, ValuesBeyondTheFloatRangeReadBack)
                              u"C="_s + numberItem(std::nanf("")), u"D="_s + numberItem(1e-10f)});
     EXPECT_EQ(game.state().Vars()[0].Value, inf);
     EXPECT_EQ(game.state().Vars()[1].Value, -inf);
-    EXPECT_TRUE(std::isnan(game.state().Vars()[3].Value)); // after B's empty-named variable
-    EXPECT_EQ(game.state().Vars()[4].Value, 1e-10f);
+    EXPECT_TRUE(std::isnan(game.state().Vars()[2].Value));
+    EXPECT_EQ(game.state().Vars()[3].Value, 1e-10f);
+    EXPECT_EQ(game.state().VarMax(), 3); // no variable with the empty name came of B's minus
 }
 
 TEST(SavedGame, CountsAreWrittenWithAllTheirDigits)
@@ -135,6 +136,34 @@ TEST_F(SavesTest, EveryCountComesBackExactlyFromASave)
         EXPECT_EQ(state().rows()[i].text,
                   u"%1шт. item%2 "_s.arg(QString::number(counts[i]), QString::number(i)));
     }
+}
+
+// What a quest can make that the saved game once gave back changed: an item whose name
+// begins like a count, a negative variable beside a variable with the empty name, a button
+// without a label.
+TEST_F(SavesTest, OddItemsVariablesAndButtonsComeBackAsTheyWere)
+{
+    const QStringList quest = {u"inv+ 1,5,x"_s, u"inv+ 3,7,y"_s, u"inv+ 1,щит"_s,     u"=7"_s,
+                               u"v=0-5"_s,      u"w=0-.25"_s,    u"btn беззапятой"_s, u"btn A,a"_s};
+    const GameState before = play(quest).state();
+    ASSERT_EQ(before.VarMax(), 2);
+    const QString saved = savedGameText(before, u"");
+    start({u"End"_s});
+    ASSERT_TRUE(game.loadGame(dir.write(u"odd.Default.qsv"_s, windows1251(saved))));
+    ASSERT_EQ(state().InvMax(), before.InvMax());
+    for (int i = 0; i <= before.InvMax(); ++i) {
+        EXPECT_EQ(state().rows()[i].count, before.rows()[i].count) << i;
+        EXPECT_EQ(state().rows()[i].text, before.rows()[i].text) << i;
+    }
+    ASSERT_EQ(state().VarMax(), before.VarMax());
+    for (int i = 0; i <= before.VarMax(); ++i)
+        EXPECT_EQ(state().Vars()[i], before.Vars()[i]) << i;
+    QStringList captions;
+    for (const ChoiceButton& b : state().buttons)
+        if (b.enabled)
+            captions << b.tag + u'|' + b.caption.trimmed();
+    EXPECT_EQ(captions, (QStringList{u"|беззапятой"_s, u"A|a"_s}));
+    EXPECT_TRUE(isPlainSavedGame(saved)); // a resume file of this is kept, not dropped
 }
 
 TEST(SavedGame, TheFileIsNamedForTheUserAndEndsAtItsFirstQsv)
@@ -223,10 +252,10 @@ TEST_F(SavesTest, TheFileHoldsTheseLinesByteForByte)
                   u"inv+ 1,a,b"_s},
                  u"A "_s,
                  u"InvKill\r\nInv+ key \r\nInv+  0 ,zero \r\nInv+ -2 ,minus \r\n"
-                 u"Inv+  5 ,five \r\nInv+ a,b \r\nPerKill\r\nCls\r\nGoTo A \r\n"_s},
+                 u"Inv+  5 ,five \r\nInv+  1 ,a,b \r\nPerKill\r\nCls\r\nGoTo A \r\n"_s},
             Case{{u"x=5"_s, u"half=.5"_s, u"neg=-.5"_s},
                  u""_s,
-                 u"InvKill\r\nPerKill\r\nX= 5 \r\nHALF= .5 \r\nNEG=-.5 \r\n= 0 \r\n"_s},
+                 u"InvKill\r\nPerKill\r\nX= 5 \r\nHALF= .5 \r\nNEG=0-.5 \r\n= 0 \r\n"_s},
         }) {
         SCOPED_TRACE(c.quest.join(u" | "_s).toStdString());
         EXPECT_EQ(savedGameText(play(c.quest).state(), c.label), c.text);
@@ -307,7 +336,7 @@ TEST(SavedGameRoundTrip, WithALabelTheQuestResumesThere)
     ASSERT_EQ(status, 0);
     EXPECT_EQ(readFile(save),
               windows1251(u"InvKill\r\nInv+  3 ,ключ \r\nInv+ лампа \r\nInv+  0 ,пустяк \r\n"
-                          u"PerKill\r\nX= .5 \r\nY=-2.5 \r\n= 0 \r\nCls\r\nGoTo Room2 \r\n"_s));
+                          u"PerKill\r\nX= .5 \r\nY=0-2.5 \r\n= 0 \r\nCls\r\nGoTo Room2 \r\n"_s));
     const QJsonObject before =
         runner({fixture("saving.qst"), u"--save-to"_s, save, u"--press"_s, u"1"_s});
     const QJsonObject after = runner({fixture("saving.qst"), u"--load-game"_s, save}, &status);
