@@ -17,6 +17,25 @@ namespace {
 
 // A resume file holds a screen, buttons, items and variables: far less than this.
 constexpr qint64 maxResumeBytes = 64 << 20;
+// The user's part of a file name: with the quest's part it stays well within the 255 bytes
+// a file name may have.
+constexpr qsizetype maxUserPart = 160;
+
+QString hashed(const QString& text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// The folder, made for its owner alone when it is not there: its file names hold the
+// readers' names, which the user list keeps to its owner too.
+bool madeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkpath(folder) &&
+           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 } // namespace
 
@@ -28,11 +47,13 @@ QString ResumeStore::fileFor(const QString& questPath) const
 {
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
-    const QString user =
-        QString::fromLatin1(QUrl::toPercentEncoding(m_userName.toCaseFolded(), {}, "."));
-    const QByteArray quest = QCryptographicHash::hash(
-        QFileInfo(questPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-    return QDir(m_folder).filePath(user + u'.' + QString::fromLatin1(quest.toHex().left(32)) +
+    // A name too long for a file name (a few dozen Cyrillic letters, encoded) goes by a hash
+    // of it as well.
+    const QString folded = m_userName.toCaseFolded();
+    QString user = QString::fromLatin1(QUrl::toPercentEncoding(folded, {}, "."));
+    if (user.size() > maxUserPart)
+        user = user.left(maxUserPart - 33) + u'~' + hashed(folded);
+    return QDir(m_folder).filePath(user + u'.' + hashed(QFileInfo(questPath).absoluteFilePath()) +
                                    u".resume"_s);
 }
 
@@ -53,7 +74,7 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
 
 void ResumeStore::keep(const GameState& state)
 {
-    if (!enabled() || state.QuestPath.isEmpty() || !QDir().mkpath(m_folder))
+    if (!enabled() || state.QuestPath.isEmpty() || !madeFolder(m_folder))
         return;
     static_cast<void>(writeSavedGameFile(fileFor(state.QuestPath), savedGameBytes(state, {})));
 }

@@ -158,3 +158,24 @@ TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
     ASSERT_TRUE(game.newGame());
     EXPECT_FALSE(QFile::exists(store.fileFor(path)));
 }
+
+TEST_F(ResumeTest, LongNamesAreKeptTooAndTheFolderIsTheOwnersAlone)
+{
+    start(quest);
+    ASSERT_TRUE(store.usableFile(path));
+    EXPECT_EQ(QFile::permissions(folder()) & 0x0077, 0) << "group or others may look in";
+    // Names of every length, up to far beyond what a file name can hold once encoded; two
+    // long names that differ only at their end keep files of their own.
+    QStringList kept;
+    for (const QString& name : {QString(30, u'Ж'), QString(36, u'Ж'), QString(200, u'Ж'),
+                                QString(199, u'Ж') + u'Я', QString(400, u'x')}) {
+        SCOPED_TRACE(name.size());
+        ResumeStore reader(folder(), name);
+        reader.keep(game.state());
+        ASSERT_TRUE(reader.usableFile(path));
+        EXPECT_LE(QFileInfo(reader.fileFor(path)).fileName().toUtf8().size(), 255);
+        kept << reader.fileFor(path);
+    }
+    kept.removeDuplicates();
+    EXPECT_EQ(kept.size(), 5);
+}
