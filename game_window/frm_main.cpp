@@ -527,6 +527,7 @@ void frmMain::render()
     drawChoices();
     m_icon->setVisible(state.height == tallHeight);
     fixSize();
+    keepOnScreen(); // grown tall near the bottom of the screen: moved up, wholly on it
 }
 
 void frmMain::drawRows()

@@ -192,6 +192,8 @@ void frmMain::setResumeEnabled(bool on)
 {
     m_settings.resume = on;
     m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
+    if (on && m_started)
+        m_resume.keep(m_game.state()); // where the reader stands now, not where they were
     drawViewMenu();
     emit settingsChanged();
 }

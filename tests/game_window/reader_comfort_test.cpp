@@ -238,6 +238,20 @@ TEST_F(ComfortTest, TheWindowNeverGrowsBeyondTheScreen)
     EXPECT_LE(w.height(), 600);
 }
 
+TEST_F(ComfortTest, AWindowGrownTallNearTheBottomMovesUpOntoTheScreen)
+{
+    desktop.area = QRect(0, 0, 800, 600);
+    frmMain& w = open(shortAndTall);
+    w.show();
+    const int shortHeight = w.height();
+    w.move(100, 600 - shortHeight - 2); // the short window just fits
+    w.btnUse_Click(0);
+    ASSERT_GT(w.height(), shortHeight);
+    EXPECT_TRUE(desktop.area.contains(w.geometry()))
+        << w.geometry().y() << "+" << w.geometry().height();
+    EXPECT_EQ(w.x(), 100); // moved up only
+}
+
 namespace {
 
 // The application's font for as long as it lives: a desktop with another font size.

@@ -128,7 +128,8 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     restart(u"Default"_s, false);
     button(0)->click();
     EXPECT_TRUE(resumeFiles().isEmpty());
-    // Turned on from the View menu: kept from the next turn on, and the choice is the reader's.
+    // Turned on from the View menu: where the reader stands is kept at once, and the choice
+    // is the reader's.
     QAction* option = child<QAction>(u"mViewResume"_s);
     EXPECT_FALSE(option->isChecked());
     int changes = 0;
@@ -136,12 +137,15 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     option->trigger();
     EXPECT_TRUE(window->settings().resume);
     EXPECT_EQ(changes, 1);
-    button(0)->click();
     EXPECT_EQ(resumeFiles().size(), 1);
     restart(u"Default"_s, false); // off again: the file stays but is not offered
     EXPECT_EQ(resumeQuestions(), 0);
     EXPECT_EQ(screen(), u"Начало"_s);
     EXPECT_EQ(resumeFiles().size(), 1);
+    desktop.answers = {MessageAnswer::Yes};
+    restart(); // on again: the hall, where the reader stood when they turned it on
+    EXPECT_EQ(resumeQuestions(), 1);
+    EXPECT_EQ(screen(), u"Зал"_s);
 }
 
 TEST_F(ResumeWindowTest, ADamagedFileIsDroppedWithoutAWord)
