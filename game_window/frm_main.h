@@ -155,8 +155,9 @@ private:
     QFont m_baseFont;                  // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
-    mutable QMargins m_frame; // the window manager's frame, as last seen
-    int m_wheelTurn = 0;      // eighths of a degree turned with Ctrl held, not yet a step
+    mutable QMargins m_frame;         // the window manager's frame, as last seen
+    int m_wheelTurn = 0;              // eighths of a degree turned with Ctrl held, not yet a step
+    std::optional<QPoint> m_hiddenAt; // where the window stood when it was last hidden
 
     struct Placed
     {

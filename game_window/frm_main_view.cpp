@@ -159,7 +159,9 @@ void frmMain::placeOnScreen()
     // A window shown again where it was hidden is not moved: a hidden window moved within
     // the frame the window manager took away could come back shifted by that frame.
     if (position && area.contains(QRect(*position, frame))) {
-        if (*position != pos())
+        // (Once withdrawn, pos() may have lost the frame already: where it was hidden is
+        // compared with what was kept then.)
+        if (*position != pos() && position != m_hiddenAt)
             move(*position);
     } else if (area.isValid()) {
         move(area.center() - QRect(QPoint(), frame).center());
@@ -169,6 +171,7 @@ void frmMain::placeOnScreen()
 void frmMain::rememberWhereItStands()
 {
     m_settings.position = pos();
+    m_hiddenAt = pos();
     emit settingsChanged();
 }
 

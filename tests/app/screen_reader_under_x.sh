@@ -26,7 +26,7 @@ export XDG_DATA_HOME="$scratch/data"     # no resume files: the quest starts afr
 export LC_ALL=C.UTF-8
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON # the program must follow the bus, as for a reader
 
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" dbus-run-session -- bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
   launcher="$1"; here="$2"; program="$3"; quest="$4"; scratch="$5"
   openbox >"$scratch/openbox.log" 2>&1 &
   "$launcher" --launch-immediately >"$scratch/bus.log" 2>&1 &

@@ -9,7 +9,7 @@ export XDG_CONFIG_HOME="$scratch/config" # openbox's settings from /etc/xdg, no 
 export XDG_DATA_HOME="$scratch/data"
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   scratch="$1"
   shift
   openbox >"$scratch/openbox.log" 2>&1 &
