@@ -1,10 +1,10 @@
 // tarnwick-check as authors and their editors use it: its lines, its JSON, its exit status.
+#include "program_run.h"
 #include "quest_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,8 @@ struct Outcome
 
 Outcome checker(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARNWICK_CHECK), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const ProgramRun run = runProgram(QStringLiteral(TARNWICK_CHECK), arguments);
+    return {run.status, QString::fromUtf8(run.out), run.err};
 }
 
 QString fixture(const char* name)

@@ -1,11 +1,11 @@
 // tarnwick-run as outside tools use it: start it, read its JSON and its exit status.
+#include "program_run.h"
 #include "quest_files.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,8 @@ struct Result
 
 Result runner(const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(TARNWICK_RUN), arguments);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    Result r;
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = QString::fromUtf8(process.readAllStandardError());
+    const ProgramRun run = runProgram(QStringLiteral(TARNWICK_RUN), arguments, input);
+    Result r{run.status, run.out, run.err, {}};
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
     if (error.error == QJsonParseError::NoError)

@@ -1,13 +1,13 @@
 // Saved games: the exact file, the name rule, the user's listing, writing safely, and
 // round trips through the runner.
 #include "game_fixture.h"
+#include "program_run.h"
 #include "saved_game.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <cmath>
 #include <limits>
@@ -26,12 +26,10 @@ QByteArray readFile(const QString& path)
 
 QJsonObject runner(const QStringList& arguments, int* status = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARNWICK_RUN), arguments);
-    process.waitForFinished(60000);
+    const ProgramRun run = runProgram(QStringLiteral(TARNWICK_RUN), arguments);
     if (status)
-        *status = process.exitCode();
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        *status = run.status;
+    return QJsonDocument::fromJson(run.out).object();
 }
 
 QString fixture(const char* name)
