@@ -34,7 +34,7 @@ void QuestFile::forget()
     m_keptCharacters = 0;
 }
 
-const LabelIndex* QuestFile::labels(const DetectedEncoding& encoding)
+const LabelIndex* QuestFile::labels(const std::optional<DetectedEncoding>& known)
 {
     if (m_labels)
         return &*m_labels;
@@ -43,7 +43,9 @@ const LabelIndex* QuestFile::labels(const DetectedEncoding& encoding)
     QFile file;
     // The file scanned must be the file that was looked at.
     if (openRegularFile(file, m_path) && identityOf(file) == m_identity)
-        m_labels = LabelIndex::build(file, *m_identity, encoding);
+        m_labels = LabelIndex::build(file, *m_identity,
+                                     known ? EncodingDetector::decidedAs(*known)
+                                           : EncodingDetector(m_identity->size));
     m_unreadable = !m_labels;
     return m_labels ? &*m_labels : nullptr;
 }

@@ -263,3 +263,40 @@ TEST_F(LabelsTest, AQuestRewrittenInAnotherEncodingIsReadInItsNewOne)
     EXPECT_EQ(text(), u"Открыто \r\n"_s);
     EXPECT_EQ(state().questEncoding, TextEncoding::Utf8);
 }
+
+TEST_F(LabelsTest, ALongLabelLineIsTheLineAsFarAsItIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray labelLine;
+        QByteArray gotoLine;
+        bool found;
+    };
+    const QByteArray blanks(2 << 20, ' ');
+    const QByteArray letters = u"Ж"_s.repeated(1 << 20).toUtf8();
+    for (const Case& c : {
+             Case{"a label line with a megabyte of blanks after it", ":Far" + blanks, "goto far",
+                  true},
+             Case{"a colon past the first megabyte", blanks + ":Far", "goto far", false},
+             Case{"a label after which the cut falls inside a letter",
+                  ":Ж" + QByteArray(maxLineBytes - 4, ' ') + letters, u"goto ж"_s.toUtf8(), true},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QByteArray quest = c.gotoLine + "\r\nprint [fell through]\r\nEnd\r\np " +
+                                 QByteArray(3 << 20, 'z') + "\r\n" + c.labelLine +
+                                 "\r\nprint [found]\r\nEnd\r\n";
+        const QString path = dir.write(u"q.qst"_s, quest);
+        Game game(host, 1);
+        ASSERT_TRUE(game.startUp(path));
+        EXPECT_EQ(game.state().screenText, c.found ? u"[found]"_s : u""_s);
+        // Reading from the top finds what the search found.
+        LineReader reader;
+        ASSERT_TRUE(reader.open(path));
+        const QString wanted = wantedLabelForm(QString::fromUtf8(c.gotoLine).mid(5));
+        bool read = false;
+        while (!reader.atEnd() && !read)
+            read = labelForm(reader.readLine().text) == wanted;
+        EXPECT_EQ(read, c.found);
+    }
+}
