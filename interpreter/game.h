@@ -109,8 +109,9 @@ private:
     // stream or once reading must stop, also inside a long line.
     std::optional<LineText> readLine(int n);
     std::shared_ptr<const CompiledLine> nextLine(int n);
-    // A quest line compiled before, taken again as it was kept, and counted as read.
-    std::shared_ptr<const CompiledLine> keptLine(int n, qint64 at, const QuestFile::Line& kept);
+    // The next line of n, which starts at offset at, read and compiled; kept when the
+    // stream reads the quest, whose lines run again as they were compiled.
+    std::shared_ptr<const CompiledLine> compileNextLine(int n, qint64 at, bool quest);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
     void RunNext(int n);

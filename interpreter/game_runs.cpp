@@ -60,8 +60,22 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
         return nullptr;
     const qint64 at = m_streams.offset(n);
     const bool quest = m_questFile.identity() && m_streams.identity(n) == m_questFile.identity();
-    if (const QuestFile::Line* kept = quest ? m_questFile.line(at) : nullptr)
-        return keptLine(n, at, *kept);
+    if (const QuestFile::Line* kept = quest ? m_questFile.line(at) : nullptr) {
+        ++m_linesRead;
+        if (m_tracer) // the text is not kept: the trace reads it again
+            traceLine(n, m_streams.readLine(n).text);
+        else
+            m_streams.skipLine(n, kept->after);
+        m_bytesRead += kept->after - at;
+        if (kept->cut)
+            tellLongLine(n);
+        return kept->compiled;
+    }
+    return compileNextLine(n, at, quest);
+}
+
+std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, qint64 at, bool quest)
+{
     std::optional<LineText> line = readLine(n);
     if (!line)
         return nullptr;
@@ -74,20 +88,6 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
     auto compiled = std::make_shared<const CompiledLine>(std::move(line->text));
     if (quest)
         m_questFile.keep(at, characters, {compiled, after, line->cut});
-    return compiled;
-}
-
-std::shared_ptr<const CompiledLine> Game::keptLine(int n, qint64 at, const QuestFile::Line& kept)
-{
-    std::shared_ptr<const CompiledLine> compiled = kept.compiled;
-    ++m_linesRead;
-    if (m_tracer) // the text is not kept: the trace reads it again
-        traceLine(n, m_streams.readLine(n).text);
-    else
-        m_streams.skipLine(n, kept.after);
-    m_bytesRead += kept.after - at;
-    if (kept.cut)
-        tellLongLine(n);
     return compiled;
 }
 
@@ -142,11 +142,9 @@ void Game::SeekLabel(QStringView label, int n)
 
 std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
 {
-    EncodingMemo& encodings = m_streams.encodings();
-    const LabelIndex* labels = m_questFile.labels(encodings.find(*m_questFile.identity()));
+    const LabelIndex* labels = m_questFile.labels(m_streams.encodings());
     if (!labels)
         return std::nullopt;
-    encodings.keep(labels->identity(), labels->encoding()); // every stream on it reads so
     // A search counts the lines up to its label line, or the whole file; one that would
     // reach a limit on the way is left to the reading search, which stops where it must.
     const auto counted = [&](qint64 lines, qint64 bytes) {

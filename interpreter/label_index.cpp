@@ -51,7 +51,7 @@ public:
                 m_afterCR = false;
                 if (*p == '\n') {
                     ++p;
-                    lineStartsAt(at + (p - data));
+                    passLf(at + (p - data));
                     continue;
                 }
             }
@@ -61,8 +61,8 @@ public:
                 if (p == end)
                     break;
                 // A colon past what a reader keeps of the line makes no label line.
-                const bool kept = at + (p - data) - m_lineStart < maxLineBytes;
-                m_state = *p == ':' && kept ? State::Label : State::Other;
+                m_state = *p == ':' && at + (p - data) - m_lineStart < maxLineBytes ? State::Label
+                                                                                    : State::Other;
             }
             const char* e = nextLineEnd(p, end);
             if (m_state == State::Label)
@@ -145,11 +145,17 @@ private:
         return QStringView(out, w);
     }
 
+    // The LF of a CR LF, which ends at: the next line starts after it, and so does what
+    // follows a label line that the CR ended (and only such a one: its end is the CR's).
+    void passLf(qint64 at)
+    {
+        if (!m_labels.empty() && m_labels.back().after == at - 1)
+            m_labels.back().after = at;
+        m_lineStart = at;
+    }
+
     void lineStartsAt(qint64 at)
     {
-        // The LF of a CR LF moves the start of the next line, and the end of a label line.
-        if (!m_labels.empty() && m_labels.back().after == at - 1 && m_lineStart == at - 1)
-            m_labels.back().after = at;
         m_lineStart = at;
         if (m_state == State::Label) {
             m_line.clear();

@@ -7,6 +7,7 @@
 #include "compiled_line.h"
 #include "label_index.h"
 #include "regular_file.h"
+#include "streams.h"
 
 #include <QHash>
 #include <QString>
@@ -24,9 +25,9 @@ public:
     std::optional<FileIdentity> refresh(const QString& path);
     const std::optional<FileIdentity>& identity() const { return m_identity; }
     // The label lines of the file as refresh last saw it, scanned at the first need, in the
-    // encoding known for that state of the file or else decided by the scan; nothing when it
-    // cannot be read as it was seen.
-    const LabelIndex* labels(const std::optional<DetectedEncoding>& known);
+    // encoding encodings know for that state of the file, or else decided by the scan and
+    // kept there; nothing when it cannot be read as it was seen.
+    const LabelIndex* labels(EncodingMemo& encodings);
     // Forgets everything: what was kept proved wrong.
     void forget();
 

@@ -47,6 +47,20 @@ TEST_F(LabelsTest, WhichLabelLinesAGotoFinds)
     }
 }
 
+TEST_F(LabelsTest, TheRunGoesOnFromTheLineRightAfterTheLabelLine)
+{
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        // Empty lines after the label line run too, each of them.
+        const QByteArray quest =
+            "goto L" + end + "End" + end + ":L" + end + end + end + "pln found" + end;
+        Game game(host, 1);
+        ASSERT_TRUE(game.startUp(dir.write(u"q.qst"_s, quest)));
+        EXPECT_EQ(game.state().screenText, u"found \r\n"_s);
+        EXPECT_EQ(game.linesRun(), 4);
+    }
+}
+
 TEST_F(LabelsTest, TheFirstOfTwoEqualLabelsWins)
 {
     start({u"goto A"_s, u":A"_s, u"print [first]"_s, u"End"_s, u":a"_s, u"print [second]"_s,
