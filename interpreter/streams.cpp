@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace tarnwick {
 
 namespace {
@@ -42,10 +44,11 @@ bool LineReader::open(const QString& path, EncodingMemo* memo)
         memo && m_identity ? memo->find(*m_identity) : std::nullopt;
     m_detector = known ? EncodingDetector::decidedAs(*known) : EncodingDetector(m_size);
     if (!known) {
-        // The byte-order mark is known before the first line is read: it is not text.
+        // The byte-order mark is known before the first line is read: it is not text. Read
+        // past the file's own buffer, which the reading proper then starts afresh.
         char head[3];
-        const qint64 got = m_file.read(head, std::min<qint64>(sizeof head, m_size));
-        m_detector.feedAt(0, QByteArrayView(head, std::max<qint64>(got, 0)));
+        const ssize_t got = ::pread(m_file.handle(), head, size_t(std::min<qint64>(3, m_size)), 0);
+        m_detector.feedAt(0, QByteArrayView(head, std::max<ssize_t>(got, 0)));
         noteDecision();
     }
     m_bufferStart = -1; // nothing buffered: the rewind below reads from the file
