@@ -24,7 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-
 // The command line as given, before Qt takes its own options out of it.
 QStringList givenArguments(int argc, char* argv[])
 {

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString escape = u"\x1b[2J\x1b]0;owned\x07"_s; // clears the screen, sets the title
-const QString override = u"\x202e"_s;                 // shows what follows right to left
+const QString override = u"\x202e"_s;                // shows what follows right to left
 
 // A UTF-8 quest: Windows-1251 has no bidi controls.
 QString writeQuest(QuestDir& dir, const QStringList& lines)
