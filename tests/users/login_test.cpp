@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarnwick;
 using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
@@ -236,17 +238,57 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
               (QStringList{u"Ок"_s, u"Новое имя"_s, u"Удаление имени"_s, u"Выход"_s}));
 }
 
-TEST(LoginStore, AStoreThatCannotBeUsedStillOffersDefault)
+TEST(LoginStore, AStoreThatCannotBeWrittenSaysSoOnceAndTheLoginGoesOn)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(u"users.ini"_s)); // the file is a folder
-    UserStore store(dir.filePath(u"users.ini"_s));
-    ScriptedDesktop desktop;
-    frmNik login(store, desktop);
-    login.Form_Load();
-    auto* names = login.findChild<QComboBox*>(u"cNik"_s);
-    ASSERT_EQ(names->count(), 1);
-    EXPECT_EQ(names->itemText(0), u"Default"_s);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& ini, const QString& other)> make;
+        QStringList rows;
+    };
+    for (const Case& c : {
+             Case{"the file is a folder",
+                  [](const QString&ini, const QString&) { ASSERT_TRUE(QDir().mkdir(ini)); },
+                  {u"Default"_s}},
+             Case{"the file is a link, read but never written through",
+                  [](const QString&ini, const QString&other) {
+                      ASSERT_TRUE(QFile::link(other, ini));
+                  },
+                  {u"Default"_s, u"alice"_s}},
+         }) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(u"users.ini"_s);
+        const QString other = dir.filePath(u"elsewhere.ini"_s);
+        {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Users]\nalice=\n");
+        }
+        c.make(ini, other);
+        UserStore store(ini);
+        ScriptedDesktop desktop;
+        frmNik login(store, desktop);
+        QStringList loggedIn;
+        QObject::connect(&login, &frmNik::loggedIn, [&](const QString& name) { loggedIn << name; });
+        login.Form_Load();
+        auto* names = login.findChild<QComboBox*>(u"cNik"_s);
+        QStringList rows;
+        for (int i = 0; i < names->count(); ++i)
+            rows << names->itemText(i);
+        EXPECT_EQ(rows, c.rows);
+        ASSERT_EQ(desktop.messages.size(), 1);
+        EXPECT_EQ(desktop.messages[0].title, u"Настройки не сохраняются"_s);
+        EXPECT_TRUE(
+            desktop.messages[0].prompt.contains(u"На этот раз настройки не будут сохранены"_s));
+        login.Ok_Click();
+        EXPECT_EQ(loggedIn, QStringList{u"Default"_s});
+        login.Form_Load(); // it is said once
+        EXPECT_EQ(desktop.messages.size(), 1);
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("[Users]\nalice=\n"));
+    }
 }
 
 TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
