@@ -19,18 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat st;
@@ -51,7 +39,7 @@ TEST(WholeFile, ADiskFailingAtAnyByteLeavesTheOldFileAndNothingBesideIt)
         ASSERT_FALSE(written);
         EXPECT_EQ(written.reason(), u"на диске нет места"_s);
         EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
-        EXPECT_EQ(entries(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
+        EXPECT_EQ(entriesOf(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
     }
     for (const BrokenDisk::Step step : {BrokenDisk::Sync, BrokenDisk::Close}) {
         BrokenDisk broken(step);
@@ -60,12 +48,12 @@ TEST(WholeFile, ADiskFailingAtAnyByteLeavesTheOldFileAndNothingBesideIt)
         EXPECT_TRUE(written.reason().startsWith(u"ошибка записи ("_s))
             << written.reason().toStdString();
         EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
-        EXPECT_EQ(entries(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
+        EXPECT_EQ(entriesOf(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
     }
     DiskFullAfter justEnough(bytes.size());
     ASSERT_TRUE(writeWholeFile(path, bytes, LinkAtPath::Refuse, 0666, justEnough));
     EXPECT_EQ(readFile(path), bytes);
-    EXPECT_EQ(entries(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
+    EXPECT_EQ(entriesOf(dir.path(u""_s)), QStringList{u"game.Default.qsv"_s});
 }
 
 TEST(WholeFile, ALinkIsRefusedOrReplacedButNeverWrittenThrough)
@@ -97,7 +85,7 @@ TEST(WholeFile, ALinkIsRefusedOrReplacedButNeverWrittenThrough)
         }
         EXPECT_EQ(readFile(target), QByteArray("the reader's own file\n"));
         EXPECT_FALSE(QFileInfo::exists(gone));
-        EXPECT_EQ(entries(dir.path(u""_s)), (QStringList{u"bashrc"_s, u"link"_s}));
+        EXPECT_EQ(entriesOf(dir.path(u""_s)), (QStringList{u"bashrc"_s, u"link"_s}));
     }
 }
 

@@ -31,18 +31,6 @@ namespace {
 // A settings file; saves and resume files are replaced whatever they held.
 const QByteArray oldBytes = "[Users]\nOld=\n";
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
 QStringList titles(const QList<MessageBoxRequest>& boxes)
 {
     QStringList t;
@@ -70,7 +58,7 @@ protected:
     QStringList writeOld(const Writer& w)
     {
         dir.write(u"disk/"_s + w.fileName, oldBytes);
-        return entries(folder());
+        return entriesOf(folder());
     }
     // The old file as it was, the reader told (or not, as the writer does), nothing new in
     // the folder.
@@ -78,7 +66,7 @@ protected:
     {
         EXPECT_EQ(readFile(QDir(folder()).filePath(w.fileName)), oldBytes);
         EXPECT_EQ(told, w.told.isEmpty() ? QStringList() : QStringList{w.told});
-        EXPECT_EQ(entries(folder()), before);
+        EXPECT_EQ(entriesOf(folder()), before);
     }
 
     QuestDir dir;
@@ -133,7 +121,7 @@ TEST_F(WritesTest, AFullDiskKeepsTheOldFile)
                             "the full disk was only the injected one";
         writeOld(w);
         disk.fill();
-        const QStringList before = entries(folder());
+        const QStringList before = entriesOf(folder());
         expectKept(w, w.write(folder(), systemFileOutput()), before);
     }
 }
@@ -178,7 +166,7 @@ TEST_F(WritesTest, ALinkWhereTheFileGoesIsNeverWrittenThrough)
             EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
             EXPECT_EQ(told, QStringList{w.told});
         }
-        EXPECT_EQ(entries(folder()), QStringList{w.fileName});
+        EXPECT_EQ(entriesOf(folder()), QStringList{w.fileName});
         QFile::remove(path);
     }
 }

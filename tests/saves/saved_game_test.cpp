@@ -22,12 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QJsonObject runner(const QStringList& arguments, int* status = nullptr)
 {
     const ProgramRun run = runProgram(QStringLiteral(TARNWICK_RUN), arguments);

@@ -29,17 +29,6 @@ protected:
     QTemporaryDir dir;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 TEST_F(UserStoreTest, NamesAreFoundWithoutRegardToLetterCase)
@@ -219,7 +208,7 @@ TEST_F(UserStoreTest, ADiskFailingAtAnyByteLeavesTheFileAsItWas)
         DiskFullAfter full(room);
         UserStore store(file(), full);
         const bool written = bool(store.write(u"Новый"_s, QString()));
-        EXPECT_EQ(entries(dir.path()), QStringList{u"users.ini"_s});
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{u"users.ini"_s});
         if (written) {
             EXPECT_GT(room, 2 * old.size());
             EXPECT_EQ(UserStore(file()).list(), (Users{{u"Old"_s, u""_s}, {u"Новый"_s, u""_s}}));
@@ -253,7 +242,7 @@ TEST_F(UserStoreTest, ADiskWithRoomForPartOfAChangeKeepsTheOldFileOrTheNewWhole)
         ASSERT_TRUE(UserStore(ini).write(u"Old"_s, QString()));
         const QByteArray old = readFile(ini);
         disk.fill(pages);
-        const QStringList before = entries(mountPoint.path());
+        const QStringList before = entriesOf(mountPoint.path());
         UserStore store(ini);
         if (store.write(u"Новый"_s, QString())) {
             ++changed;
@@ -262,7 +251,7 @@ TEST_F(UserStoreTest, ADiskWithRoomForPartOfAChangeKeepsTheOldFileOrTheNewWhole)
             ++kept;
             EXPECT_EQ(readFile(ini), old);
         }
-        EXPECT_EQ(entries(mountPoint.path()), before);
+        EXPECT_EQ(entriesOf(mountPoint.path()), before);
     }
     EXPECT_GT(kept, 0);
     EXPECT_GT(changed, 0);
