@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,6 +102,34 @@ Result<QByteArray> editedText(const QString& copy, const std::function<void(QSet
     return *text;
 }
 
+qint64 milliseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+}
+
+// The file's time of change, to the millisecond; none when there is no file.
+std::optional<qint64> changedAt(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return milliseconds(st.st_mtim);
+}
+
+// QSettings takes a file of the size and the time (to the millisecond) it read last for that
+// file unchanged, and does not read it again: the new file is dated at least a millisecond
+// after the one it replaced.
+void dateAfter(const QString& path, std::optional<qint64> replaced)
+{
+    const std::optional<qint64> now = changedAt(path);
+    if (!replaced || !now || *now > *replaced)
+        return;
+    const qint64 later = *replaced + 1;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {time_t(later / 1000), long(later % 1000) * 1'000'000}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 } // namespace
 
 Result<void> changeSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit,
@@ -122,7 +153,11 @@ Result<void> changeSettingsFile(const QString& path, const std::function<void(QS
     const Result<QByteArray> text = editedText(copy, edit, output);
     if (!text)
         return Failure{text.reason()};
-    return writeWholeFile(path, *text, LinkAtPath::Refuse, 0600, output);
+    const std::optional<qint64> replaced = changedAt(path);
+    const Result<void> written = writeWholeFile(path, *text, LinkAtPath::Refuse, 0600, output);
+    if (written)
+        dateAfter(path, replaced);
+    return written;
 }
 
 } // namespace tarnwick

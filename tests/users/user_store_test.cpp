@@ -256,3 +256,17 @@ TEST_F(UserStoreTest, ADiskWithRoomForPartOfAChangeKeepsTheOldFileOrTheNewWhole)
     EXPECT_GT(kept, 0);
     EXPECT_GT(changed, 0);
 }
+
+TEST(UserStoreOnAFastDisk, EveryChangeIsReadBackAtOnce)
+{
+    // In memory (/dev/shm) a change takes less than a millisecond; two of the same size
+    // within one must still not read as the file unchanged.
+    QTemporaryDir dir(QFileInfo(u"/dev/shm"_s).isDir() ? u"/dev/shm/tarnwick-XXXXXX"_s
+                                                       : QDir::tempPath() + u"/tarnwick-XXXXXX"_s);
+    UserStore store(dir.filePath(u"Tarnwick.ini"_s));
+    for (int i = 0; i < 100; ++i) {
+        const int zoom = i % 2 ? 150 : 200;
+        ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, zoom));
+        ASSERT_EQ(store.preference(u"Иван"_s, u"zoom"_s).toInt(), zoom) << i;
+    }
+}
