@@ -112,13 +112,17 @@ TEST_F(WritesTest, AFullDiskKeepsTheOldFile)
         expectKept(w, w.write(folder(), full), before);
         QFile::remove(QDir(folder()).filePath(w.fileName));
     }
-    // The same on a real disk filled up: no write the writer does may fail unnoticed.
+}
+
+TEST_F(WritesTest, ADiskFilledUpKeepsTheOldFile)
+{
+    // A real one: no write the writer does, its own or Qt's, may fail unnoticed.
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.what);
         SmallDisk disk(folder());
         if (!disk.available())
             GTEST_SKIP() << "no disk can be mounted here (it takes root and a mount namespace); "
-                            "the full disk was only the injected one";
+                            "AFullDiskKeepsTheOldFile fails the writes by injection";
         writeOld(w);
         disk.fill();
         const QStringList before = entriesOf(folder());
