@@ -113,10 +113,11 @@ bool writtenOnDisk(const GameState& saved, const QString& savePath, std::optiona
 {
     const QByteArray before = "old save\r\n";
     writeFile(QFileInfo(savePath).fileName(), before);
-    tarnwick::test::DiskFullAfter disk(room.value_or(std::numeric_limits<qint64>::max()));
+    const qint64 bytes = room.value_or(std::numeric_limits<qint64>::max());
+    tarnwick::test::DiskFullAfter disk(bytes);
     SavedGameWriter writer(u"Default"_s, disk);
     const Result<QString> written = writer.write(savePath, saved, {});
-    REQUIRE(bool(written) == (!room || *room >= savedGameBytes(saved, {}).size()));
+    REQUIRE(bool(written) == (bytes >= savedGameBytes(saved, {}).size()));
     REQUIRE(QDir(scratch().path()).entryList({u"round.*"_s}, QDir::Files | QDir::Hidden) ==
             QStringList{QFileInfo(savePath).fileName()});
     if (!written) {
