@@ -107,17 +107,16 @@ bool sameValue(float saved, float loaded)
            std::fabs(double(saved)) * 6e-7 + std::numeric_limits<float>::denorm_min();
 }
 
-// Writes the save on a disk with room for so many bytes (none: enough); whether it was
-// written. One that was not leaves the save before as it was, and nothing beside it.
-bool writtenOnDisk(const GameState& saved, const QString& savePath, std::optional<qint64> room)
+// Writes the save on a disk with room for so many bytes; whether it was written. One that was
+// not leaves the save before as it was, and nothing beside it.
+bool writtenOnDisk(const GameState& saved, const QString& savePath, qint64 room)
 {
     const QByteArray before = "old save\r\n";
     writeFile(QFileInfo(savePath).fileName(), before);
-    const qint64 bytes = room.value_or(std::numeric_limits<qint64>::max());
-    tarnwick::test::DiskFullAfter disk(bytes);
+    tarnwick::test::DiskFullAfter disk(room);
     SavedGameWriter writer(u"Default"_s, disk);
     const Result<QString> written = writer.write(savePath, saved, {});
-    REQUIRE(bool(written) == (bytes >= savedGameBytes(saved, {}).size()));
+    REQUIRE(bool(written) == (room >= savedGameBytes(saved, {}).size()));
     REQUIRE(QDir(scratch().path()).entryList({u"round.*"_s}, QDir::Files | QDir::Hidden) ==
             QStringList{QFileInfo(savePath).fileName()});
     if (!written) {
@@ -141,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                                 "End\r\n");
     const QString questPath = saved.questEncoding == TextEncoding::Utf8 ? utf8Quest : ansiQuest;
     const QString savePath = scratch().filePath(u"round.Default.qsv"_s);
-    const std::optional<qint64> room =
-        in.ConsumeBool() ? std::optional<qint64>(in.ConsumeIntegral<uint16_t>()) : std::nullopt;
+    const qint64 room = in.ConsumeBool() ? qint64(in.ConsumeIntegral<uint16_t>())
+                                         : std::numeric_limits<qint64>::max(); // enough
     if (!writtenOnDisk(saved, savePath, room))
         return 0;
 
