@@ -7,6 +7,7 @@
 #include "mod.h"
 #include "player_windows.h"
 #include "program_folders.h"
+#include "terminal_text.h"
 #include "user_store.h"
 
 #include <QApplication>
@@ -23,11 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void print(std::FILE* out, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), out);
-}
-
 // The command line as given, before Qt takes its own options out of it.
 QStringList givenArguments(int argc, char* argv[])
 {
@@ -41,11 +37,11 @@ QStringList givenArguments(int argc, char* argv[])
 bool answeredWithoutWindow(const QStringList& args)
 {
     if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
-        print(stdout, usage());
+        writePrintable(stdout, usage());
         return true;
     }
     if (args.contains(u"--version"_s)) {
-        print(stdout, versionText() + u'\n');
+        writePrintable(stdout, versionText() + u'\n');
         return true;
     }
     return false;
@@ -58,7 +54,7 @@ QString dataFolder(Desktop& desktop, const QString& programDir)
     const Result<QString> found = findDataFolder(programDir);
     if (found)
         return *found;
-    print(stderr, u"tarnwick: %1\n"_s.arg(found.reason()));
+    writePrintable(stderr, u"tarnwick: %1\n"_s.arg(found.reason()));
     desktop.message(nullptr,
                     {found.reason(), u"Tarnwick"_s, MessageButtons::Ok, MessageIcon::Exclamation});
     return programDir;
@@ -89,7 +85,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const Result<CommandLine> line = parseCommandLine(app.arguments().mid(1), QDir::currentPath());
     if (!line) {
-        print(stderr, u"tarnwick: %1\n"_s.arg(line.reason()) + usage());
+        writePrintable(stderr, u"tarnwick: %1\n"_s.arg(line.reason()) + usage());
         return 2;
     }
     QTranslator qtRussian;

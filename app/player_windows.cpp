@@ -30,7 +30,7 @@ void showActive(QWidget& window)
 
 PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir,
                              quint32 seed)
-    : m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
+    : m_desktop(desktop), m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
 {
     QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
@@ -40,9 +40,11 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
     QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, [this] { showActive(m_about); });
     QObject::connect(&m_about, &frmAbout::back, &m_game, [this] { showActive(m_game); });
     QObject::connect(&m_game, &frmMain::settingsChanged, &m_game, [this] {
-        // Not kept (a store that cannot be written) is no reason to stop the reader.
-        [[maybe_unused]] const Result<void> kept =
-            saveReaderSettings(m_users, m_game.UserName(), m_game.settings());
+        // Not kept (a store that cannot be written) is no reason to stop the reader, who
+        // is told so once.
+        if (!saveReaderSettings(m_users, m_game.UserName(), m_game.settings()))
+            if (const std::optional<MessageBoxRequest> notice = m_users.unkeptNotice())
+                m_desktop.message(&m_game, *notice);
     });
 }
 

@@ -31,6 +31,7 @@ public:
 private:
     void loggedIn(const QString& name);
 
+    Desktop& m_desktop;
     UserStore& m_users;
     std::optional<QString> m_startQuest;
     frmMain m_game;

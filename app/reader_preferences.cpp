@@ -83,10 +83,7 @@ Result<void> saveReaderSettings(UserStore& store, const QString& name,
         {recentKey, settings.recentQuests},
         {resumeKey, settings.resume ? u"true"_s : u"false"_s},
     };
-    for (const auto& [key, value] : values)
-        if (Result<void> kept = store.setPreference(name, key, value); !kept)
-            return kept;
-    return {};
+    return store.setPreferences(name, values);
 }
 
 } // namespace tarnwick

@@ -1,6 +1,7 @@
 // check_main.cpp: tarnwick-check, which reads quests without running them and reports what
 // their authors would otherwise meet only in play.
 #include "check_report.h"
+#include "terminal_text.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -23,7 +24,7 @@ then a summary line with the encoding each file was read in.
 Exit status: 0 no errors; 1 errors; 2 a file that cannot be read, or a usage error.
 )"_s;
 
-void write(std::FILE* out, const QByteArray& bytes)
+void writeExact(std::FILE* out, const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
 }
@@ -39,22 +40,25 @@ int main(int argc, char* argv[])
         if (arg == u"--json"_s) {
             json = true;
         } else if (arg == u"--help"_s || arg == u"-h"_s) {
-            write(stdout, usage.toUtf8());
+            writePrintable(stdout, usage);
             return 0;
         } else if (arg.startsWith(u"--"_s)) {
-            write(stderr, (u"tarnwick-check: unknown option %1\n"_s.arg(arg) + usage).toUtf8());
+            writePrintable(stderr, u"tarnwick-check: unknown option %1\n"_s.arg(arg) + usage);
             return 2;
         } else {
             paths += arg;
         }
     }
     if (paths.isEmpty()) {
-        write(stderr, (u"tarnwick-check: no quest given\n"_s + usage).toUtf8());
+        writePrintable(stderr, u"tarnwick-check: no quest given\n"_s + usage);
         return 2;
     }
     std::vector<CheckedFile> files;
     for (const QString& path : paths)
         files.push_back({path, checkQuest(path)});
-    write(stdout, json ? checkJson(files) : checkText(files).toUtf8());
+    if (json)
+        writeExact(stdout, checkJson(files));
+    else
+        writePrintable(stdout, checkText(files)); // labels and file names are the author's
     return checkStatus(files);
 }

@@ -7,6 +7,7 @@
 #include "run_trace.h"
 #include "saved_game.h"
 #include "terminal_play.h"
+#include "terminal_text.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,8 +44,7 @@ private:
 
 void printError(const QString& text)
 {
-    const QByteArray bytes = (u"tarnwick-run: "_s + text + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    writePrintable(stderr, u"tarnwick-run: "_s + text + u'\n');
 }
 
 template <typename... Ways> struct Overloaded : Ways...
@@ -128,12 +128,12 @@ int main(int argc, char* argv[])
     const Result<Options> parsed = parseOptions(app.arguments().mid(1));
     if (!parsed) {
         printError(parsed.reason());
-        std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        writePrintable(stderr, usageText());
         return 2;
     }
     const Options& options = *parsed;
     if (options.help) {
-        std::fputs(usageText().toUtf8().constData(), stdout);
+        writePrintable(stdout, usageText());
         return 0;
     }
     const quint32 seed =

@@ -23,9 +23,7 @@ void TraceWriter::labelSearched(const QString& file, QStringView label, std::opt
 
 void TraceWriter::write(const QString& text)
 {
-    // Quest text goes to a terminal as often as not: no escape sequence of a quest gets there.
-    const QByteArray bytes = printable(text).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
+    writePrintable(m_out, text); // quest text goes to a terminal as often as not
 }
 
 } // namespace tarnwick::cli

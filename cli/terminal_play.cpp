@@ -23,11 +23,10 @@ class Terminal
 public:
     Terminal(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
 
-    // Everything written goes through printable(): quest text is everywhere in it.
+    // Everything written is made printable: quest text is everywhere in it.
     void write(const QString& text)
     {
-        const QByteArray bytes = printable(text).toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
+        writePrintable(m_out, text);
         std::fflush(m_out);
     }
 
@@ -147,8 +146,7 @@ public:
     int play(const QString& quest)
     {
         if (!m_game.startUp(quest)) {
-            std::fprintf(stderr, "tarnwick-run: не удаётся открыть квест %s\n",
-                         quest.toLocal8Bit().constData());
+            writePrintable(stderr, u"tarnwick-run: не удаётся открыть квест %1\n"_s.arg(quest));
             return 2;
         }
         reportStop();

@@ -4,6 +4,9 @@
 // statement rules unchanged (no comma, ";", "&" or "=", single blanks, a closing blank), and
 // variable values may lose what lies beyond their seven written digits. The quest is
 // Windows-1251 or UTF-8, and a UTF-8 one also has letters Windows-1251 has no byte for.
+// In full-disk mode the writes fail at a byte the input chooses: the save there before must
+// stay as it was, with nothing left beside it, until there is room for the whole new one.
+#include "failing_output.h"
 #include "fuzz_support.h"
 #include "saved_game.h"
 #include "silent_host.h"
@@ -11,12 +14,15 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 using namespace tarnwick;
 using namespace tarnwick::fuzz;
@@ -101,6 +107,27 @@ bool sameValue(float saved, float loaded)
            std::fabs(double(saved)) * 6e-7 + std::numeric_limits<float>::denorm_min();
 }
 
+// Writes the save on a disk with room for so many bytes; whether it was written. One that was
+// not leaves the save before as it was, and nothing beside it.
+bool writtenOnDisk(const GameState& saved, const QString& savePath, qint64 room)
+{
+    const QByteArray before = "old save\r\n";
+    writeFile(QFileInfo(savePath).fileName(), before);
+    tarnwick::test::DiskFullAfter disk(room);
+    SavedGameWriter writer(u"Default"_s, disk);
+    const Result<QString> written = writer.write(savePath, saved, {});
+    REQUIRE(bool(written) == (room >= savedGameBytes(saved, {}).size()));
+    REQUIRE(QDir(scratch().path()).entryList({u"round.*"_s}, QDir::Files | QDir::Hidden) ==
+            QStringList{QFileInfo(savePath).fileName()});
+    if (!written) {
+        QFile file(savePath);
+        REQUIRE(file.open(QIODevice::ReadOnly) && file.readAll() == before);
+        return false;
+    }
+    REQUIRE(*written == savePath);
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -113,9 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                                 "End\r\n");
     const QString questPath = saved.questEncoding == TextEncoding::Utf8 ? utf8Quest : ansiQuest;
     const QString savePath = scratch().filePath(u"round.Default.qsv"_s);
-    SavedGameWriter writer(u"Default"_s);
-    const Result<QString> written = writer.write(savePath, saved, {});
-    REQUIRE(written && *written == savePath);
+    const qint64 room = in.ConsumeBool() ? qint64(in.ConsumeIntegral<uint16_t>())
+                                         : std::numeric_limits<qint64>::max(); // enough
+    if (!writtenOnDisk(saved, savePath, room))
+        return 0;
 
     SilentHost host;
     Game game(host, 1);

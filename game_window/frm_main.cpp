@@ -392,10 +392,10 @@ void frmMain::mFileLoadquest_Click()
 
 FileDialogRequest frmMain::savedGameDialog(const QString& title) const
 {
-    // Each user sees only the saved games named for them: "*." + UserName + ".qsv".
-    return {title,     savedGamesFilter,
-            QString(), QDir(m_dataDir).filePath(u"Quests"_s),
-            QString(), u"."_s + m_userName + u".qsv"_s};
+    // Each user sees only the saved games named for them: "*." + UserName + ".qsv", the name
+    // as a file name holds it.
+    return {title,     savedGamesFilter,           QString(), QDir(m_dataDir).filePath(u"Quests"_s),
+            QString(), savedGameEnding(m_userName)};
 }
 
 std::optional<QString> frmMain::askForSavedGame()

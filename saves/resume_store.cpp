@@ -2,12 +2,12 @@
 #include "resume_store.h"
 
 #include "saved_game.h"
+#include "user_file_names.h"
+#include "whole_file.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace tarnwick {
 
@@ -17,16 +17,6 @@ namespace {
 
 // A resume file holds a screen, buttons, items and variables: far less than this.
 constexpr qint64 maxResumeBytes = 64 << 20;
-// The user's part of a file name: with the quest's part it stays well within the 255 bytes
-// a file name may have.
-constexpr qsizetype maxUserPart = 160;
-
-QString hashed(const QString& text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
-}
-
 // The folder, made for its owner alone when it is not there: its file names hold the
 // readers' names, which the user list keeps to its owner too.
 bool madeFolder(const QString& folder)
@@ -39,21 +29,16 @@ bool madeFolder(const QString& folder)
 
 } // namespace
 
-ResumeStore::ResumeStore(QString folder, QString userName)
-    : m_folder(std::move(folder)), m_userName(std::move(userName))
+ResumeStore::ResumeStore(QString folder, QString userName, FileOutput& output)
+    : m_folder(std::move(folder)), m_userName(std::move(userName)), m_output(output)
 {}
 
 QString ResumeStore::fileFor(const QString& questPath) const
 {
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
-    // A name too long for a file name (a few dozen Cyrillic letters, encoded) goes by a hash
-    // of it as well.
-    const QString folded = m_userName.toCaseFolded();
-    QString user = QString::fromLatin1(QUrl::toPercentEncoding(folded, {}, "."));
-    if (user.size() > maxUserPart)
-        user = user.left(maxUserPart - 33) + u'~' + hashed(folded);
-    return QDir(m_folder).filePath(user + u'.' + hashed(QFileInfo(questPath).absoluteFilePath()) +
+    return QDir(m_folder).filePath(nameInResumeFile(m_userName) + u'.' +
+                                   nameHash(QFileInfo(questPath).absoluteFilePath()) +
                                    u".resume"_s);
 }
 
@@ -77,7 +62,10 @@ void ResumeStore::keep(const GameState& state)
 {
     if (!enabled() || state.QuestPath.isEmpty() || !madeFolder(m_folder))
         return;
-    static_cast<void>(writeSavedGameFile(fileFor(state.QuestPath), savedGameBytes(state, {})));
+    // Only this program puts a file there: a link in its place goes, and its target is left
+    // alone. Readable by its owner alone, as the folder is.
+    static_cast<void>(writeWholeFile(fileFor(state.QuestPath), savedGameBytes(state, {}),
+                                     LinkAtPath::Replace, 0600, m_output));
 }
 
 } // namespace tarnwick

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "resume_keeper.h"
+#include "whole_file.h"
 
 #include <QString>
 
@@ -15,8 +16,8 @@ class ResumeStore : public ResumeKeeper
 {
 public:
     // folder: where the files are kept (made when the first one is written); none (empty):
-    // nothing is kept or offered.
-    ResumeStore(QString folder, QString userName);
+    // nothing is kept or offered. output: where the bytes go (tests make it fail).
+    ResumeStore(QString folder, QString userName, FileOutput& output = systemFileOutput());
 
     void setFolder(const QString& folder) { m_folder = folder; }
 
@@ -33,13 +34,15 @@ public:
     std::optional<QString> usableFile(const QString& questPath) const;
 
     // Writes the file for the state's quest, whole or not at all: a failure leaves the
-    // previous one as it was, and the reader is not told.
+    // previous one as it was, and the reader is not told. A link where the file goes is
+    // replaced by the file, never written through.
     void keep(const GameState& state) override;
 
 private:
     QString m_folder;
     QString m_userName;
     bool m_enabled = true;
+    FileOutput& m_output;
 };
 
 } // namespace tarnwick

@@ -3,9 +3,9 @@
 
 #include "text_encoding.h"
 #include "text_helpers.h"
+#include "user_file_names.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -112,20 +112,16 @@ QByteArray savedGameBytes(const GameState& state, QStringView label)
     return detectEncoding(ansi).encoding == TextEncoding::Utf8 ? utf8 : ansi;
 }
 
-namespace {
-
-QString userEnding(const QString& userName)
+QString savedGameEnding(const QString& userName)
 {
-    return u"."_s + userName + u".qsv"_s;
+    return u"."_s + nameInSavedGame(userName) + u".qsv"_s;
 }
-
-} // namespace
 
 QString savedGamePath(const QString& chosenName, const QString& userName)
 {
     // A ".qsv" in a folder's name must not send the save somewhere else.
     const qsizetype nameStart = chosenName.lastIndexOf(u'/') + 1;
-    const QString ending = userEnding(userName);
+    const QString ending = savedGameEnding(userName);
     if (QStringView(chosenName).sliced(nameStart).endsWith(ending, Qt::CaseInsensitive))
         return chosenName; // a name the user's load dialog lists already
     const qsizetype at = chosenName.indexOf(u".qsv"_s, nameStart);
@@ -138,7 +134,7 @@ QString savedGamePath(const QString& chosenName, const QString& userName)
 
 bool listedForUser(const QString& fileName, const QString& userName)
 {
-    return fileName.endsWith(userEnding(userName), Qt::CaseInsensitive);
+    return fileName.endsWith(savedGameEnding(userName), Qt::CaseInsensitive);
 }
 
 QString decodeSavedGame(const QByteArray& bytes)
@@ -177,20 +173,20 @@ bool isPlainSavedGame(const QString& text)
     return inventory && variables;
 }
 
-Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes)
+Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes, FileOutput& output)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return path;
-    return Failure{u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString().isEmpty()
-                                                                         ? u"ошибка записи"_s
-                                                                         : file.errorString())};
+    // A save is the reader's own file, readable as their other files are (0666 less the umask).
+    const Result<void> written = writeWholeFile(path, bytes, LinkAtPath::Refuse, 0666, output);
+    if (!written)
+        return Failure{u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), written.reason())};
+    return path;
 }
 
 Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
                                        QStringView label)
 {
-    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameBytes(state, label));
+    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameBytes(state, label),
+                              m_output);
 }
 
 } // namespace tarnwick

@@ -3,6 +3,7 @@
 
 #include "game_state.h"
 #include "save_writer.h"
+#include "whole_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,22 +28,27 @@ QString numberItem(float value);
 // blank. Counts are whole 32-bit numbers; rounding them to seven digits would change them.
 QString countItem(qint32 count);
 
-// The file a save dialog's answer stands for. A file name that already ends with
-// "." + user + ".qsv" (any letter case) is kept. Any other is cut before its first ".qsv"
-// and given "." + user + ".qsv", so that the user's own load dialog lists it: "глава1" and
-// "глава1.qsv" both give "глава1.<user>.qsv". Only the file's own name is read, never its
-// folders.
+// The end of every saved game's file name of this user: "." + the user's name as a file name
+// holds it (nameInSavedGame) + ".qsv".
+QString savedGameEnding(const QString& userName);
+
+// The file a save dialog's answer stands for. A file name that already ends with the user's
+// ending (any letter case) is kept. Any other is cut before its first ".qsv" and given the
+// ending, so that the user's own load dialog lists it: "глава1" and "глава1.qsv" both give
+// "глава1.<user>.qsv". Only the file's own name is read, never its folders.
 QString savedGamePath(const QString& chosenName, const QString& userName);
 
-// Whether the load and save dialogs list a file for this user: "*." + user + ".qsv",
-// the user's name taken as it is (no character of it is a wildcard), any letter case.
+// Whether the load and save dialogs list a file for this user: "*" + the user's ending, the
+// user's name taken as it is (no character of it is a wildcard), any letter case.
 bool listedForUser(const QString& fileName, const QString& userName);
 
 // A saved game's text from its bytes, in the encoding they are found to be in.
 QString decodeSavedGame(const QByteArray& bytes);
 // Writes the bytes to path whole, or not at all: the file there before stays until the
-// new one is complete. Why it failed names the file.
-Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes);
+// new one is complete. A link at path is left as it is and nothing written: the reader may
+// have made it. Why it failed names the file.
+Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes,
+                                   FileOutput& output = systemFileOutput());
 
 // Whether text is a saved game without a label as the writer makes it: screen lines,
 // buttons, "InvKill", items, "PerKill", variables, each line ending in CR LF, nothing else.
@@ -53,13 +59,16 @@ bool isPlainSavedGame(const QString& text);
 class SavedGameWriter : public SaveWriter
 {
 public:
-    explicit SavedGameWriter(QString userName) : m_userName(std::move(userName)) {}
+    explicit SavedGameWriter(QString userName, FileOutput& output = systemFileOutput())
+        : m_userName(std::move(userName)), m_output(output)
+    {}
     void setUserName(const QString& userName) { m_userName = userName; }
     Result<QString> write(const QString& chosenName, const GameState& state,
                           QStringView label) override;
 
 private:
     QString m_userName;
+    FileOutput& m_output;
 };
 
 } // namespace tarnwick

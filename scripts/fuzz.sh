@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for SECONDS (default 60) from its committed seed corpus (fuzz/corpus/TARGET)
+# and runs each for SECONDS (default 60) from its seeds (the folders fuzz/seeds names)
 # and its dictionary. What a run finds new goes to build-fuzz/corpus/TARGET. A crash, a leak,
 # a hang or a broken property fails the script; the input that shows it is kept under
 # build-fuzz/findings/DATE-TIME/ and printed (base64) so that a CI log is enough to reproduce it:
@@ -15,6 +15,10 @@ cmake --build --preset fuzz --target fuzzers
 
 declare -A dict=([quest]=quest [savegame]=quest [savewriter]= [userstore]=userstore [options]=options
                  [check]=quest [trace]=quest)
+declare -A seed_folders
+while read -r target folders; do
+  seed_folders[$target]="$folders"
+done < <(grep -E '^[a-z]' fuzz/seeds)
 findings="build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
 failed=()
@@ -26,7 +30,9 @@ for target in quest savegame savewriter userstore options check trace; do
   [ -n "${dict[$target]}" ] && args+=(-dict="fuzz/dict/${dict[$target]}.dict")
   echo "=== fuzz $target for ${seconds}s"
   log="build-fuzz/$target.log"
-  if ! "build-fuzz/bin/${target}_fuzz" "${args[@]}" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
+  # New inputs go to the first folder; the seeds (fuzz/seeds) are only read.
+  read -ra seeds <<<"${seed_folders[$target]}"
+  if ! "build-fuzz/bin/${target}_fuzz" "${args[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     failed+=("$target")
     tail -n 60 "$log"
   fi

@@ -86,6 +86,7 @@ void frmNik::Form_Load()
     for (const User& user : m_login.users())
         appendUser(user);
     cNik->setCurrentIndex(0);
+    m_login.tellIfSettingsUnkept(*this);
 }
 
 void frmNik::appendUser(const User& user)

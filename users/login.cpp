@@ -113,4 +113,10 @@ Result<User> Login::create(const QString& name, const QString& password)
     return User{name, hash->isEmpty() ? Access::Open : Access::Password, *hash};
 }
 
+void Login::tellIfSettingsUnkept(LoginPrompts& prompts)
+{
+    if (const std::optional<MessageBoxRequest> notice = m_store.unkeptNotice())
+        prompts.message(*notice);
+}
+
 } // namespace tarnwick

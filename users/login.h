@@ -43,6 +43,9 @@ public:
     bool mayCreate(const QString& name, const QString& password, const QString& again) const;
     // Makes the name with the password's hash.
     Result<User> create(const QString& name, const QString& password);
+    // Tells the reader, after the first change of the store that could not be written, that
+    // the settings are not kept this time. Once; the login goes on either way.
+    void tellIfSettingsUnkept(LoginPrompts& prompts);
 
 private:
     MessageBoxRequest lockedMessage(const QString& name, const QString& refused) const;

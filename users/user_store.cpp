@@ -3,6 +3,8 @@
 // own, so encoding is what lets every name a person can type come back as it was.
 #include "user_store.h"
 
+#include "settings_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,19 @@ QString encode(const QString& name)
 QString decode(const QString& key)
 {
     return QUrl::fromPercentEncoding(key.toLatin1());
+}
+
+// The encoded keys of name in the section, in any letter case of it.
+QStringList keysOf(QSettings& settings, const QString& name)
+{
+    settings.beginGroup(section);
+    const QStringList keys = settings.childKeys();
+    settings.endGroup();
+    QStringList found;
+    for (const QString& key : keys)
+        if (!key.isEmpty() && decode(key).compare(name, Qt::CaseInsensitive) == 0)
+            found.append(key);
+    return found;
 }
 
 bool sodiumReady()
@@ -93,11 +107,12 @@ Access accessFor(const QList<QVariant>& values)
 
 UserStore::UserStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             u"Tarnwick"_s, u"Tarnwick"_s))
+                                             u"Tarnwick"_s, u"Tarnwick"_s)),
+      m_output(systemFileOutput())
 {}
 
-UserStore::UserStore(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+UserStore::UserStore(const QString& iniFile, FileOutput& output)
+    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)), m_output(output)
 {}
 
 UserStore::~UserStore() = default;
@@ -109,36 +124,47 @@ QString UserStore::fileName() const
 
 QStringList UserStore::storedKeys(const QString& name) const
 {
-    m_settings->beginGroup(section);
-    const QStringList keys = m_settings->childKeys();
-    m_settings->endGroup();
-    QStringList found;
-    for (const QString& key : keys)
-        if (!key.isEmpty() && decode(key).compare(name, Qt::CaseInsensitive) == 0)
-            found.append(key);
-    return found;
+    return keysOf(*m_settings, name);
 }
 
-void UserStore::prepareFile()
+void UserStore::prepareFolder()
 {
-    // The store holds password hashes: only its owner may read it.
-    const QFileInfo file(fileName());
-    const QString folder = file.absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(QFileInfo(folder).absolutePath());
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // The store holds password hashes: only its owner may look in its folder. One made
+    // before by others' rules is made private too, unless it is a link (the user chose
+    // where it leads) or a folder shared by all, like /tmp (sticky).
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName()).absolutePath());
+    struct stat st;
+    if (::lstat(folder.constData(), &st) != 0) {
+        QDir().mkpath(QFileInfo(QFile::decodeName(folder)).absolutePath());
+        ::mkdir(folder.constData(), 0700);
+    } else if (S_ISDIR(st.st_mode) && !(st.st_mode & S_ISVTX) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 077) != 0) {
+        ::chmod(folder.constData(), st.st_mode & 07700);
     }
-    const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd); // each later write replaces it keeping these permissions
 }
 
-void UserStore::syncPrivately()
+Result<void> UserStore::change(const std::function<void(QSettings&)>& edit)
 {
-    prepareFile();
-    m_settings->sync(); // merged into the file under its lock: no user of the other is lost
-    ::chmod(QFile::encodeName(fileName()).constData(), 0600);
+    prepareFolder();
+    const Result<void> written =
+        changeSettingsFile(QFileInfo(fileName()).absoluteFilePath(), edit, m_output);
+    m_settings->sync(); // the file as it is now, this change in it or not
+    if (written)
+        return {};
+    if (!m_unkept)
+        m_unkept = written.reason();
+    return Failure{u"список пользователей не записывается (%1)"_s.arg(written.reason())};
+}
+
+std::optional<MessageBoxRequest> UserStore::unkeptNotice()
+{
+    if (!m_unkept || m_told)
+        return std::nullopt;
+    m_told = true;
+    return MessageBoxRequest{
+        u"Не удалось записать настройки в «%1»: %2. На этот раз настройки не будут сохранены; "
+        u"прежние остаются как были."_s.arg(QDir::toNativeSeparators(fileName()), *m_unkept),
+        u"Настройки не сохраняются"_s, MessageButtons::Ok, MessageIcon::Exclamation};
 }
 
 namespace {
@@ -153,16 +179,14 @@ Failure locked(const QString& name)
 Result<void> UserStore::write(const QString& name, const QString& value)
 {
     m_settings->sync(); // what another copy of the program wrote meanwhile
-    const QStringList existing = storedKeys(name);
     if (find(name).value_or(User{}).access == Access::Locked)
         return locked(name);
-    m_settings->setValue(section + u'/' + (existing.isEmpty() ? encode(name) : existing.first()),
-                         value);
-    syncPrivately();
     // A malformed file is rewritten well-formed; only a file that cannot be written fails.
-    if (m_settings->status() == QSettings::AccessError)
-        return Failure{u"список пользователей не записывается"_s};
-    return {};
+    return change([&name, &value](QSettings& file) {
+        const QStringList existing = keysOf(file, name);
+        file.setValue(section + u'/' + (existing.isEmpty() ? encode(name) : existing.first()),
+                      value);
+    });
 }
 
 QString UserStore::read(const QString& name, const QString& fallback) const
@@ -179,11 +203,11 @@ Result<void> UserStore::remove(const QString& name)
     m_settings->sync();
     if (find(name).value_or(User{}).access == Access::Locked)
         return locked(name);
-    for (const QString& key : storedKeys(name))
-        m_settings->remove(section + u'/' + key);
-    m_settings->remove(preferencesOf(name));
-    syncPrivately();
-    return {};
+    return change([&name](QSettings& file) {
+        for (const QString& key : keysOf(file, name))
+            file.remove(section + u'/' + key);
+        file.remove(preferencesOf(name));
+    });
 }
 
 QString UserStore::preferencesOf(const QString& name)
@@ -201,12 +225,16 @@ QVariant UserStore::preference(const QString& name, const QString& key) const
 Result<void> UserStore::setPreference(const QString& name, const QString& key,
                                       const QVariant& value)
 {
-    m_settings->sync();
-    m_settings->setValue(preferencesOf(name) + u'/' + key, value);
-    syncPrivately();
-    if (m_settings->status() == QSettings::AccessError)
-        return Failure{u"список пользователей не записывается"_s};
-    return {};
+    return setPreferences(name, {{key, value}});
+}
+
+Result<void> UserStore::setPreferences(const QString& name,
+                                       const QList<std::pair<QString, QVariant>>& values)
+{
+    return change([&name, &values](QSettings& file) {
+        for (const auto& [key, value] : values)
+            file.setValue(preferencesOf(name) + u'/' + key, value);
+    });
 }
 
 QList<QPair<QString, QString>> UserStore::list() const

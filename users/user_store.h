@@ -4,7 +4,9 @@
 // locks the name: nobody logs in under it and nothing here rewrites or removes it.
 #pragma once
 
+#include "message_box.h"
 #include "result.h"
+#include "whole_file.h"
 
 #include <QList>
 #include <QPair>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,9 +42,14 @@ class UserStore
 public:
     // The store of the program: an INI file in the user's configuration folder.
     UserStore();
-    // A store in the given INI file (tests keep theirs in a temporary folder).
-    explicit UserStore(const QString& iniFile);
+    // A store in the given INI file (tests keep theirs in a temporary folder, and may give
+    // the file's bytes an output that fails).
+    explicit UserStore(const QString& iniFile, FileOutput& output = systemFileOutput());
     ~UserStore();
+
+    // Every change below is written to the file whole, or not at all: a change that cannot
+    // be written (a full disk, a read-only folder, a link where the file goes) fails, the
+    // file stays as it was, and the store holds what the file holds.
 
     // Writes value under the key of name: an existing key that differs only in letter case
     // is that key. Fails when the store cannot be written or the name is locked.
@@ -64,13 +72,23 @@ public:
     // whatever it holds is the caller's to check, since the file may have been edited.
     QVariant preference(const QString& name, const QString& key) const;
     Result<void> setPreference(const QString& name, const QString& key, const QVariant& value);
+    // Several at once, in one write of the file.
+    Result<void> setPreferences(const QString& name,
+                                const QList<std::pair<QString, QVariant>>& values);
+
+    // What the reader is told the first time a change could not be written: the settings
+    // are not kept this time. Given once; nothing before a failure or after the first time.
+    std::optional<MessageBoxRequest> unkeptNotice();
 
 private:
     QStringList storedKeys(const QString& name) const; // the encoded keys of name
     static QString preferencesOf(const QString& name); // the group of name's preferences
-    void prepareFile();   // the folder 0700 and the file 0600, before anything is written
-    void syncPrivately(); // writes the file and keeps it 0600
-    std::unique_ptr<QSettings> m_settings;
+    void prepareFolder(); // made 0700 when it is not there, and kept private
+    Result<void> change(const std::function<void(QSettings&)>& edit);
+    std::unique_ptr<QSettings> m_settings; // read only: changes go through change()
+    FileOutput& m_output;
+    std::optional<QString> m_unkept; // why the first change that failed did
+    bool m_told = false;
 };
 
 // How a stored value lets its user in: empty, a well-formed Argon2id hash with sane costs,

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -176,5 +178,32 @@ TEST_F(WindowsTest, EachReaderFindsTheirOwnSettingsAfterLogin)
     next.login().Ok_Click();
     EXPECT_EQ(next.game().zoom(), 150);
     EXPECT_EQ(next.game().pos(), QPoint(40, 30));
+    applyTheme(Theme::System);
+}
+
+TEST_F(WindowsTest, SettingsThatCannotBeKeptAreSaidSoOnceAndThePlayGoesOn)
+{
+    windows.openLogin(); // "Default" written: nothing to say yet
+    ASSERT_TRUE(desktop.messages.isEmpty());
+    // From now on the file is a link: read, never written through.
+    const QString ini = dir.path(u"users.ini"_s);
+    const QString elsewhere = dir.path(u"elsewhere.ini"_s);
+    ASSERT_TRUE(QFile::rename(ini, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, ini));
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    play(); // the quest opened is one of the reader's settings
+    windows.game().setZoom(150);
+    windows.game().setTheme(Theme::Dark);
+    QStringList titles;
+    for (const MessageBoxRequest& box : desktop.messages)
+        titles << box.title;
+    EXPECT_EQ(titles, (QStringList{u"Настройки не сохраняются"_s, u"Ты получил предмет"_s}));
+    EXPECT_EQ(gameText(), u"Здесь \n"_s);
+    EXPECT_EQ(windows.game().zoom(), 150);
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), kept);
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
     applyTheme(Theme::System);
 }

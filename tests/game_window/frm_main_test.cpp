@@ -443,6 +443,28 @@ TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
               (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
 }
 
+TEST_F(WindowTest, ASaveOfAnyUserIsInsideTheChosenFolderAndLoadGameListsIt)
+{
+    desktop.files = {dir.write(u"q.qst"_s, QStringList{u"btn S,S"_s, u"End"_s, u":S"_s, u"save"_s,
+                                                       u"btn S,S"_s, u"End"_s})};
+    load();
+    int n = 0;
+    for (const QString& user : {u"x/../../escaped"_s, u"a/b"_s, u"100%"_s, u".."_s, u""_s,
+                                QString(300, u'Ж'), u"\x01\x1b[2J"_s}) {
+        SCOPED_TRACE(user.toStdString());
+        const QString folder = dir.path(u"saves%1"_s.arg(++n));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        window->setUserName(user);
+        desktop.files = {folder + u"/g"_s};
+        button(0)->click();
+        const QStringList saved = QDir(folder).entryList(QDir::Files);
+        ASSERT_EQ(saved.size(), 1);
+        trigger(u"mFileLoadgame"_s); // cancelled
+        EXPECT_EQ(listed(folder, desktop.fileRequests.last()), saved);
+    }
+    EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"*.qsv"_s}, QDir::Files), QStringList());
+}
+
 TEST(SavedGameListing, TheDialogsNeverOfferWhatCannotBeRead)
 {
     // A FIFO would hang the game, a link to nothing cannot be read: neither is listed.

@@ -34,12 +34,6 @@ const QStringList quest = {
     u"End"_s,
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ResumeTest : public GameTest
 {
 protected:

@@ -3,8 +3,12 @@
 #include "game_fixture.h"
 #include "program_run.h"
 #include "saved_game.h"
+#include "small_disk.h"
+#include "user_file_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,12 +21,6 @@ using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QJsonObject runner(const QStringList& arguments, int* status = nullptr)
 {
@@ -189,12 +187,46 @@ TEST(SavedGame, TheFileIsNamedForTheUserAndEndsAtItsFirstQsv)
              Case{u"/s/x.qsv"_s, u"a b"_s, u"/s/x.a b.qsv"_s},
              Case{u"/s/my.qsv.saves/game"_s, u"Иван"_s, u"/s/my.qsv.saves/game.Иван.qsv"_s},
              Case{u"/s/my.Иван.qsv/game.Иван.qsv"_s, u"Иван"_s, u"/s/my.Иван.qsv/game.Иван.qsv"_s},
+             // What a file name cannot hold is encoded; "%" and all else stays as typed.
+             Case{u"/s/g"_s, u"a/b"_s, u"/s/g.a%2Fb.qsv"_s},
+             Case{u"/s/g.a%2Fb.qsv"_s, u"a/b"_s, u"/s/g.a%2Fb.qsv"_s},
+             Case{u"/s/g"_s, u"x/../../escaped"_s, u"/s/g.x%2F..%2F..%2Fescaped.qsv"_s},
+             Case{u"/s/g"_s, u"a\0b"_s, u"/s/g.a%00b.qsv"_s},
+             Case{u"/s/g"_s, u"100%"_s, u"/s/g.100%.qsv"_s},
+             Case{u"/s/g"_s, u".."_s, u"/s/g....qsv"_s},
+             Case{u"/s/g"_s, u""_s, u"/s/g..qsv"_s},
+             Case{u"/s/g"_s, u"\x01\x1b[2J"_s, u"/s/g.\x01\x1b[2J.qsv"_s},
          }) {
         SCOPED_TRACE((c.chosen + u" / "_s + c.user).toStdString());
         const QString path = savedGamePath(c.chosen, c.user);
         EXPECT_EQ(path, c.path);
         EXPECT_TRUE(listedForUser(path.sliced(path.lastIndexOf(u'/') + 1), c.user));
     }
+}
+
+TEST(SavedGame, ANameTooLongForAFileNameIsCutWithAHashOfTheWholeName)
+{
+    // Up to 200 bytes of the name stand as typed: 100 Cyrillic letters.
+    EXPECT_EQ(nameInSavedGame(QString(100, u'Ж')), QString(100, u'Ж'));
+    QStringList kept;
+    for (const QString& name : {QString(101, u'Ж'), QString(300, u'Ж'), QString(299, u'Ж') + u'Я',
+                                QString(300, u'x'), QString(300, u'/')}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString part = nameInSavedGame(name);
+        EXPECT_LE(part.toUtf8().size(), 200);
+        EXPECT_TRUE(part.startsWith(nameInSavedGame(name.left(40)).left(40)));
+        const QString path = savedGamePath(u"/s/глава1"_s, name);
+        EXPECT_EQ(path, u"/s/глава1."_s + part + u".qsv"_s);
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(listedForUser(QFileInfo(path).fileName(), name.toLower()));
+        kept << part;
+    }
+    kept.removeDuplicates();
+    EXPECT_EQ(kept.size(), 5);
+    // Resume files keep the names they had.
+    EXPECT_EQ(nameInResumeFile(u"Иван"_s), u"%D0%B8%D0%B2%D0%B0%D0%BD"_s);
+    EXPECT_EQ(nameInResumeFile(QString(200, u'X')),
+              QString(127, u'x') + u"~"_s + nameHash(QString(200, u'x')));
 }
 
 TEST(SavedGame, EachUserSeesTheirOwnSavedGames)
@@ -401,6 +433,70 @@ TEST(SavedGameRoundTrip, TheRunnersSaveToIsNamedForItsUser)
         runner({fixture("saving.qst"), u"--user"_s, u"Иван"_s, u"--load-game"_s, save}, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(after[u"text"_s].toString(), u"Комната два. \r\n"_s);
+}
+
+TEST(SavedGameRoundTrip, AnyUserNameSavesInsideTheChosenFolderAndLoadsBack)
+{
+    for (const QString& user : {u"x/../../escaped"_s, u"a/b"_s, u".."_s, u""_s, QString(300, u'Ж'),
+                                u"\x01\x07\x1b[2J"_s}) {
+        SCOPED_TRACE(user.toStdString());
+        QuestDir dir;
+        const QString folder = dir.path(u"saves"_s);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        int status = -1;
+        const QJsonObject saving = runner({fixture("saving.qst"), u"--user"_s, user, u"--save-to"_s,
+                                           folder + u"/g"_s, u"--press"_s, u"1"_s},
+                                          &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(saving[u"messages"_s].toArray().size(), 3); // the three items, no failure
+        const QStringList saved = QDir(folder).entryList(QDir::Files);
+        ASSERT_EQ(saved.size(), 1);
+        EXPECT_TRUE(listedForUser(saved[0], user));
+        EXPECT_EQ(QDir(dir.path(u""_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{u"saves"_s});
+        const QJsonObject loaded = runner({fixture("saving.qst"), u"--user"_s, user,
+                                           u"--load-game"_s, QDir(folder).filePath(saved[0])},
+                                          &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(loaded[u"text"_s].toString(), u"Комната два. \r\n"_s);
+    }
+}
+
+TEST(SavedGameRoundTrip, OnAFullDiskTheRunnerKeepsTheSaveAndTheResumeFileAndSaysSo)
+{
+    QuestDir dir;
+    const QString quest =
+        dir.write(u"q.qst"_s, QStringList{u"n=0"_s, u"btn Inc,plus"_s, u"End"_s, u":Inc"_s,
+                                          u"n=n+1"_s, u"save"_s, u"btn Inc,plus"_s, u"End"_s});
+    const QString disk = dir.path(u"disk"_s);
+    ASSERT_TRUE(QDir().mkdir(disk));
+    SmallDisk small(disk);
+    if (!small.available())
+        GTEST_SKIP() << "no disk can be mounted here (it takes root and a mount namespace); "
+                        "the writes tests fail the disk by injection";
+    const QStringList options = {u"--save-to"_s, disk + u"/game"_s, u"--resume-dir"_s,
+                                 disk + u"/rd"_s};
+    int status = -1;
+    runner(options + QStringList{u"--press"_s, u"0"_s, u"--press"_s, u"0"_s, quest}, &status);
+    ASSERT_EQ(status, 0);
+    const QString save = disk + u"/game.Default.qsv"_s;
+    const QStringList resume = QDir(disk + u"/rd"_s).entryList(QDir::Files);
+    ASSERT_EQ(resume.size(), 1);
+    const QString resumeFile = disk + u"/rd/"_s + resume[0];
+    const QByteArray saved = readFile(save);
+    const QByteArray kept = readFile(resumeFile);
+    EXPECT_EQ(saved, QByteArray("InvKill\r\nPerKill\r\nN= 2 \r\n"));
+    small.fill();
+    // Resumed at start-up, a press, and a save: every file written is refused whole.
+    const QJsonObject json = runner(options + QStringList{u"--press"_s, u"0"_s, quest}, &status);
+    ASSERT_EQ(status, 0);
+    const QJsonArray messages = json[u"messages"_s].toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][u"title"_s].toString(), u"Сохранение не записано"_s);
+    EXPECT_TRUE(messages[0][u"prompt"_s].toString().contains(u"на диске нет места"_s));
+    EXPECT_EQ(readFile(save), saved);
+    EXPECT_EQ(readFile(resumeFile), kept);
+    EXPECT_EQ(QDir(disk + u"/rd"_s).entryList(QDir::Files), resume);
 }
 
 TEST(SavedGameRoundTrip, AUtf8QuestIsSavedInUtf8AndLoadsBack)

@@ -1,6 +1,7 @@
 // quest_files.cpp: writing test quests.
 #include "quest_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -22,6 +23,18 @@ QByteArray questBytes(const QStringList& lines)
     for (const QString& line : lines)
         bytes += windows1251(line) + "\r\n";
     return bytes;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 QuestDir::QuestDir()

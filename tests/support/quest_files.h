@@ -21,6 +21,11 @@ QByteArray windows1251(const QString& text);
 // The lines joined with CR LF, with a CR LF after the last one.
 QByteArray questBytes(const QStringList& lines);
 
+// The file's bytes; "<unreadable>" when it cannot be read or is not there.
+QByteArray readFile(const QString& path);
+// The names in the folder, hidden ones too, sorted.
+QStringList entriesOf(const QString& folder);
+
 class QuestDir
 {
 public:

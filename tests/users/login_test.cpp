@@ -3,6 +3,7 @@
 #include "frm_nik.h"
 #include "new_name_cases.h"
 #include "new_nik.h"
+#include "quest_files.h"
 #include "scripted_desktop.h"
 
 #include <QComboBox>
@@ -49,6 +50,21 @@ protected:
     QPushButton* newOk() { return newNik().findChild<QPushButton*>(u"Ok"_s); }
 
     QTemporaryDir dir;
+    UserStore store;
+    ScriptedDesktop desktop;
+    frmNik login;
+    QStringList loggedIn;
+};
+
+// A login window over the store in the file ini, its dialogs answered by the test, the names
+// it logs in noted.
+struct LoginOver
+{
+    explicit LoginOver(const QString& ini) : store(ini), login(store, desktop)
+    {
+        QObject::connect(&login, &frmNik::loggedIn,
+                         [this](const QString& name) { loggedIn << name; });
+    }
     UserStore store;
     ScriptedDesktop desktop;
     frmNik login;
@@ -236,17 +252,40 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
               (QStringList{u"Ок"_s, u"Новое имя"_s, u"Удаление имени"_s, u"Выход"_s}));
 }
 
-TEST(LoginStore, AStoreThatCannotBeUsedStillOffersDefault)
+TEST(LoginStore, AStoreThatCannotBeWrittenSaysSoOnceAndTheLoginGoesOn)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(u"users.ini"_s)); // the file is a folder
-    UserStore store(dir.filePath(u"users.ini"_s));
-    ScriptedDesktop desktop;
-    frmNik login(store, desktop);
-    login.Form_Load();
-    auto* names = login.findChild<QComboBox*>(u"cNik"_s);
-    ASSERT_EQ(names->count(), 1);
-    EXPECT_EQ(names->itemText(0), u"Default"_s);
+    struct Case
+    {
+        const char* what;
+        bool link; // else the file is a folder
+        QStringList rows;
+    };
+    for (const Case& c : {Case{"the file is a folder", false, {u"Default"_s}},
+                          Case{"the file is a link, read but never written through",
+                               true,
+                               {u"Default"_s, u"alice"_s}}}) {
+        SCOPED_TRACE(c.what);
+        QuestDir dir;
+        const QString ini = dir.path(u"users.ini"_s);
+        const QString other = dir.write(u"elsewhere.ini"_s, QByteArray("[Users]\nalice=\n"));
+        ASSERT_TRUE(c.link ? QFile::link(other, ini) : QDir().mkdir(ini));
+        LoginOver w(ini);
+        w.login.Form_Load();
+        auto* names = w.login.findChild<QComboBox*>(u"cNik"_s);
+        QStringList rows;
+        for (int i = 0; i < names->count(); ++i)
+            rows << names->itemText(i);
+        EXPECT_EQ(rows, c.rows);
+        ASSERT_EQ(w.desktop.messages.size(), 1);
+        EXPECT_EQ(w.desktop.messages[0].title, u"Настройки не сохраняются"_s);
+        EXPECT_TRUE(
+            w.desktop.messages[0].prompt.contains(u"На этот раз настройки не будут сохранены"_s));
+        w.login.Ok_Click();
+        EXPECT_EQ(w.loggedIn, QStringList{u"Default"_s});
+        w.login.Form_Load(); // it is said once
+        EXPECT_EQ(w.desktop.messages.size(), 1);
+        EXPECT_EQ(readFile(other), QByteArray("[Users]\nalice=\n"));
+    }
 }
 
 TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
@@ -283,19 +322,11 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
                   Outcome::Locked},
          }) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString ini = dir.filePath(u"users.ini"_s);
+        QuestDir dir;
         const QByteArray bytes = (u"[Users]\nDefault=\n"_s + c.lines + u"\n"_s).toUtf8();
-        {
-            QFile file(ini);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
-        UserStore store(ini);
-        ScriptedDesktop desktop;
-        frmNik login(store, desktop);
-        QStringList loggedIn;
-        QObject::connect(&login, &frmNik::loggedIn, [&](const QString& name) { loggedIn << name; });
+        const QString ini = dir.write(u"users.ini"_s, bytes);
+        LoginOver w(ini);
+        auto& [store, desktop, login, loggedIn] = w;
         login.Form_Load();
         auto* names = login.findChild<QComboBox*>(u"cNik"_s);
         ASSERT_EQ(names->count(), 2); // one row however many keys the name has
@@ -321,9 +352,7 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
             desktop.answers = {MessageAnswer::Yes};
             login.Deln_Click();
             EXPECT_FALSE(store.write(u"alice"_s, QString()));
-            QFile file(ini);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), bytes);
+            EXPECT_EQ(readFile(ini), bytes);
             break;
         }
         }

@@ -1,10 +1,13 @@
 // The user store: letter case, every name a person can type, broken files, two writers,
 // and passwords kept only as hashes.
+#include "failing_output.h"
 #include "quest_files.h"
+#include "small_disk.h"
 #include "user_store.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace tarnwick;
+using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -89,12 +93,13 @@ TEST_F(UserStoreTest, BrokenFilesNeitherCrashNorStopWriting)
     store.list();
     EXPECT_TRUE(store.write(u"Default"_s, QString()));
     EXPECT_EQ(store.read(u"Default"_s, u" "_s), u""_s);
-    // A store that cannot be written at all (its file is a folder) says so, and still
-    // holds what was written for as long as the program runs.
+    // A store that cannot be written at all (its file is a folder) says so, and holds only
+    // what its file holds: nothing is taken for kept that is not.
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.ini"_s));
     UserStore unusable(dir.filePath(u"folder.ini"_s));
     EXPECT_FALSE(unusable.write(u"Default"_s, QString()));
-    EXPECT_EQ(unusable.list(), (Users{{u"Default"_s, u""_s}}));
+    EXPECT_EQ(unusable.list(), Users{});
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"folder.ini"_s)).isDir());
 }
 
 TEST_F(UserStoreTest, PasswordsAreKeptOnlyAsSaltedHashes)
@@ -130,11 +135,22 @@ TEST_F(UserStoreTest, TheFolderAndTheFileAreTheOwnersAlone)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // A file made before by others' rules is made private at the next write.
+    // A folder and a file made before by others' rules are made private at the next write;
+    // a folder the reader linked to keeps its own mode.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0644), 0);
     ASSERT_TRUE(store.remove(u"Иван"_s));
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QString chosen = dir.filePath(u"chosen"_s);
+    ASSERT_TRUE(QDir().mkdir(chosen));
+    ASSERT_EQ(::chmod(QFile::encodeName(chosen).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(chosen, dir.filePath(u"linked"_s)));
+    ASSERT_TRUE(UserStore(dir.filePath(u"linked/Tarnwick.ini"_s)).write(u"Default"_s, QString()));
+    ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
 TEST(StoredHash, OnlyWellFormedArgon2idWithSaneCostsCounts)
@@ -178,4 +194,79 @@ TEST_F(UserStoreTest, PreferencesAreEachUsersOwnAndGoWithTheName)
     ASSERT_TRUE(store.remove(u"ИВАН"_s));
     EXPECT_FALSE(store.preference(u"Иван"_s, u"zoom"_s).isValid());
     EXPECT_EQ(store.preference(u"a/b"_s, u"zoom"_s).toInt(), 200);
+}
+
+TEST_F(UserStoreTest, ADiskFailingAtAnyByteLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(UserStore(file()).write(u"Old"_s, QString()));
+    const QByteArray old = readFile(file());
+    // Every write of a change (the copy it is made in, its check, the new file) fails at
+    // each of its bytes in turn, until there is room for all of them.
+    for (qint64 room = 0;; ++room) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 1000);
+        DiskFullAfter full(room);
+        UserStore store(file(), full);
+        const bool written = bool(store.write(u"Новый"_s, QString()));
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{u"users.ini"_s});
+        if (written) {
+            EXPECT_GT(room, 2 * old.size());
+            EXPECT_EQ(UserStore(file()).list(), (Users{{u"Old"_s, u""_s}, {u"Новый"_s, u""_s}}));
+            EXPECT_EQ(store.unkeptNotice(), std::nullopt);
+            break;
+        }
+        EXPECT_EQ(readFile(file()), old);
+        EXPECT_EQ(store.list(), (Users{{u"Old"_s, u""_s}}));
+        const std::optional<MessageBoxRequest> notice = store.unkeptNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, u"Настройки не сохраняются"_s);
+        EXPECT_TRUE(notice->prompt.contains(u"на диске нет места"_s));
+        EXPECT_EQ(store.unkeptNotice(), std::nullopt); // said once
+    }
+}
+
+TEST_F(UserStoreTest, ADiskWithRoomForPartOfAChangeKeepsTheOldFileOrTheNewWhole)
+{
+    // QSettings, which makes the new text, may not notice a full disk; the file that takes
+    // the old one's place must still be whole.
+    int kept = 0;
+    int changed = 0;
+    for (int pages = 0; pages <= 6; ++pages) {
+        SCOPED_TRACE(pages);
+        QTemporaryDir mountPoint;
+        SmallDisk disk(mountPoint.path());
+        if (!disk.available())
+            GTEST_SKIP() << "no disk can be mounted here (it takes root and a mount namespace); "
+                            "the test before fails the writes by injection";
+        const QString ini = mountPoint.filePath(u"Tarnwick.ini"_s);
+        ASSERT_TRUE(UserStore(ini).write(u"Old"_s, QString()));
+        const QByteArray old = readFile(ini);
+        disk.fill(pages);
+        const QStringList before = entriesOf(mountPoint.path());
+        UserStore store(ini);
+        if (store.write(u"Новый"_s, QString())) {
+            ++changed;
+            EXPECT_EQ(UserStore(ini).list(), (Users{{u"Old"_s, u""_s}, {u"Новый"_s, u""_s}}));
+        } else {
+            ++kept;
+            EXPECT_EQ(readFile(ini), old);
+        }
+        EXPECT_EQ(entriesOf(mountPoint.path()), before);
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(changed, 0);
+}
+
+TEST(UserStoreOnAFastDisk, EveryChangeIsReadBackAtOnce)
+{
+    // In memory (/dev/shm) a change takes less than a millisecond; two of the same size
+    // within one must still not read as the file unchanged.
+    QTemporaryDir dir(QFileInfo(u"/dev/shm"_s).isDir() ? u"/dev/shm/tarnwick-XXXXXX"_s
+                                                       : QDir::tempPath() + u"/tarnwick-XXXXXX"_s);
+    UserStore store(dir.filePath(u"Tarnwick.ini"_s));
+    for (int i = 0; i < 100; ++i) {
+        const int zoom = i % 2 ? 150 : 200;
+        ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, zoom));
+        ASSERT_EQ(store.preference(u"Иван"_s, u"zoom"_s).toInt(), zoom) << i;
+    }
 }

@@ -1,0 +1,166 @@
+// whole_file.cpp: the careful writer. The new file is made by this writer alone (O_EXCL), so
+// nobody's file or link is opened for writing; rename(2) then replaces what stands at the
+// path, a link included, and never follows it.
+#include "whole_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+ssize_t FileOutput::write(int fd, const char* data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int FileOutput::sync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileOutput::close(int fd)
+{
+    return ::close(fd);
+}
+
+FileOutput& systemFileOutput()
+{
+    static FileOutput output;
+    return output;
+}
+
+QString whyNotWritten(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"на диске нет места"_s;
+    case EROFS:
+        return u"диск доступен только для чтения"_s;
+    case EACCES:
+    case EPERM:
+        return u"нет права на запись"_s;
+    case ENAMETOOLONG:
+        return u"слишком длинное имя файла"_s;
+    case ENOENT:
+    case ENOTDIR:
+        return u"такой папки нет"_s;
+    case EISDIR:
+        return u"на этом месте папка"_s;
+    default:
+        return u"ошибка записи (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+namespace {
+
+Failure failed(int error)
+{
+    return {whyNotWritten(error)};
+}
+
+struct NewFile
+{
+    int fd = -1;
+    QByteArray path;
+};
+
+// A file of a new name beside the target: "name.XXXXXX".
+Result<NewFile> createBeside(const QByteArray& target, mode_t mode)
+{
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = target + '.';
+        for (int i = 0; i < 6; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return NewFile{fd, name};
+        if (errno != EEXIST)
+            return failed(errno);
+    }
+    return failed(EEXIST);
+}
+
+// Every byte, or the error that stopped them: a short write is followed up, never taken for
+// done, and a write that takes nothing is a full disk.
+int writeAll(FileOutput& output, int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = output.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+// Fills the new file, on the disk, and closes it (also when filling failed). 0, or the error.
+int fill(FileOutput& output, const NewFile& file, const QByteArray& bytes,
+         std::optional<mode_t> keptMode)
+{
+    int error = keptMode && ::fchmod(file.fd, *keptMode) != 0 ? errno : 0;
+    if (error == 0)
+        error = writeAll(output, file.fd, bytes);
+    if (error == 0 && output.sync(file.fd) != 0)
+        error = errno;
+    if (output.close(file.fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// The new name lasts through a crash too. A folder that cannot be synced (some file systems
+// refuse) holds it all the same.
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAtPath atLink,
+                            mode_t mode, FileOutput& output)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old;
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode) && atLink == LinkAtPath::Refuse)
+        return Failure{u"на этом месте стоит ссылка, а через ссылку файл не записывается"_s};
+    const Result<NewFile> file = createBeside(target, mode);
+    if (!file)
+        return Failure{file.reason()};
+    std::optional<mode_t> keptMode;
+    if (exists && S_ISREG(old.st_mode))
+        keptMode = old.st_mode & mode & 07777;
+    int error = fill(output, *file, bytes, keptMode);
+    if (error == 0 && ::rename(file->path.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(file->path.constData());
+        return failed(error);
+    }
+    syncFolder(path);
+    return {};
+}
+
+} // namespace tarnwick

@@ -1,0 +1,43 @@
+// whole_file.h: writing a file whole or not at all, never through a link. The bytes go to a
+// new file beside it, which takes its place only once every byte is on the disk; until then,
+// and after any failure, the file there before stays as it was.
+#pragma once
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace tarnwick {
+
+// What the writer asks of the system for a file's bytes: write(2), fsync(2) and close(2).
+// Tests put one in its place that fails the way a full or broken disk does.
+class FileOutput
+{
+public:
+    virtual ~FileOutput() = default;
+    virtual ssize_t write(int fd, const char* data, size_t size);
+    virtual int sync(int fd);
+    virtual int close(int fd);
+};
+
+FileOutput& systemFileOutput();
+
+// What becomes of a link that stands where the file goes.
+enum class LinkAtPath {
+    Refuse,  // nothing is written, the link stays: the reader may have put it there
+    Replace, // the link itself goes, a plain file takes its place; its target is untouched
+};
+
+// Writes bytes to path. A new file gets mode (less the umask); a file replaced keeps its own
+// mode, but never more than mode allows. Folders on the way that are links are followed.
+// Why it failed is said in words for the reader, without the path.
+Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAtPath atLink,
+                            mode_t mode, FileOutput& output = systemFileOutput());
+
+// What the error (an errno of a write) means, in words the reader can act on.
+QString whyNotWritten(int error);
+
+} // namespace tarnwick

@@ -1,0 +1,26 @@
+// settings_file.h: the settings file changed whole or not at all, never through a link.
+// QSettings by itself would write through a link, and on a full disk could put an empty file
+// in the old one's place without a word. Here a change is made under the lock every copy of
+// the program takes for the file (QSettings' own), to the file as it is on the disk then, so
+// that what another copy wrote meanwhile stays; and the new text takes the file's place only
+// once it reads back as meant.
+#pragma once
+
+#include "result.h"
+#include "whole_file.h"
+
+#include <QString>
+
+#include <functional>
+
+class QSettings;
+
+namespace tarnwick {
+
+// Applies edit to the settings in the INI file at path and writes them back, readable by
+// their owner alone. A link at path is left as it is and nothing written. Why it failed is
+// said in words for the reader.
+Result<void> changeSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit,
+                                FileOutput& output = systemFileOutput());
+
+} // namespace tarnwick
