@@ -49,7 +49,6 @@ public:
     void readOn(QIODevice& file);
 
     bool decided() const { return m_decided; }
-    qint64 seen() const { return m_seen; }
     const DetectedEncoding& result() const { return m_result; }
 
 private:
@@ -73,7 +72,8 @@ private:
 // The encoding of bytes that are a whole file.
 DetectedEncoding detectEncoding(QByteArrayView bytes);
 
-// The most bytes of a line that are kept; the rest of a longer line is passed unread.
+// The most bytes of a line that are kept; the rest of a longer line is read past without
+// being kept.
 inline constexpr qsizetype maxLineBytes = 1 << 20;
 
 // How many of the bytes of a line cut at maxLineBytes make whole characters: in UTF-8 a
