@@ -68,8 +68,9 @@ ratio() { # ratio KIND N ...env: count(2N) / count(N) of the whole run
   echo "scale=2; $(count "$work/b.qst") / $(count "$work/a.qst")" | bc
 }
 echo "  100,000 operators '+': $(GLUE=+ PART=1 ratio long-line 100000)"
-echo "  100,000 'or' parts: $(PREFIX='if ' GLUE=' or ' PART='key' ratio long-line 100000)"
-echo "  100,000 '&' parts: $(PREFIX='' GLUE=' & ' PART='p a' ratio long-line 100000)"
+# Twice as many 'or' or '&' parts as these stay within the megabyte a line is kept up to.
+echo "  70,000 'or' parts: $(PREFIX='if ' GLUE=' or ' PART='key' ratio long-line 70000)"
+echo "  70,000 '&' parts: $(PREFIX='' GLUE=' & ' PART='p a' ratio long-line 70000)"
 echo "  ${ITEMS:-50000} distinct items gained: $(ratio items "${ITEMS:-50000}")"
 echo "  ${CHAIN:-15000} gotos in a chain: $(ratio goto-chain "${CHAIN:-15000}")"
 

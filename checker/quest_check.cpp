@@ -34,14 +34,15 @@ QString written(QStringView label)
 class Checker
 {
 public:
-    explicit Checker(TextEncoding encoding) : m_encoding(encoding)
+    Checker()
     {
         m_sections.push_back({}); // the lines before the first label line
         // Every button press runs ":Common" first.
         m_named.insert(labelId(wantedLabelForm(u"Common")));
     }
 
-    void line(qint64 number, QByteArrayView bytes);
+    // The line as a reader gives it, read in encoding.
+    void line(qint64 number, const LineBytes& line, TextEncoding encoding);
     std::vector<Finding> finish();
 
 private:
@@ -89,7 +90,6 @@ private:
     void sectionFindings();
     void itemAndVariableFindings();
 
-    TextEncoding m_encoding;
     QHash<QString, int> m_labelIds;   // label form -> id
     std::vector<qint64> m_firstLabel; // per id: the first label line of that form, or none
     std::vector<Reference> m_references;
@@ -114,12 +114,16 @@ int Checker::labelId(const QString& form)
     return id;
 }
 
-void Checker::line(qint64 number, QByteArrayView bytes)
+void Checker::line(qint64 number, const LineBytes& line, TextEncoding encoding)
 {
-    if (!isValidText(m_encoding, bytes))
+    if (line.cut)
+        finding(number, Severity::Error,
+                u"the line is longer than 1 MiB (%1 bytes): the player keeps its first 1 MiB "
+                u"and skips the rest"_s.arg(maxLineBytes));
+    if (!isValidText(encoding, line.bytes))
         finding(number, Severity::Warning,
-                u"the line has bytes that are not valid %1"_s.arg(encodingName(m_encoding)));
-    QString text = decodeText(m_encoding, bytes);
+                u"the line has bytes that are not valid %1"_s.arg(encodingName(encoding)));
+    QString text = decodeText(encoding, line.bytes);
     if (mayBeLabelLine(text))
         labelLine(number, text);
     // The statements as a run of the line meets them: those of the line itself, then the
@@ -303,12 +307,15 @@ Result<QuestCheck> checkQuest(const QString& path)
     if (!reader.open(path))
         return Failure{u"cannot be read (it is missing, unreadable or not a regular file)"_s};
     QuestCheck check;
-    check.encoding = reader.encoding().encoding;
-    Checker checker(check.encoding);
+    Checker checker;
     while (!reader.atEnd()) {
         const qint64 number = reader.lineNumber() + 1;
-        checker.line(number, reader.readLineBytes());
+        const LineBytes line = reader.readLineBytes();
+        // Decided by the time a line that is not ASCII is read; ASCII reads alike in both.
+        checker.line(number, line, reader.encoding().encoding);
     }
+    // Read to its end: the encoding is decided.
+    check.encoding = reader.encoding().encoding;
     check.lines = reader.lineNumber();
     check.findings = checker.finish();
     return check;

@@ -16,7 +16,8 @@ namespace {
 
 const QString usage = uR"(Usage: tarnwick-check [--json] QUEST.qst...
 Reads each quest without running it and prints what it finds, one finding a line:
-  FILE:LINE: error: ...     a goto, proc or btn that leads to no label line
+  FILE:LINE: error: ...     a goto, proc or btn that leads to no label line,
+                            or a line over 1 MiB, whose end the player skips
   FILE:LINE: warning: ...   what the player accepts but hardly what the author meant
 then a summary line with the encoding each file was read in.
   --json    the same as one JSON object: "files", "findings", "errors", "warnings"

@@ -67,6 +67,33 @@ bool apply(Game& game, const Action& action)
                       action);
 }
 
+bool limitReached(const Game& game)
+{
+    return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
+}
+
+// Applies the actions in order until a limit is reached. Nothing after a press the game
+// refused (said on standard error); else the encoding of the quest opened at start, as its
+// reading decided it until a Load quest.
+std::optional<TextEncoding> applyActions(Game& game, const Options& options)
+{
+    TextEncoding encoding = game.state().questEncoding;
+    bool startQuest = true;
+    for (const Action& action : options.actions) {
+        if (limitReached(game))
+            break;
+        if (!apply(game, action)) {
+            const int index = std::get<PressButton>(action).index;
+            printError(u"кнопка %1 не активна"_s.arg(QString::number(index)));
+            return std::nullopt;
+        }
+        startQuest = startQuest && !std::holds_alternative<LoadQuest>(action);
+        if (startQuest)
+            encoding = game.state().questEncoding;
+    }
+    return encoding;
+}
+
 int runActions(const Options& options, quint32 seed)
 {
     AnsweringHost host(options.saveTo);
@@ -75,7 +102,7 @@ int runActions(const Options& options, quint32 seed)
     TraceWriter tracer(stderr);
     if (options.trace)
         game.setTracer(&tracer);
-    game.setLimits({options.maxLines, options.maxRead}, LimitScope::Whole); // over all actions
+    game.setLimits(runLimits(options), LimitScope::Whole); // over all actions
     ResumeStore resume(options.resumeDir.value_or(QString()), options.user);
     if (options.resumeDir)
         game.setResumeKeeper(&resume); // as if the reader answered Yes at the start
@@ -84,23 +111,13 @@ int runActions(const Options& options, quint32 seed)
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }
-    const TextEncoding encoding = game.state().questEncoding; // a later Load quest may change it
-    const auto limitReached = [&game] {
-        return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
-    };
-    for (const Action& action : options.actions) {
-        if (limitReached())
-            break;
-        if (!apply(game, action)) {
-            const int index = std::get<PressButton>(action).index;
-            printError(u"кнопка %1 не активна"_s.arg(QString::number(index)));
-            return 2;
-        }
-    }
+    const std::optional<TextEncoding> encoding = applyActions(game, options);
+    if (!encoding)
+        return 2;
     const QByteArray report =
-        jsonReport({options.quest, options.user, game, host.messages, encoding});
+        jsonReport({options.quest, options.user, game, host.messages, *encoding});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
-    return limitReached() ? 3 : 0;
+    return limitReached(game) ? 3 : 0;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // options.cpp: parsing the runner's command line.
 #include "options.h"
 
+#include "game.h"
+
 #include <limits>
 
 namespace tarnwick::cli {
@@ -127,8 +129,8 @@ QString usageText()
   --load-quest ПУТЬ   Файл, Загрузить квест, выбрав ПУТЬ
   --load-game ПУТЬ    Файл, Загрузить игру, выбрав ПУТЬ
   --max-lines N       остановиться с кодом 3, когда всего выполнено N строк
-  --max-read N        остановиться с кодом 3, когда всего прочитано N строк,
-                      включая строки, прочитанные при поиске меток
+  --max-read N        остановиться с кодом 3, когда всего прочитано N строк
+                      (или N МБ текста), включая строки, прочитанные при поиске меток
   --resume-dir ПАПКА  хранить там файл продолжения пользователя и квеста: продолжить
                       с него при запуске, если он есть, и записывать после каждого действия
   --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
@@ -137,6 +139,16 @@ QString usageText()
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
 3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
 )"_s;
+}
+
+RunLimits runLimits(const Options& options)
+{
+    constexpr qint64 mostOfALine = maxLineBytes + 2; // CR LF
+    const qint64 bytes = options.maxRead < 0 ? -1
+                         : options.maxRead > noUpperLimit / mostOfALine
+                             ? noUpperLimit
+                             : options.maxRead * mostOfALine;
+    return {options.maxLines, options.maxRead, bytes};
 }
 
 Result<Options> parseOptions(const QStringList& arguments)

@@ -10,6 +10,10 @@
 #include <optional>
 #include <variant>
 
+namespace tarnwick {
+struct RunLimits;
+}
+
 namespace tarnwick::cli {
 
 struct PressButton
@@ -43,6 +47,11 @@ struct Options
     bool help = false;
     QList<Action> actions;
 };
+
+// What --max-lines and --max-read allow. N lines read may hold N times the most a line
+// keeps (1 MiB and its line end) and no more: the unkept rest of a longer line counts
+// toward that too, so even a line of gigabytes stops the reading soon.
+RunLimits runLimits(const Options& options);
 
 // Everything after the program name; a usage error says what is wrong.
 Result<Options> parseOptions(const QStringList& arguments);

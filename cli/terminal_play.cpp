@@ -140,7 +140,7 @@ public:
         if (options.trace)
             m_game.setTracer(&m_tracer);
         // In play the limits guard each move of the reader, so a stuck quest can be left.
-        m_game.setLimits({options.maxLines, options.maxRead});
+        m_game.setLimits(runLimits(options));
     }
 
     int play(const QString& quest)

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LineReader reader;
     REQUIRE(reader.open(path));
     while (!reader.atEnd())
-        lines.append(reader.readLine());
+        lines.append(reader.readLine().text);
     CheckingTracer tracer(path, lines);
     SilentHost host;
     playEveryButton(host, path, &tracer);

@@ -28,6 +28,7 @@ void Game::run(const std::function<void()>& start)
     m_running = true;
     start();
     m_running = false;
+    noteQuestEncoding();
     if (m_resumeKeeper)
         m_resumeKeeper->keep(m_state);
     m_host.stateChanged();
@@ -54,7 +55,7 @@ bool Game::startUp(const QString& questPath, const std::optional<QString>& resum
         return false;
     m_questFile.refresh(questPath);
     m_state.QuestPath = questPath;
-    m_state.questEncoding = m_streams.encoding(mainStream).encoding;
+    m_toldLongLine = false;
     ClearScreen(m_state);
     ClearInventory(m_state); // the list is empty: this gives its first blank row
     begin(resumeFrom);
@@ -83,7 +84,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
     m_state.QuestPath = questPath;
     m_streams.open(mainStream, questPath);
     m_questFile.refresh(questPath);
-    m_state.questEncoding = m_streams.encoding(mainStream).encoding;
+    m_toldLongLine = false;
     ClearScreen(m_state);
     ClearInventory(m_state);
     if (!keepVariables)
@@ -123,12 +124,30 @@ void Game::setLimits(const RunLimits& limits, LimitScope scope)
 
 bool Game::openQuest(int n)
 {
-    if (m_streams.open(n, m_state.QuestPath)) {
-        m_state.questEncoding = m_streams.encoding(n).encoding;
+    if (m_streams.open(n, m_state.QuestPath))
         return true;
-    }
     fail(unreadableQuestMessage(m_state.QuestPath, u"Ход остановлен."_s));
     return false;
+}
+
+void Game::noteQuestEncoding()
+{
+    // Decided for the quest as it is now by any stream or the label scan; else as the main
+    // stream reads it: Windows-1251 while all it read was ASCII.
+    const std::optional<FileIdentity>& quest = m_questFile.identity();
+    const std::optional<DetectedEncoding> known =
+        quest ? m_streams.encodings().find(*quest) : std::nullopt;
+    m_state.questEncoding = (known ? *known : m_streams.encoding(mainStream)).encoding;
+}
+
+void Game::tellLongLine(int n)
+{
+    if (m_toldLongLine || m_quiet)
+        return;
+    m_toldLongLine = true;
+    // The stream stands on the line after it, whose number from 0 is the cut line's from 1.
+    message({u"Строка %1 квеста длиннее 1 МБ; её конец пропущен."_s.arg(m_streams.lineNumber(n)),
+             u"Слишком длинная строка"_s, MessageButtons::Ok, MessageIcon::Exclamation});
 }
 
 void Game::fail(const MessageBoxRequest& box)

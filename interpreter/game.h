@@ -104,10 +104,16 @@ private:
     bool stopped() const { return m_stop != RunStop::None; }
     // game_runs.cpp: streams and labels.
     bool mayRead(); // false, and the run stopped, once a read limit is used up
-    // The next line of n, counted as read: as text for a search, compiled to run. Nothing
-    // at the end of the stream or once reading must stop.
-    std::optional<QString> readLine(int n);
+    // The next line of n, counted as read (the rest of a long line, passed unkept, counts
+    // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
+    // stream or once reading must stop, also inside a long line.
+    std::optional<LineText> readLine(int n);
     std::shared_ptr<const CompiledLine> nextLine(int n);
+    // The next line of n, which starts at offset at, read and compiled; kept when the
+    // stream reads the quest, whose lines run again as they were compiled.
+    std::shared_ptr<const CompiledLine> compileNextLine(int n, qint64 at, bool quest);
+    void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
+    void noteQuestEncoding(); // as the streams decided it so far
     void RunNext(int n);
     void SeekLabel(QStringView label, int n);
     // Whether the label line was found; nothing when the index cannot be used or trusted:
@@ -143,6 +149,7 @@ private:
     RunStop m_stop = RunStop::None;
     bool m_running = false;
     bool m_quiet = false; // messages are not shown: a resume file rebuilds a state, no more
+    bool m_toldLongLine = false;
 };
 
 } // namespace tarnwick

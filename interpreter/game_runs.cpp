@@ -37,14 +37,20 @@ bool Game::mayRead()
     return true;
 }
 
-std::optional<QString> Game::readLine(int n)
+std::optional<LineText> Game::readLine(int n)
 {
     if (stopped() || m_streams.atEnd(n) || !mayRead())
         return std::nullopt;
     const qint64 at = m_streams.offset(n);
-    QString line = m_streams.readLine(n);
+    // The rest of a long line is passed only as far as the bytes the turn may still read.
+    const qint64 skipLimit = m_limits.bytesRead < 0 ? -1 : m_limits.bytesRead - m_bytesRead;
+    LineText line = m_streams.readLine(n, skipLimit);
     ++m_linesRead;
     m_bytesRead += m_streams.offset(n) - at;
+    if (!line.whole) {
+        m_stop = RunStop::ReadBudget;
+        return std::nullopt;
+    }
     return line;
 }
 
@@ -54,26 +60,34 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
         return nullptr;
     const qint64 at = m_streams.offset(n);
     const bool quest = m_questFile.identity() && m_streams.identity(n) == m_questFile.identity();
-    ++m_linesRead;
-    if (quest) {
-        if (const QuestFile::Line* kept = m_questFile.line(at)) {
-            if (m_tracer) // the text is not kept: the trace reads it again
-                traceLine(n, m_streams.readLine(n));
-            else
-                m_streams.skipLine(n, kept->after);
-            m_bytesRead += kept->after - at;
-            return kept->compiled;
-        }
+    if (const QuestFile::Line* kept = quest ? m_questFile.line(at) : nullptr) {
+        ++m_linesRead;
+        if (m_tracer) // the text is not kept: the trace reads it again
+            traceLine(n, m_streams.readLine(n).text);
+        else
+            m_streams.skipLine(n, kept->after);
+        m_bytesRead += kept->after - at;
+        if (kept->cut)
+            tellLongLine(n);
+        return kept->compiled;
     }
-    QString text = m_streams.readLine(n);
+    return compileNextLine(n, at, quest);
+}
+
+std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, qint64 at, bool quest)
+{
+    std::optional<LineText> line = readLine(n);
+    if (!line)
+        return nullptr;
     if (m_tracer)
-        traceLine(n, text);
+        traceLine(n, line->text);
+    if (quest && line->cut)
+        tellLongLine(n);
     const qint64 after = m_streams.offset(n);
-    m_bytesRead += after - at;
-    const qsizetype characters = text.size();
-    auto compiled = std::make_shared<const CompiledLine>(std::move(text));
+    const qsizetype characters = line->text.size();
+    auto compiled = std::make_shared<const CompiledLine>(std::move(line->text));
     if (quest)
-        m_questFile.keep(at, characters, {compiled, after});
+        m_questFile.keep(at, characters, {compiled, after, line->cut});
     return compiled;
 }
 
@@ -115,8 +129,8 @@ void Game::SeekLabel(QStringView label, int n)
         // The file from its first line, as a search without an index reads it.
         found = false;
         m_streams.rewind(n);
-        while (const std::optional<QString> line = readLine(n)) {
-            if (isLabelLine(*line, wanted)) {
+        while (const std::optional<LineText> line = readLine(n)) {
+            if (isLabelLine(line->text, wanted)) {
                 found = true;
                 break;
             }
@@ -128,7 +142,7 @@ void Game::SeekLabel(QStringView label, int n)
 
 std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
 {
-    const LabelIndex* labels = m_questFile.labels(m_streams.encoding(n));
+    const LabelIndex* labels = m_questFile.labels(m_streams.encodings());
     if (!labels)
         return std::nullopt;
     // A search counts the lines up to its label line, or the whole file; one that would
@@ -144,7 +158,8 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
     };
     for (const LabelLine& candidate : labels->candidates(LabelIndex::keyOf(wanted))) {
         m_streams.seek(n, candidate.start, candidate.line);
-        const QString form = labelForm(m_streams.readLine(n));
+        // What a search compares is what is kept of the line: the rest need not be passed.
+        const QString form = labelForm(m_streams.readLine(n, 0).text);
         if (LabelIndex::keyOf(form) != candidate.key) { // not the file that was scanned
             m_questFile.forget();
             return std::nullopt;
@@ -152,6 +167,7 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
         if (form == wanted) { // else only the key was the same
             if (!counted(candidate.line + 1, candidate.after - labels->textStart()))
                 return std::nullopt;
+            m_streams.seek(n, candidate.after, candidate.line + 1);
             return true;
         }
     }

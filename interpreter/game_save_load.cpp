@@ -22,6 +22,7 @@ void Game::SaveGame(const QString& label)
     m_saveFileName = *chosen;
     if (chosen->isEmpty())
         return;
+    noteQuestEncoding(); // the save is written in it
     const Result<QString> written = m_saveWriter->write(*chosen, m_state, label);
     if (!written)
         message({u"Не удалось записать сохранение %1. Прежнее сохранение с этим именем не "

@@ -32,12 +32,13 @@ struct UpperTable
 };
 
 // Collects the label lines while the bytes of the file go by: each line is only searched
-// for its end, unless its first character after blanks is a colon.
+// for its end, unless its first character after blanks is a colon. The detector has seen
+// the bytes before the scanner does, so a label line is decoded in the file's encoding.
 class Scanner
 {
 public:
-    Scanner(std::vector<LabelLine>& labels, const DetectedEncoding& encoding)
-        : m_labels(labels), m_encoding(encoding.encoding), m_lineStart(encoding.textStart)
+    Scanner(std::vector<LabelLine>& labels, const EncodingDetector& detector)
+        : m_labels(labels), m_detector(detector), m_lineStart(detector.result().textStart)
     {}
 
     void feed(const char* data, qsizetype size, qint64 at)
@@ -50,7 +51,7 @@ public:
                 m_afterCR = false;
                 if (*p == '\n') {
                     ++p;
-                    lineStartsAt(at + (p - data));
+                    passLf(at + (p - data));
                     continue;
                 }
             }
@@ -59,11 +60,13 @@ public:
                     ++p;
                 if (p == end)
                     break;
-                m_state = *p == ':' ? State::Label : State::Other;
+                // A colon past what a reader keeps of the line makes no label line.
+                m_state = *p == ':' && at + (p - data) - m_lineStart < maxLineBytes ? State::Label
+                                                                                    : State::Other;
             }
             const char* e = nextLineEnd(p, end);
             if (m_state == State::Label)
-                m_line.append(p, size_t(e - p));
+                keep(p, e, at + (p - data));
             if (e == end)
                 break; // the line goes on in the next chunk
             p = e + 1;
@@ -96,6 +99,15 @@ private:
         return std::min(next(m_nextCR, '\r'), next(m_nextLF, '\n'));
     }
 
+    // The bytes from p to e, which stand at offset at, as far as a reader keeps the line.
+    void keep(const char* p, const char* e, qint64 at)
+    {
+        const qsizetype n =
+            qsizetype(std::clamp<qint64>(m_lineStart + maxLineBytes - at, 0, e - p));
+        m_line.append(p, size_t(n));
+        m_cut = m_cut || n < e - p;
+    }
+
     void endLine(qint64 after)
     {
         if (m_state == State::Label) {
@@ -110,17 +122,20 @@ private:
     // the padding blank.
     QStringView formOfLabelLine()
     {
-        if (m_encoding == TextEncoding::Utf8) {
-            m_form = labelForm(decodeText(m_encoding, m_line));
+        const TextEncoding encoding = m_detector.result().encoding;
+        const QByteArrayView line(m_line.data(), m_cut ? wholeCharacters(encoding, m_line)
+                                                       : qsizetype(m_line.size()));
+        if (encoding == TextEncoding::Utf8) {
+            m_form = labelForm(decodeText(encoding, line));
             return m_form;
         }
         // Windows-1251, a character per byte: upper-cased through a table on the way.
         static const UpperTable upper;
-        m_form.resize(m_line.size() + 2);
+        m_form.resize(line.size() + 2);
         QChar* out = m_form.data();
         qsizetype w = 0;
         out[w++] = blank;
-        for (const char byte : m_line) {
+        for (const char byte : line) {
             const QChar c(upper.chars[uchar(byte)]);
             if (c != blank || out[w - 1] != blank)
                 out[w++] = c;
@@ -130,20 +145,29 @@ private:
         return QStringView(out, w);
     }
 
-    void lineStartsAt(qint64 at)
+    // The LF of a CR LF, which ends at: the next line starts after it, and so does what
+    // follows a label line that the CR ended (and only such a one: its end is the CR's).
+    void passLf(qint64 at)
     {
-        // The LF of a CR LF moves the start of the next line, and the end of a label line.
-        if (!m_labels.empty() && m_labels.back().after == at - 1 && m_lineStart == at - 1)
+        if (!m_labels.empty() && m_labels.back().after == at - 1)
             m_labels.back().after = at;
         m_lineStart = at;
-        if (m_state == State::Label)
+    }
+
+    void lineStartsAt(qint64 at)
+    {
+        m_lineStart = at;
+        if (m_state == State::Label) {
             m_line.clear();
+            m_cut = false;
+        }
         m_state = State::Start;
     }
 
     std::vector<LabelLine>& m_labels;
-    TextEncoding m_encoding;
-    std::string m_line; // the bytes of the current label line from its colon on
+    const EncodingDetector& m_detector;
+    std::string m_line; // the bytes of the current label line from its colon on, as kept
+    bool m_cut = false; // the line goes on past what is kept
     QString m_form;
     State m_state = State::Start;
     bool m_afterCR = false;
@@ -193,28 +217,27 @@ quint64 LabelIndex::keyOf(QStringView form)
 }
 
 std::optional<LabelIndex> LabelIndex::build(QIODevice& file, const FileIdentity& identity,
-                                            const DetectedEncoding& encoding)
+                                            EncodingDetector detector)
 {
     LabelIndex index;
     index.m_identity = identity;
-    index.m_textStart = encoding.textStart;
-    Scanner scanner(index.m_labels, encoding);
     QByteArray chunk(scanChunk, Qt::Uninitialized);
-    qint64 at = 0;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), scanChunk);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
+    std::optional<Scanner> scanner;
+    // Never past the size the file was seen with; an empty file is one round.
+    for (qint64 at = 0; at < identity.size || !scanner;) {
+        const qint64 want = std::min(scanChunk, identity.size - at);
+        if (want > 0 && file.read(chunk.data(), want) != want)
+            return std::nullopt; // it changed while it was read, or a read failed
+        detector.feedAt(at, QByteArrayView(chunk.constData(), want));
+        if (!scanner) // the first chunk told whether the byte-order mark is there
+            scanner.emplace(index.m_labels, detector);
         // The byte-order mark is no part of the first line.
-        const qint64 skip = std::clamp<qint64>(encoding.textStart - at, 0, got);
-        scanner.feed(chunk.constData() + skip, got - skip, at + skip);
-        at += got;
+        const qint64 skip = std::clamp<qint64>(detector.result().textStart - at, 0, want);
+        scanner->feed(chunk.constData() + skip, want - skip, at + skip);
+        at += want;
     }
-    if (at != identity.size)
-        return std::nullopt; // it changed while it was read
-    index.m_lineCount = scanner.finish(at);
+    index.m_encoding = detector.result();
+    index.m_lineCount = scanner->finish(identity.size);
     index.chain();
     return index;
 }

@@ -1,6 +1,7 @@
 // label_index.h: label lines, as a search compares them, and where they stand in a quest
 // file, found by one scan of its bytes. Only lines whose first character after blanks is a
-// colon are decoded, in the file's encoding; the rest is only searched for line ends.
+// colon are decoded, in the file's encoding, which the scan decides as it goes; the rest is
+// only searched for line ends.
 #pragma once
 
 #include "regular_file.h"
@@ -36,15 +37,18 @@ struct LabelLine
 class LabelIndex
 {
 public:
-    // Reads the whole of file (open, at its start), whose encoding is known. Nothing when
-    // it cannot be read.
+    // Reads the whole of file (open, at its start, of the size identity says), deciding
+    // its encoding on the way unless detector knows it already. A line is taken as a
+    // LineReader gives it: its first maxLineBytes. Nothing when it cannot be read.
     static std::optional<LabelIndex> build(QIODevice& file, const FileIdentity& identity,
-                                           const DetectedEncoding& encoding);
+                                           EncodingDetector detector);
 
     static quint64 keyOf(QStringView form);
     const FileIdentity& identity() const { return m_identity; }
     qint64 lineCount() const { return m_lineCount; }
-    qint64 textStart() const { return m_textStart; } // where the first line starts
+    qint64 textStart() const { return m_encoding.textStart; } // where the first line starts
+    // The encoding the scan decided.
+    const DetectedEncoding& encoding() const { return m_encoding; }
     // The label lines whose form has this key, in the order of the file.
     std::vector<LabelLine> candidates(quint64 key) const;
 
@@ -54,7 +58,7 @@ private:
 
     FileIdentity m_identity;
     qint64 m_lineCount = 0;
-    qint64 m_textStart = 0;
+    DetectedEncoding m_encoding;
     std::vector<LabelLine> m_labels; // in the order of the file
     std::vector<quint32> m_first;    // per bucket of keys: its first label, or none
     std::vector<quint32> m_next;     // per label: the next one of its bucket, or none

@@ -34,18 +34,24 @@ void QuestFile::forget()
     m_keptCharacters = 0;
 }
 
-const LabelIndex* QuestFile::labels(const DetectedEncoding& encoding)
+const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
 {
     if (m_labels)
         return &*m_labels;
     if (m_unreadable || !m_identity)
         return nullptr;
     QFile file;
+    const std::optional<DetectedEncoding> known = encodings.find(*m_identity);
     // The file scanned must be the file that was looked at.
     if (openRegularFile(file, m_path) && identityOf(file) == m_identity)
-        m_labels = LabelIndex::build(file, *m_identity, encoding);
+        m_labels = LabelIndex::build(file, *m_identity,
+                                     known ? EncodingDetector::decidedAs(*known)
+                                           : EncodingDetector(m_identity->size));
     m_unreadable = !m_labels;
-    return m_labels ? &*m_labels : nullptr;
+    if (!m_labels)
+        return nullptr;
+    encodings.keep(*m_identity, m_labels->encoding()); // every stream on the file reads so
+    return &*m_labels;
 }
 
 const QuestFile::Line* QuestFile::line(qint64 offset) const

@@ -7,6 +7,7 @@
 #include "compiled_line.h"
 #include "label_index.h"
 #include "regular_file.h"
+#include "streams.h"
 
 #include <QHash>
 #include <QString>
@@ -23,17 +24,18 @@ public:
     // Nothing when the file cannot be looked at (gone, not a regular file).
     std::optional<FileIdentity> refresh(const QString& path);
     const std::optional<FileIdentity>& identity() const { return m_identity; }
-    // The label lines of the file as refresh last saw it, scanned at the first need in the
-    // encoding found for that state of the file; nothing when it cannot be read as it was
-    // seen.
-    const LabelIndex* labels(const DetectedEncoding& encoding);
+    // The label lines of the file as refresh last saw it, scanned at the first need, in the
+    // encoding encodings know for that state of the file, or else decided by the scan and
+    // kept there; nothing when it cannot be read as it was seen.
+    const LabelIndex* labels(EncodingMemo& encodings);
     // Forgets everything: what was kept proved wrong.
     void forget();
 
     struct Line
     {
         std::shared_ptr<const CompiledLine> compiled;
-        qint64 after; // where the next line starts
+        qint64 after;     // where the next line starts
+        bool cut = false; // the line was longer than what is kept of it
     };
     // The line compiled before that starts at offset, if any.
     const Line* line(qint64 offset) const;

@@ -1,6 +1,10 @@
 // streams.cpp: numbered script streams and the line reader behind each of them.
 #include "streams.h"
 
+#include <cstring>
+
+#include <unistd.h>
+
 namespace tarnwick {
 
 namespace {
@@ -21,6 +25,8 @@ std::optional<DetectedEncoding> EncodingMemo::find(const FileIdentity& identity)
 
 void EncodingMemo::keep(const FileIdentity& identity, DetectedEncoding encoding)
 {
+    if (find(identity))
+        return; // decided once: the same bytes decide the same again
     if (m_known.size() == rememberedEncodings)
         m_known.erase(m_known.begin());
     m_known.emplace_back(identity, encoding);
@@ -32,30 +38,43 @@ bool LineReader::open(const QString& path, EncodingMemo* memo)
         return false;
     m_path = path;
     m_identity = identityOf(m_file);
+    m_size = m_identity ? m_identity->size : 0;
+    m_memo = memo;
     const std::optional<DetectedEncoding> known =
         memo && m_identity ? memo->find(*m_identity) : std::nullopt;
-    if (known) {
-        m_encoding = *known;
-    } else {
-        m_encoding = detectEncoding(m_file);
-        if (memo && m_identity)
-            memo->keep(*m_identity, m_encoding);
+    m_detector = known ? EncodingDetector::decidedAs(*known) : EncodingDetector(m_size);
+    if (!known) {
+        // The byte-order mark is known before the first line is read: it is not text. Read
+        // past the file's own buffer, which the reading proper then starts afresh.
+        char head[3];
+        const ssize_t got = ::pread(m_file.handle(), head, size_t(std::min<qint64>(3, m_size)), 0);
+        m_detector.feedAt(0, QByteArrayView(head, std::max<ssize_t>(got, 0)));
+        noteDecision();
     }
     m_bufferStart = -1; // nothing buffered: the rewind below reads from the file
     rewind();
     return true;
 }
 
+DetectedEncoding LineReader::encoding() const
+{
+    if (!m_detector.decided() && m_memo && m_identity)
+        if (const std::optional<DetectedEncoding> known = m_memo->find(*m_identity))
+            return *known;
+    return m_detector.result();
+}
+
 void LineReader::seek(qint64 offset, qint64 line)
 {
     m_line = line;
+    m_stalled = false;
     if (offset >= m_bufferStart && offset <= m_bufferStart + m_buffer.size()) {
         m_pos = offset - m_bufferStart;
         return;
     }
     // A quest of one chunk is kept whole, so that jumps about it read nothing more; in
     // a longer one a jump reads a little at first, more as the run goes on.
-    const bool whole = m_identity && m_identity->size <= chunkSize;
+    const bool whole = m_size <= chunkSize;
     m_buffer.clear();
     m_bufferStart = whole ? 0 : offset;
     m_pos = offset - m_bufferStart;
@@ -63,24 +82,33 @@ void LineReader::seek(qint64 offset, qint64 line)
     m_chunk = whole ? chunkSize : firstChunk;
 }
 
-QByteArrayView LineReader::readLineBytes()
+LineText LineReader::readLine(qint64 skipLimit)
+{
+    const LineBytes line = readLineBytes(skipLimit);
+    return {decodeText(m_detector.result().encoding, line.bytes), line.cut, line.whole};
+}
+
+LineBytes LineReader::readLineBytes(qint64 skipLimit)
 {
     qsizetype i = 0; // bytes after m_pos known to hold no line end
     for (;;) {
         const qsizetype buffered = m_buffer.size() - m_pos;
+        const qsizetype look = std::min(buffered, maxLineBytes + 1);
         const char* data = m_buffer.constData() + m_pos;
-        while (i < buffered && data[i] != '\r' && data[i] != '\n')
+        while (i < look && data[i] != '\r' && data[i] != '\n')
             ++i;
+        if (i > maxLineBytes)
+            return readLongLine(skipLimit);
         if (i == buffered) {
             if (!available(i + 1))
-                return take(i, i); // the last line, without a line end
+                return {take(i, i)}; // the last line, without a line end
             continue;
         }
         if (data[i] == '\n')
-            return take(i, i + 1);
+            return {take(i, i + 1)};
         // A CR: an LF right after it belongs to the same line end, even across chunks.
         const bool lf = available(i + 2) && m_buffer[m_pos + i + 1] == '\n';
-        return take(i, i + (lf ? 2 : 1));
+        return {take(i, i + (lf ? 2 : 1))};
     }
 }
 
@@ -90,7 +118,57 @@ QByteArrayView LineReader::take(qsizetype length, qsizetype consumed)
     if (consumed > 0 || length > 0)
         ++m_line;
     m_pos += consumed;
+    if (!m_detector.decided() && !isAscii(line))
+        decideEncoding();
     return line;
+}
+
+LineBytes LineReader::readLongLine(qint64 skipLimit)
+{
+    m_longLine = QByteArray(m_buffer.constData() + m_pos, maxLineBytes);
+    m_pos += maxLineBytes;
+    ++m_line;
+    if (!passRestOfLine(skipLimit))
+        return {{}, true, false};
+    if (!m_detector.decided() && !isAscii(m_longLine))
+        decideEncoding();
+    m_longLine.truncate(wholeCharacters(m_detector.result().encoding, m_longLine));
+    return {m_longLine, true, true};
+}
+
+bool LineReader::passRestOfLine(qint64 limit)
+{
+    for (qint64 passed = 0;;) {
+        if (m_pos == m_buffer.size() && !available(1))
+            return true; // the end of the file ends the line
+        qsizetype room = m_buffer.size() - m_pos;
+        if (limit >= 0)
+            room = qsizetype(std::min<qint64>(room, limit - passed));
+        if (room == 0) {
+            m_stalled = true;
+            return false;
+        }
+        const char* data = m_buffer.constData() + m_pos;
+        const char* end = data + room; // the first line end in reach, if any
+        if (const void* cr = std::memchr(data, '\r', size_t(room)))
+            end = static_cast<const char*>(cr);
+        if (const void* lf = std::memchr(data, '\n', size_t(end - data)))
+            end = static_cast<const char*>(lf);
+        const qsizetype run = end - data;
+        m_pos += run;
+        passed += run;
+        if (run < room) {
+            passLineEnd();
+            return true;
+        }
+    }
+}
+
+void LineReader::passLineEnd()
+{
+    const char end = m_buffer[m_pos++];
+    if (end == '\r' && available(1) && m_buffer[m_pos] == '\n')
+        ++m_pos;
 }
 
 bool LineReader::available(qsizetype n)
@@ -102,14 +180,43 @@ bool LineReader::available(qsizetype n)
             m_pos = 0;
         }
         const qsizetype old = m_buffer.size();
-        m_buffer.resize(old + m_chunk);
-        const qint64 got = m_file.read(m_buffer.data() + old, m_chunk);
+        const qint64 at = m_bufferStart + old;
+        // Never past the size the file had when it was opened: a file that grows as it is
+        // read (or a file of the kernel's that reads without end) ends there.
+        const qsizetype want = qsizetype(std::min<qint64>(m_chunk, m_size - at));
+        m_buffer.resize(old + std::max<qsizetype>(want, 0));
+        const qint64 got = want > 0 ? m_file.read(m_buffer.data() + old, want) : 0;
         m_chunk = std::min(m_chunk * 2, chunkSize);
         m_buffer.resize(old + std::max<qint64>(got, 0));
-        if (got <= 0)
+        if (got <= 0) {
             m_eof = true; // end of file, or a read error: the stream ends here
+        } else if (!m_detector.decided()) {
+            m_detector.feedAt(at, QByteArrayView(m_buffer).sliced(old));
+            noteDecision();
+        }
     }
     return m_buffer.size() - m_pos >= n;
+}
+
+void LineReader::decideEncoding()
+{
+    if (const std::optional<DetectedEncoding> known =
+            m_memo && m_identity ? m_memo->find(*m_identity) : std::nullopt) {
+        m_detector = EncodingDetector::decidedAs(*known);
+        return;
+    }
+    // The reader was moved past bytes it did not look at: they are looked at now, as far as
+    // the first bytes that are not ASCII, which stand no later than the line just read.
+    const qint64 pos = m_file.pos();
+    m_detector.readOn(m_file);
+    m_file.seek(pos);
+    noteDecision();
+}
+
+void LineReader::noteDecision()
+{
+    if (m_detector.decided() && m_memo && m_identity)
+        m_memo->keep(*m_identity, m_detector.result());
 }
 
 ScriptStreams::ScriptStreams() = default;
@@ -139,11 +246,11 @@ void ScriptStreams::closeAll()
         file.reset();
 }
 
-QString ScriptStreams::readLine(int n)
+LineText ScriptStreams::readLine(int n, qint64 skipLimit)
 {
     if (atEnd(n))
         return {};
-    return m_files[n]->readLine();
+    return m_files[n]->readLine(skipLimit);
 }
 
 qint64 ScriptStreams::offset(int n) const

@@ -23,8 +23,9 @@ inline constexpr int firstStream = 1;
 inline constexpr int lastStream = 255;
 inline constexpr int mainStream = 1;
 
-// The encodings found for the last few files, by their identity: a file opened again in the
-// same state (every "proc" opens the quest) is not looked through again.
+// The encodings decided for the last few files, by their identity: a file opened again in
+// the same state (every "proc" opens the quest) is not looked through again, and each stream
+// on it reads it in the encoding another stream or the label scan found.
 class EncodingMemo
 {
 public:
@@ -35,23 +36,44 @@ private:
     std::vector<std::pair<FileIdentity, DetectedEncoding>> m_known; // the latest last
 };
 
+// A line as the reader gives it: at most maxLineBytes of it; the rest of a longer line is
+// passed without being kept, and the line counts as one.
+struct LineBytes
+{
+    QByteArrayView bytes; // no line end in them; valid until the reader next reads or moves
+    bool cut = false;     // the line was longer, and its end is left out
+    bool whole = true;    // false: the limit came first, and the reader stands inside the line
+};
+
+struct LineText
+{
+    QString text;
+    bool cut = false;
+    bool whole = true;
+};
+
 // A quest or saved-game file read line by line, in its encoding. It reads in chunks, so
-// that a label near the top is found without reading the rest. Lines end at a CR, with an
-// LF right after it belonging to the same line end, or at a lone LF; a line end after the
-// last line makes no extra empty line. It always knows the number of the line it stands on.
+// that a label near the top is found without reading the rest, and never past the size the
+// file had when it was opened. Lines end at a CR, with an LF right after it belonging to the
+// same line end, or at a lone LF; a line end after the last line makes no extra empty line.
+// It always knows the number of the line it stands on.
 class LineReader
 {
 public:
-    // Opens path, a regular file, at its first line, and finds its encoding unless memo
-    // knows it for this state of the file. False when it cannot be opened.
+    // Opens path, a regular file, at its first line. The encoding is decided as the bytes
+    // come by, at the first bytes that are not ASCII (or at once by memo or the byte-order
+    // mark); a line is read in it whenever it holds such bytes. False when it cannot be
+    // opened.
     bool open(const QString& path, EncodingMemo* memo = nullptr);
 
-    // True when no line is left to read.
-    bool atEnd() { return m_pos >= m_buffer.size() && !available(1); }
-    QString readLine() { return decodeText(m_encoding.encoding, readLineBytes()); }
-    // The bytes of the next line without its line end; valid until the reader next reads or
-    // moves.
-    QByteArrayView readLineBytes();
+    // True when no line is left to read, or reading stopped inside a line (below) and the
+    // reader was not moved since.
+    bool atEnd() { return m_stalled || (m_pos >= m_buffer.size() && !available(1)); }
+    // The next line, when atEnd() is false. The rest of a line longer than maxLineBytes is
+    // passed, at most skipLimit bytes of it (negative: all); when the limit comes first, the
+    // line is not whole and reading stops there.
+    LineBytes readLineBytes(qint64 skipLimit = -1);
+    LineText readLine(qint64 skipLimit = -1);
     // Where the next line starts, in bytes from the start of the file, and its number from 0.
     qint64 offset() const { return m_bufferStart + m_pos; }
     qint64 lineNumber() const { return m_line; }
@@ -67,26 +89,37 @@ public:
         ++m_line;
     }
     // Back to the first line.
-    void rewind() { seek(m_encoding.textStart, 0); }
+    void rewind() { seek(m_detector.result().textStart, 0); }
 
     const QString& path() const { return m_path; }
-    const DetectedEncoding& encoding() const { return m_encoding; }
+    // The encoding as decided so far: Windows-1251 while every byte read was ASCII.
+    DetectedEncoding encoding() const;
     const std::optional<FileIdentity>& identity() const { return m_identity; }
 
 private:
     QByteArrayView take(qsizetype length, qsizetype consumed);
+    LineBytes readLongLine(qint64 skipLimit);
+    bool passRestOfLine(qint64 limit);
+    void passLineEnd();
     bool available(qsizetype n); // at least n unread bytes buffered, reading more as needed
+    // The encoding decided, before a line with bytes that are not ASCII is decoded.
+    void decideEncoding();
+    void noteDecision();
 
     QFile m_file;
     QString m_path;
     std::optional<FileIdentity> m_identity;
-    DetectedEncoding m_encoding;
+    qint64 m_size = 0; // as it was when opened: nothing past it is read
+    EncodingMemo* m_memo = nullptr;
+    EncodingDetector m_detector{0};
     QByteArray m_buffer;
     qint64 m_bufferStart = 0; // the file offset of m_buffer[0]
     qsizetype m_pos = 0;
     qint64 m_line = 0;
     qsizetype m_chunk = 0; // what the next read asks for
     bool m_eof = false;
+    bool m_stalled = false;
+    QByteArray m_longLine; // what is kept of a line longer than maxLineBytes
 };
 
 class ScriptStreams
@@ -105,8 +138,8 @@ public:
     bool isOpen(int n) const { return n >= firstStream && n <= lastStream && m_files[n]; }
     // True when no line is left to read; a closed number has nothing to read.
     bool atEnd(int n) { return !isOpen(n) || m_files[n]->atEnd(); }
-    // The next line without its line end (see LineReader).
-    QString readLine(int n);
+    // The next line without its line end (see LineReader); nothing at the end.
+    LineText readLine(int n, qint64 skipLimit = -1);
     // Where the next line of n starts, in bytes from the start of its file, and its number
     // from 0; moving n to a place found before in this file, or to its first line.
     qint64 offset(int n) const;
@@ -126,6 +159,8 @@ public:
         return isOpen(n) ? m_files[n]->encoding() : DetectedEncoding{};
     }
     std::optional<FileIdentity> identity(int n) const;
+    // What every stream and the label scan learn of the encodings of the files they read.
+    EncodingMemo& encodings() { return m_encodings; }
     // The smallest free number from 1 to 255, or 0 when every number is in use.
     int lowestFree() const;
     QList<int> openNumbers() const;

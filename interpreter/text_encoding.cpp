@@ -13,10 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr char bom[] = "\xEF\xBB\xBF";
-constexpr qsizetype bomSize = 3;
 constexpr uchar noCharacter1251 = 0x98;
-constexpr qint64 detectChunk = 16 * 1024; // on the stack: opening a file allocates nothing
+constexpr qint64 detectChunk = 16 * 1024; // on the stack: deciding allocates nothing
+// Whole sequences after which a run counts as UTF-8 without being read to its end. A
+// Windows-1251 word pairs up as UTF-8 for a letter or two at most.
+constexpr int decisiveSequences = 16;
 
 struct Windows1251Table
 {
@@ -40,6 +41,49 @@ const Windows1251Table& windows1251()
     return table;
 }
 
+// What a lead byte asks of the bytes after it: how many continuation bytes, and the range
+// of the first of them, which keeps out overlong forms, surrogates and what lies beyond
+// U+10FFFF (every later one is 0x80 to 0xBF). need < 0: the byte begins no sequence.
+struct Utf8Lead
+{
+    int need;
+    uchar low;
+    uchar high;
+};
+
+Utf8Lead utf8Lead(uchar b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {1, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {2, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {3, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {3, 0x80, 0x8F};
+    return {-1, 0, 0};
+}
+
+// How many bytes from p on are ASCII, eight at a time: most of any quest.
+qsizetype asciiPrefix(const uchar* p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (quint64 word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
 // Checks bytes for well-formed UTF-8 as they come, in pieces of any size: a sequence may
 // be split between two pieces.
 class Utf8Checker
@@ -51,14 +95,7 @@ public:
         qsizetype i = 0;
         while (m_valid && i < n) {
             if (m_need == 0) {
-                // Runs of ASCII, eight bytes at a time: most of any quest.
-                for (quint64 word; i + 8 <= n; i += 8) {
-                    std::memcpy(&word, p + i, 8);
-                    if (word & 0x8080808080808080ull)
-                        break;
-                }
-                while (i < n && p[i] < 0x80)
-                    ++i;
+                i += asciiPrefix(p + i, n - i);
                 if (i < n)
                     lead(p[i++]);
                 continue;
@@ -73,52 +110,26 @@ public:
         return m_valid;
     }
     bool complete() const { return m_valid && m_need == 0; }
-    bool sawMultiByte() const { return m_multiByte; }
 
 private:
     void lead(uchar b)
     {
-        // The second byte's range excludes overlong forms, surrogates and what lies beyond
-        // U+10FFFF; every later byte is 0x80 to 0xBF.
-        m_multiByte = true;
-        if (b >= 0xC2 && b <= 0xDF)
-            expect(1, 0x80, 0xBF);
-        else if (b == 0xE0)
-            expect(2, 0xA0, 0xBF);
-        else if (b == 0xED)
-            expect(2, 0x80, 0x9F);
-        else if (b >= 0xE1 && b <= 0xEF)
-            expect(2, 0x80, 0xBF);
-        else if (b == 0xF0)
-            expect(3, 0x90, 0xBF);
-        else if (b >= 0xF1 && b <= 0xF3)
-            expect(3, 0x80, 0xBF);
-        else if (b == 0xF4)
-            expect(3, 0x80, 0x8F);
-        else
-            m_valid = false;
-    }
-    void expect(int need, uchar low, uchar high)
-    {
-        m_need = need;
-        m_low = low;
-        m_high = high;
+        const Utf8Lead lead = utf8Lead(b);
+        m_valid = lead.need > 0;
+        m_need = std::max(lead.need, 0);
+        m_low = lead.low;
+        m_high = lead.high;
     }
 
     int m_need = 0; // continuation bytes still to come
     uchar m_low = 0x80;
     uchar m_high = 0xBF;
     bool m_valid = true;
-    bool m_multiByte = false;
 };
 
-DetectedEncoding decide(const Utf8Checker& checker, bool withBom)
+const uchar* bytesOf(QByteArrayView bytes)
 {
-    if (withBom)
-        return {TextEncoding::Utf8, bomSize};
-    if (checker.complete() && checker.sawMultiByte())
-        return {TextEncoding::Utf8, 0};
-    return {};
+    return reinterpret_cast<const uchar*>(bytes.data());
 }
 
 } // namespace
@@ -128,37 +139,116 @@ QString encodingName(TextEncoding encoding)
     return encoding == TextEncoding::Utf8 ? u"utf-8"_s : u"windows-1251"_s;
 }
 
-DetectedEncoding detectEncoding(QByteArrayView bytes)
+EncodingDetector EncodingDetector::decidedAs(const DetectedEncoding& encoding)
 {
-    if (bytes.startsWith(QByteArrayView(bom, bomSize)))
-        return decide({}, true);
-    Utf8Checker checker;
-    checker.feed(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
-    return decide(checker, false);
+    EncodingDetector detector(0);
+    detector.m_result = encoding;
+    return detector;
 }
 
-DetectedEncoding detectEncoding(QIODevice& file)
+void EncodingDetector::feedAt(qint64 at, QByteArrayView bytes)
 {
+    if (m_decided || at > m_seen || at + bytes.size() <= m_seen)
+        return;
+    const qsizetype known = qsizetype(m_seen - at);
+    feed(bytesOf(bytes) + known, bytes.size() - known);
+}
+
+void EncodingDetector::readOn(QIODevice& file)
+{
+    if (m_decided)
+        return;
+    if (!file.seek(m_seen))
+        return finish();
     char chunk[detectChunk];
-    char head[bomSize]; // the first bytes, until it is known whether the mark begins the file
-    qsizetype headSize = 0;
-    Utf8Checker checker;
-    for (;;) {
-        const qint64 got = file.read(chunk, detectChunk);
+    while (!m_decided) {
+        const qint64 got = file.read(chunk, std::min(detectChunk, m_size - m_seen));
         if (got <= 0)
-            break;
-        const QByteArrayView piece(chunk, got);
-        if (headSize < bomSize) {
-            const qsizetype more = std::min(bomSize - headSize, piece.size());
-            std::memcpy(head + headSize, piece.data(), size_t(more));
-            headSize += more;
-            if (QByteArrayView(head, headSize) == QByteArrayView(bom, bomSize))
-                return decide(checker, true);
-        }
-        if (!checker.feed(reinterpret_cast<const uchar*>(piece.data()), piece.size()))
-            break; // not UTF-8: nothing later can change that
+            return finish();
+        feed(reinterpret_cast<const uchar*>(chunk), got);
     }
-    return decide(checker, false);
+}
+
+void EncodingDetector::feed(const uchar* p, qsizetype n)
+{
+    for (qsizetype i = 0; !m_decided && i < n;) {
+        if (!m_inRun) {
+            i += asciiPrefix(p + i, n - i);
+            if (i == n)
+                break;
+            m_inRun = true;
+            m_bom = m_seen + i == 0 && p[i] == 0xEF; // the mark can only begin the file
+        }
+        step(p[i++]);
+    }
+    m_seen += n;
+    if (!m_decided && m_seen >= m_size)
+        finish();
+}
+
+void EncodingDetector::step(uchar b)
+{
+    if (m_need == 0) {
+        if (b < 0x80) // the run ended with its last sequence whole
+            return decide(TextEncoding::Utf8);
+        const Utf8Lead lead = utf8Lead(b);
+        if (lead.need < 0)
+            return decide(TextEncoding::Windows1251);
+        m_need = lead.need;
+        m_low = lead.low;
+        m_high = lead.high;
+        return;
+    }
+    if (b < m_low || b > m_high)
+        return decide(TextEncoding::Windows1251);
+    m_bom = m_bom && b == (m_need == 2 ? 0xBB : 0xBF);
+    m_low = 0x80;
+    m_high = 0xBF;
+    if (--m_need > 0)
+        return;
+    if (m_bom)
+        return decide(TextEncoding::Utf8, 3);
+    if (++m_sequences == decisiveSequences)
+        decide(TextEncoding::Utf8);
+}
+
+void EncodingDetector::finish()
+{
+    // A run that reached the end of the file decides by whether its last sequence is whole;
+    // a file without a run is ASCII.
+    decide(m_inRun && m_need == 0 ? TextEncoding::Utf8 : TextEncoding::Windows1251);
+}
+
+void EncodingDetector::decide(TextEncoding encoding, qsizetype textStart)
+{
+    m_decided = true;
+    m_result = {encoding, textStart};
+}
+
+DetectedEncoding detectEncoding(QByteArrayView bytes)
+{
+    EncodingDetector detector(bytes.size());
+    detector.feedAt(0, bytes);
+    return detector.result();
+}
+
+qsizetype wholeCharacters(TextEncoding encoding, QByteArrayView kept)
+{
+    if (encoding != TextEncoding::Utf8)
+        return kept.size();
+    // Back over the continuation bytes at the end to the byte that began their sequence.
+    qsizetype start = kept.size();
+    while (start > 0 && kept.size() - start < 3 && (uchar(kept[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return kept.size();
+    const Utf8Lead lead = utf8Lead(uchar(kept[start - 1]));
+    return lead.need > kept.size() - start ? start - 1 : kept.size();
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return asciiPrefix(bytesOf(bytes), bytes.size()) == bytes.size();
 }
 
 QString decodeWindows1251(const char* bytes, qsizetype size)
@@ -183,7 +273,7 @@ bool isValidText(TextEncoding encoding, QByteArrayView bytes)
     if (encoding == TextEncoding::Windows1251)
         return !bytes.contains(char(noCharacter1251));
     Utf8Checker checker;
-    checker.feed(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+    checker.feed(bytesOf(bytes), bytes.size());
     return checker.complete();
 }
 

@@ -1,7 +1,9 @@
 // text_encoding.h: the two encodings quests and saved games are read in, how a file's is
 // found, and turning a line's bytes into text. A file that begins with the UTF-8 byte-order
-// mark, or that is all well-formed UTF-8 with at least one multi-byte sequence, is UTF-8;
-// every other file is Windows-1251, the encoding quests were always written in.
+// mark is UTF-8; any other is decided at its first run of bytes of 0x80 and above: UTF-8 when
+// that run is well-formed UTF-8, Windows-1251 (the encoding quests were always written in)
+// when not. A file without such bytes is ASCII, which both read alike; it counts as
+// Windows-1251.
 #pragma once
 
 #include <QByteArrayView>
@@ -23,11 +25,63 @@ struct DetectedEncoding
     friend bool operator==(const DetectedEncoding&, const DetectedEncoding&) = default;
 };
 
-// Reads file from its start only as far as it takes to decide (a Windows-1251 file with
-// letters in it is decided within its first line; a UTF-8 one is read to its end). A read
-// error ends the reading there, and what was read decides.
-DetectedEncoding detectEncoding(QIODevice& file);
+// Finds the encoding of a file of a known size from its bytes, fed from its start in pieces
+// of any size. It decides at the byte-order mark, or at the end of the first run of bytes of
+// 0x80 and above (or once that run has shown a few whole UTF-8 sequences, so a long run is
+// not read to its end), or at the end of the file. Until it decides, what it has seen is
+// ASCII and its result is Windows-1251, which reads ASCII as UTF-8 does.
+class EncodingDetector
+{
+public:
+    explicit EncodingDetector(qint64 fileSize) : m_size(fileSize)
+    {
+        if (m_size <= 0)
+            finish();
+    }
+    // One that knows the answer already.
+    static EncodingDetector decidedAs(const DetectedEncoding& encoding);
+
+    // The bytes of the file from offset at. Only what continues the bytes seen so far is
+    // looked at: a piece from further on, past bytes not seen, is left alone.
+    void feedAt(qint64 at, QByteArrayView bytes);
+    // Reads file on from the bytes seen until it decides, never past the file's size. A read
+    // error ends the reading there, and what was read decides.
+    void readOn(QIODevice& file);
+
+    bool decided() const { return m_decided; }
+    const DetectedEncoding& result() const { return m_result; }
+
+private:
+    void feed(const uchar* p, qsizetype n);
+    void step(uchar b); // a byte of the run
+    void finish();      // the end of the file
+    void decide(TextEncoding encoding, qsizetype textStart = 0);
+
+    qint64 m_size;
+    qint64 m_seen = 0;
+    bool m_decided = false;
+    DetectedEncoding m_result;
+    bool m_inRun = false;
+    int m_sequences = 0; // whole UTF-8 sequences of the run so far
+    int m_need = 0;      // continuation bytes the sequence still needs
+    uchar m_low = 0x80;  // the range of the next continuation byte
+    uchar m_high = 0xBF;
+    bool m_bom = false; // the run so far is the start of the byte-order mark
+};
+
+// The encoding of bytes that are a whole file.
 DetectedEncoding detectEncoding(QByteArrayView bytes);
+
+// The most bytes of a line that are kept; the rest of a longer line is read past without
+// being kept.
+inline constexpr qsizetype maxLineBytes = 1 << 20;
+
+// How many of the bytes of a line cut at maxLineBytes make whole characters: in UTF-8 a
+// sequence the cut went through is left out with the rest of the line.
+qsizetype wholeCharacters(TextEncoding encoding, QByteArrayView kept);
+
+// Whether every byte is below 0x80: such bytes read alike in both encodings.
+bool isAscii(QByteArrayView bytes);
 
 // The bytes of a line (no line end in them) as text. Windows-1251: one character per byte,
 // NUL and junk included. UTF-8: a malformed sequence becomes U+FFFD.

@@ -51,7 +51,8 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
         return std::nullopt;
     QFile file(path);
     if (QFileInfo(path).isFile() && file.size() <= maxResumeBytes &&
-        file.open(QIODevice::ReadOnly) && isPlainSavedGame(decodeSavedGame(file.readAll())))
+        file.open(QIODevice::ReadOnly) && // no further than the size it has once open
+        isPlainSavedGame(decodeSavedGame(file.read(std::min(file.size(), maxResumeBytes)))))
         return path;
     QFile::remove(path); // unreadable or damaged: of no use to anyone
     return std::nullopt;

@@ -174,6 +174,27 @@ TEST(QuestCheck, ReportsTheEncodingAndTheNumberOfLines)
     EXPECT_EQ(ansi->lines, 1);
 }
 
+TEST(QuestCheck, ReadsLinesAndEncodingsAsThePlayerDoes)
+{
+    QuestDir dir;
+    // UTF-8 by its first letters, whatever comes later: a bad byte is then a warning.
+    const Result<QuestCheck> utf8 = checkQuest(
+        dir.write(u"u.qst"_s, u"pln Ёж\r\n"_s.toUtf8() + "pln \xFF\r\n" + u"p"_s.toUtf8() +
+                                  u"Ж"_s.repeated(maxLineBytes).toUtf8() + "\r\nEnd"));
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(utf8->encoding, TextEncoding::Utf8);
+    EXPECT_EQ(utf8->lines, 4);
+    // A line over a megabyte is an error, and one cut inside a letter has no bad bytes.
+    EXPECT_EQ(utf8->findings,
+              (std::vector{warning(2, u"the line has bytes that are not valid utf-8"_s),
+                           error(3, u"the line is longer than 1 MiB (1048576 bytes): the player "
+                                    u"keeps its first 1 MiB and skips the rest"_s)}));
+    // A file of the kernel's that reads without end is read as the empty file it says it is.
+    const Result<QuestCheck> endless = checkQuest(u"/proc/self/pagemap"_s);
+    ASSERT_TRUE(endless);
+    EXPECT_EQ(endless->lines, 0);
+}
+
 TEST(QuestCheck, AFileThatCannotBeReadIsAFailure)
 {
     QuestDir dir;

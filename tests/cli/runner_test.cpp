@@ -3,6 +3,7 @@
 #include "quest_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -313,4 +314,37 @@ TEST(Runner, AUtf8QuestIsReadAsUtf8AndSaysSo)
         runner({fixture("utf8_rooms.qst"), u"--load-quest"_s, fixture("rooms.qst")});
     EXPECT_EQ(loaded.json[u"encoding"_s].toString(), u"utf-8"_s);
     EXPECT_EQ(loaded.json[u"quest"_s].toString(), fixture("utf8_rooms.qst"));
+}
+
+TEST(Runner, AFileThatReadsWithoutEndOrAHugeOneEndsSoon)
+{
+    // A file of the kernel's says it is empty and then reads without end: it is the empty
+    // quest it says it is.
+    const Result endless = runner({u"/proc/self/pagemap"_s});
+    EXPECT_EQ(endless.status, 0) << endless.err.toStdString();
+    EXPECT_EQ(endless.json[u"text"_s].toString(), u""_s);
+    // A first line, then 8 GB of nothing as one line: --max-read allows as many megabytes as
+    // lines, so the reading stops soon after the megabyte of it that is kept.
+    QTemporaryDir dir;
+    QFile sparse(dir.filePath(u"sparse.qst"_s));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    sparse.write("pln start\r\n");
+    ASSERT_TRUE(sparse.resize(qint64(8) << 30));
+    sparse.close();
+    const Result huge = runner({sparse.fileName(), u"--max-read"_s, u"10"_s});
+    EXPECT_EQ(huge.status, 3) << huge.err.toStdString();
+    EXPECT_EQ(huge.json[u"text"_s].toString(), u"start \r\n"_s);
+}
+
+TEST(Runner, ALineOverAMegabyteIsCutAndSaidSoOnce)
+{
+    QuestDir dir;
+    const QByteArray longLine = "p " + QByteArray(3 << 20, 'x') + "\r\n";
+    const QString quest = dir.write(u"long.qst"_s, "pln first\r\n" + longLine + longLine);
+    const Result r = runner({quest});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.json[u"text"_s].toString().size(), 8 + 2 * (1048576 - 2));
+    const QJsonObject told{{u"title"_s, u"Слишком длинная строка"_s},
+                           {u"prompt"_s, u"Строка 2 квеста длиннее 1 МБ; её конец пропущен."_s}};
+    EXPECT_EQ(r.json[u"messages"_s].toArray(), QJsonArray{told});
 }

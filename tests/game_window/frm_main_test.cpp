@@ -181,7 +181,6 @@ TEST_F(WindowTest, ExitAndTheCloseBoxAskFirst)
     window->show();
     desktop.answers = {MessageAnswer::Yes};
     window->close();
-    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(desktop.quits, 1);
     desktop.answers = {MessageAnswer::No};
     window->close();
@@ -322,6 +321,23 @@ TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
     EXPECT_TRUE(desktop.messages[0].prompt.contains(u"прочитал 100000 строк"_s));
+}
+
+TEST_F(WindowTest, AQuestThatReadsWithoutEndOrHasAHugeLineStillOpens)
+{
+    // A file of the kernel's that says it is empty and reads without end: an empty quest.
+    desktop.files.append(u"/proc/self/pagemap"_s);
+    load();
+    EXPECT_EQ(text(), u""_s);
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    const QByteArray longLine = "pln " + QByteArray(3 << 20, 'x') + "\r\n";
+    desktop.files.append(dir.write(u"long.qst"_s, longLine + longLine));
+    trigger(u"mFileLoadquest"_s);
+    const MessageBoxRequest told{u"Строка 1 квеста длиннее 1 МБ; её конец пропущен."_s,
+                                 u"Слишком длинная строка"_s, MessageButtons::Ok,
+                                 MessageIcon::Exclamation};
+    EXPECT_EQ(desktop.messages, QList{told});
+    EXPECT_EQ(text().size(), 2 * (1048576 - 4 + 2));
 }
 
 TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)

@@ -126,9 +126,10 @@ TEST_F(ConditionsTest, AnIfInASectionMovesTheMainStreamButTheSectionGoesOn)
 TEST_F(ConditionsTest, HugeConditionsNeitherOverflowTheStackNorSlowDown)
 {
     for (const QString& keyword : {u" or "_s, u" and "_s, u" not "_s}) {
-        QStringList parts(100000, u"lantern"_s);
+        QStringList parts(85000, u"lantern"_s);
         const QString line = u"if "_s + parts.join(keyword) + u" or X=0 then p T"_s;
-        ASSERT_GE(line.size(), 1000000);
+        ASSERT_GE(line.size(), 900000);
+        ASSERT_LE(line.size(), maxLineBytes); // a longer line would be cut
         EXPECT_EQ(play({line}).state().screenText, u"T"_s) << keyword.toStdString();
     }
     QStringList nested(50000, u"if X=0 then"_s);

@@ -47,6 +47,20 @@ TEST_F(LabelsTest, WhichLabelLinesAGotoFinds)
     }
 }
 
+TEST_F(LabelsTest, TheRunGoesOnFromTheLineRightAfterTheLabelLine)
+{
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        // Empty lines after the label line run too, each of them.
+        const QByteArray quest =
+            "goto L" + end + "End" + end + ":L" + end + end + end + "pln found" + end;
+        Game game(host, 1);
+        ASSERT_TRUE(game.startUp(dir.write(u"q.qst"_s, quest)));
+        EXPECT_EQ(game.state().screenText, u"found \r\n"_s);
+        EXPECT_EQ(game.linesRun(), 4);
+    }
+}
+
 TEST_F(LabelsTest, TheFirstOfTwoEqualLabelsWins)
 {
     start({u"goto A"_s, u":A"_s, u"print [first]"_s, u"End"_s, u":a"_s, u"print [second]"_s,
@@ -262,4 +276,41 @@ TEST_F(LabelsTest, AQuestRewrittenInAnotherEncodingIsReadInItsNewOne)
     ASSERT_TRUE(game.pressButton(0));
     EXPECT_EQ(text(), u"Открыто \r\n"_s);
     EXPECT_EQ(state().questEncoding, TextEncoding::Utf8);
+}
+
+TEST_F(LabelsTest, ALongLabelLineIsTheLineAsFarAsItIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray labelLine;
+        QByteArray gotoLine;
+        bool found;
+    };
+    const QByteArray blanks(2 << 20, ' ');
+    const QByteArray letters = u"Ж"_s.repeated(1 << 20).toUtf8();
+    for (const Case& c : {
+             Case{"a label line with a megabyte of blanks after it", ":Far" + blanks, "goto far",
+                  true},
+             Case{"a colon past the first megabyte", blanks + ":Far", "goto far", false},
+             Case{"a label after which the cut falls inside a letter",
+                  ":Ж" + QByteArray(maxLineBytes - 4, ' ') + letters, u"goto ж"_s.toUtf8(), true},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QByteArray quest = c.gotoLine + "\r\nprint [fell through]\r\nEnd\r\np " +
+                                 QByteArray(3 << 20, 'z') + "\r\n" + c.labelLine +
+                                 "\r\nprint [found]\r\nEnd\r\n";
+        const QString path = dir.write(u"q.qst"_s, quest);
+        Game game(host, 1);
+        ASSERT_TRUE(game.startUp(path));
+        EXPECT_EQ(game.state().screenText, c.found ? u"[found]"_s : u""_s);
+        // Reading from the top finds what the search found.
+        LineReader reader;
+        ASSERT_TRUE(reader.open(path));
+        const QString wanted = wantedLabelForm(QString::fromUtf8(c.gotoLine).mid(5));
+        bool read = false;
+        while (!reader.atEnd() && !read)
+            read = labelForm(reader.readLine().text) == wanted;
+        EXPECT_EQ(read, c.found);
+    }
 }

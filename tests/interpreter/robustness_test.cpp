@@ -64,3 +64,50 @@ TEST_F(RobustnessTest, BinaryJunkRunsToItsEnd)
         EXPECT_TRUE(game.newGame());
     }
 }
+
+TEST_F(RobustnessTest, AFiftyMegabyteLineIsCutToItsFirstMegabyteAndSaidOncePerQuest)
+{
+    const QByteArray huge = "p " + QByteArray(50 << 20, 'x');
+    const QByteArray longer = "p " + QByteArray(2 << 20, 'y');
+    dir.write(u"q.qst"_s, huge + "\r\npln after\r\n" + longer + "\r\nEnd\r\n");
+    ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
+    EXPECT_EQ(text(),
+              QString(maxLineBytes - 2, u'x') + u"after \r\n"_s + QString(maxLineBytes - 2, u'y'));
+    EXPECT_EQ(game.linesRead(), 4); // a cut line is one line read
+    const MessageBoxRequest told{u"Строка 1 квеста длиннее 1 МБ; её конец пропущен."_s,
+                                 u"Слишком длинная строка"_s, MessageButtons::Ok,
+                                 MessageIcon::Exclamation};
+    EXPECT_EQ(host.messages, QList{told}); // line 3 is cut too: once per quest is enough
+    // Opened again (the lines now come compiled from before), the quest says it again.
+    ASSERT_TRUE(game.newGame());
+    EXPECT_EQ(host.messages, (QList{told, told}));
+    EXPECT_EQ(text(),
+              QString(maxLineBytes - 2, u'x') + u"after \r\n"_s + QString(maxLineBytes - 2, u'y'));
+}
+
+TEST_F(RobustnessTest, TheReadLimitStopsATurnInsideALongLine)
+{
+    dir.write(u"q.qst"_s, "pln first\r\np " + QByteArray(50 << 20, 'x') + "\r\npln last\r\n");
+    game.setLimits({-1, -1, 8 << 20});
+    ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
+    EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
+    EXPECT_EQ(text(), u"first \r\n"_s); // the line that was not read to its end never ran
+    EXPECT_TRUE(host.messages.isEmpty());
+    game.setLimits({});
+    ASSERT_TRUE(game.newGame());
+    EXPECT_EQ(game.lastStop(), RunStop::None);
+    EXPECT_TRUE(text().endsWith(u"x"_s + u"last \r\n"_s));
+    EXPECT_EQ(host.messages.size(), 1);
+}
+
+TEST_F(RobustnessTest, ASavedGameLineOverAMegabyteLoadsCutWithoutAWord)
+{
+    start({u"End"_s});
+    const QByteArray save =
+        "PrintLn " + QByteArray(3 << 20, 'x') + "\r\nInvKill\r\nPerKill\r\nA= 1 \r\n";
+    ASSERT_TRUE(game.loadGame(dir.write(u"s.Default.qsv"_s, save)));
+    EXPECT_EQ(text(), QString(maxLineBytes - 8, u'x') + u" \r\n"_s);
+    EXPECT_EQ(state().VarMax(), 0); // the lines after it load as they are
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].title, u"НЕ-Е-ЕТ !!!"_s); // "InvKill"'s own, and no other
+}

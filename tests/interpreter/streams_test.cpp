@@ -14,7 +14,7 @@ QStringList readAll(ScriptStreams& streams, int n)
 {
     QStringList lines;
     while (!streams.atEnd(n))
-        lines.append(streams.readLine(n));
+        lines.append(streams.readLine(n).text);
     return lines;
 }
 
@@ -45,7 +45,7 @@ TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLf)
         ASSERT_TRUE(streams.open(1, dir.write(u"q.qst"_s, c.bytes)));
         EXPECT_EQ(readAll(streams, 1), c.lines);
         EXPECT_TRUE(streams.atEnd(1));
-        EXPECT_EQ(streams.readLine(1), u""_s); // reading past the end stays harmless
+        EXPECT_EQ(streams.readLine(1).text, u""_s); // reading past the end stays harmless
     }
 }
 
@@ -71,8 +71,8 @@ TEST(Streams, DecodesWindows1251AndSurvivesJunk)
     QByteArray bytes = windows1251(u"Ёлка ёжик №"_s) + "\r\n";
     bytes += QByteArray("a\0b\x98\xff", 5) + "\r\n";
     ASSERT_TRUE(streams.open(1, dir.write(u"q.qst"_s, bytes)));
-    EXPECT_EQ(streams.readLine(1), u"Ёлка ёжик №"_s);
-    const QString junk = streams.readLine(1);
+    EXPECT_EQ(streams.readLine(1).text, u"Ёлка ёжик №"_s);
+    const QString junk = streams.readLine(1).text;
     EXPECT_EQ(junk, u"a\u0000b\u0098я"_s); // 0x98 has no letter: it stays a control
 }
 
@@ -107,7 +107,7 @@ TEST(Streams, AFileThatCannotBeOpenedLeavesTheNumberClosed)
     EXPECT_FALSE(streams.open(1, dir.path(u"missing.qst"_s)));
     EXPECT_FALSE(streams.isOpen(1));
     EXPECT_TRUE(streams.atEnd(1));
-    EXPECT_EQ(streams.readLine(1), u""_s);
+    EXPECT_EQ(streams.readLine(1).text, u""_s);
 }
 
 TEST(Streams, AStreamKnowsTheNumberOfTheLineItStandsOn)
@@ -125,27 +125,27 @@ TEST(Streams, AStreamKnowsTheNumberOfTheLineItStandsOn)
     while (!streams.atEnd(1)) {
         const qint64 offset = streams.offset(1);
         const qint64 line = streams.lineNumber(1);
-        places.append({offset, line, streams.readLine(1)});
+        places.append({offset, line, streams.readLine(1).text});
     }
     ASSERT_EQ(places.size(), 5);
     EXPECT_EQ(streams.lineNumber(1), 5);
     for (qsizetype i = 0; i < places.size(); ++i) {
         EXPECT_EQ(places[i].line, i);
         streams.seek(1, places[i].offset, places[i].line); // a jump back, as a search makes
-        EXPECT_EQ(streams.readLine(1), places[i].text);
+        EXPECT_EQ(streams.readLine(1).text, places[i].text);
         EXPECT_EQ(streams.lineNumber(1), i + 1);
     }
     streams.rewind(1);
     EXPECT_EQ(streams.lineNumber(1), 0);
     streams.skipLine(1, places[1].offset); // a line run again from what was kept of it
     EXPECT_EQ(streams.lineNumber(1), 1);
-    EXPECT_EQ(streams.readLine(1), u"b"_s);
+    EXPECT_EQ(streams.readLine(1).text, u"b"_s);
     streams.skipLine(1, places[3].offset); // the same with the line already read in
     EXPECT_EQ(streams.lineNumber(1), 3);
-    EXPECT_EQ(streams.readLine(1), u"c"_s);
+    EXPECT_EQ(streams.readLine(1).text, u"c"_s);
 }
 
-TEST(Streams, EachFileIsReadInTheEncodingFoundWhenItIsOpened)
+TEST(Streams, EachStateOfAFileIsReadInOneEncoding)
 {
     QuestDir dir;
     ScriptStreams streams;
@@ -153,17 +153,103 @@ TEST(Streams, EachFileIsReadInTheEncodingFoundWhenItIsOpened)
     ASSERT_TRUE(streams.open(1, utf8));
     ASSERT_TRUE(streams.open(2, dir.write(u"a.qst"_s, windows1251(u"pln Ёж\r\n"_s))));
     EXPECT_EQ(streams.encoding(1), (DetectedEncoding{TextEncoding::Utf8, 3}));
-    EXPECT_EQ(streams.encoding(2), (DetectedEncoding{TextEncoding::Windows1251, 0}));
     EXPECT_EQ(readAll(streams, 1), (QStringList{u"pln Ёж"_s, u":Метка"_s}));
     EXPECT_EQ(readAll(streams, 2), QStringList{u"pln Ёж"_s});
+    EXPECT_EQ(streams.encoding(2), (DetectedEncoding{TextEncoding::Windows1251, 0}));
     streams.rewind(1); // the byte-order mark is no part of the first line
-    EXPECT_EQ(streams.readLine(1), u"pln Ёж"_s);
+    EXPECT_EQ(streams.readLine(1).text, u"pln Ёж"_s);
     // The same file rewritten in the other encoding is looked at again when next opened,
     // while the stream already open keeps reading as it began.
     streams.rewind(1);
     dir.write(u"u.qst"_s, windows1251(u"pln Ёлка\r\n:Метка"_s));
     ASSERT_TRUE(streams.open(3, utf8));
-    EXPECT_EQ(streams.encoding(3).encoding, TextEncoding::Windows1251);
     EXPECT_EQ(readAll(streams, 3), (QStringList{u"pln Ёлка"_s, u":Метка"_s}));
+    EXPECT_EQ(streams.encoding(3).encoding, TextEncoding::Windows1251);
     EXPECT_EQ(streams.encoding(1).encoding, TextEncoding::Utf8);
+}
+
+TEST(Streams, ALineIsKeptUpToAMegabyteAndCountsAsOneLine)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray line;    // the long line, without its line end
+        QByteArray lineEnd; // after it, before the line "next"
+        QString kept;
+        bool cut;
+    };
+    const qsizetype mb = maxLineBytes;
+    const QByteArray x(3 * mb, 'x');
+    // "a" and then two-byte letters: the megabyte ends in the middle of one.
+    const QByteArray letters = "a" + u"Ж"_s.repeated(mb).toUtf8();
+    for (const Case& c : {
+             Case{"exactly a megabyte", x.first(mb), "\r\n", QString(mb, u'x'), false},
+             Case{"a byte more", x.first(mb + 1), "\r\n", QString(mb, u'x'), true},
+             Case{"three megabytes, CR", x, "\r", QString(mb, u'x'), true},
+             Case{"three megabytes, LF", x, "\n", QString(mb, u'x'), true},
+             Case{"UTF-8 cut inside a letter", letters, "\r\n",
+                  u"a"_s + u"Ж"_s.repeated((mb - 1) / 2), true},
+         }) {
+        SCOPED_TRACE(c.what);
+        QuestDir dir;
+        ScriptStreams streams;
+        ASSERT_TRUE(streams.open(
+            1, dir.write(u"q.qst"_s, "first\r\n" + c.line + c.lineEnd + "next\r\n" + c.line)));
+        EXPECT_EQ(streams.readLine(1).text, u"first"_s);
+        const LineText line = streams.readLine(1);
+        EXPECT_EQ(line.text, c.kept);
+        EXPECT_EQ(line.cut, c.cut);
+        EXPECT_TRUE(line.whole);
+        EXPECT_EQ(streams.lineNumber(1), 2);
+        EXPECT_EQ(streams.offset(1), 7 + c.line.size() + c.lineEnd.size());
+        EXPECT_EQ(streams.readLine(1).text, u"next"_s);
+        const LineText last = streams.readLine(1); // the last line, without a line end
+        EXPECT_EQ(last.text, c.kept);
+        EXPECT_EQ(last.cut, c.cut);
+        EXPECT_TRUE(streams.atEnd(1));
+        EXPECT_EQ(streams.lineNumber(1), 4);
+    }
+}
+
+TEST(Streams, PassingTheRestOfALongLineStopsAtItsLimit)
+{
+    QuestDir dir;
+    ScriptStreams streams;
+    const QByteArray longLine(5 * maxLineBytes, 'x');
+    ASSERT_TRUE(streams.open(1, dir.write(u"q.qst"_s, longLine + "\r\nnext\r\n")));
+    const LineText stopped = streams.readLine(1, 1000);
+    EXPECT_FALSE(stopped.whole);
+    EXPECT_EQ(streams.offset(1), maxLineBytes + 1000); // read no further
+    EXPECT_TRUE(streams.atEnd(1)); // the stream reads nothing more until it is moved
+    streams.rewind(1);
+    EXPECT_TRUE(streams.readLine(1, 0).cut);
+    EXPECT_TRUE(streams.atEnd(1));
+    streams.rewind(1);
+    EXPECT_TRUE(streams.readLine(1).whole); // without a limit: the whole line is passed
+    EXPECT_EQ(streams.readLine(1).text, u"next"_s);
+}
+
+TEST(Streams, ALineAfterAMegabyteOfAsciiIsReadInTheEncodingItsBytesDecide)
+{
+    QByteArray ascii;
+    while (ascii.size() < 2 * maxLineBytes)
+        ascii += "; ASCII only\r\n";
+    for (const QByteArray& text : {u"pln Жёлтый"_s.toUtf8(), windows1251(u"pln Жёлтый"_s)}) {
+        SCOPED_TRACE(text.toHex().toStdString());
+        QuestDir dir;
+        const QString path = dir.write(u"q.qst"_s, ascii + text + "\r\n" + text);
+        ScriptStreams streams;
+        ASSERT_TRUE(streams.open(1, path));
+        QStringList lines;
+        while (!streams.atEnd(1))
+            lines.append(streams.readLine(1).text);
+        EXPECT_EQ(lines.last(), u"pln Жёлтый"_s);
+        EXPECT_EQ(lines[lines.size() - 2], u"pln Жёлтый"_s);
+        // A reader moved straight to the line, past bytes it never saw, reads it alike.
+        LineReader moved;
+        ASSERT_TRUE(moved.open(path));
+        moved.seek(ascii.size(), lines.size() - 2);
+        EXPECT_EQ(moved.readLine().text, u"pln Жёлтый"_s);
+        EXPECT_EQ(moved.encoding(), streams.encoding(1));
+    }
 }

@@ -133,6 +133,10 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
     ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     EXPECT_EQ(store.usableFile(path), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(file));
+    // A file that says it is empty and reads without end is read no further than that.
+    ASSERT_TRUE(QFile::link(u"/proc/self/pagemap"_s, file));
+    EXPECT_EQ(store.usableFile(path), std::nullopt);
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_TRUE(host.messages.size() == 1); // only the quest's own "inv+" of the start-up
 }
 

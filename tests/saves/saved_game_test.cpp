@@ -530,6 +530,12 @@ TEST(SavedGame, TheSaveIsWrittenInTheEncodingOfTheQuest)
     state.screenText = u"ёж\r\n"_s;
     state.questEncoding = TextEncoding::Windows1251;
     EXPECT_EQ(savedGameBytes(state, u""), windows1251(u"PrintLn ёж\r\nInvKill\r\nPerKill\r\n"_s));
+    // Windows-1251 whose first letters pair up as UTF-8 ("ЖЁ" is C6 A8) would be read as
+    // UTF-8 whatever follows them: such a save is written in UTF-8, and reads back.
+    state.screenText = u"ЖЁ жёлтый\r\n"_s;
+    const QByteArray pairs = savedGameBytes(state, u"");
+    EXPECT_TRUE(pairs.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(decodeSavedGame(pairs), savedGameText(state, u""));
 }
 
 TEST_F(SavesTest, AWindows1251SaveThatWouldReadAsUtf8IsWrittenInUtf8)
