@@ -36,6 +36,7 @@ const QString noQuestTitle = u"Введи имя!"_s;
 const QString exitPrompt = u"Вы остаётесь в игре?"_s;
 const QString exitTitle = u"Выход?"_s;
 const QString stuckTitle = u"Квест остановлен"_s;
+const QString resumeNotKeptTitle = u"Место остановки не запомнено"_s;
 const QString loadGameTitle = u"Какое сохранение вы желаете загрузить?"_s;
 const QString saveGameTitle = u"Куда вы хотите сохраниться?"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
@@ -491,6 +492,10 @@ void frmMain::turnEnded()
         m_desktop.message(this, {u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, "
                                  u"он зациклился."_s.arg(what),
                                  stuckTitle, MessageButtons::Ok, MessageIcon::Exclamation});
+    if (const std::optional<QString> why = m_resume.failureToTell())
+        m_desktop.message(this, {u"Не удалось запомнить, где вы остановились (%1). Прежнее место "
+                                 u"остаётся как было; игра идёт дальше."_s.arg(*why),
+                                 resumeNotKeptTitle, MessageButtons::Ok, MessageIcon::Exclamation});
     tellTurn();
 }
 

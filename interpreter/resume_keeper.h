@@ -10,7 +10,7 @@ class ResumeKeeper
 {
 public:
     virtual ~ResumeKeeper() = default;
-    // After every turn. It never asks the reader anything and never fails loudly.
+    // After every turn. It never asks the reader anything; a failure is its owner's to tell.
     virtual void keep(const GameState& state) = 0;
 };
 

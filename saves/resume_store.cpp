@@ -60,12 +60,23 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
 
 void ResumeStore::keep(const GameState& state)
 {
-    if (!enabled() || state.QuestPath.isEmpty() || !madeFolder(m_folder))
+    if (!enabled() || state.QuestPath.isEmpty())
         return;
+    const QString path = fileFor(state.QuestPath);
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
-    static_cast<void>(writeWholeFile(fileFor(state.QuestPath), savedGameBytes(state, {}),
-                                     LinkAtPath::Replace, 0600, m_output));
+    const Result<void> kept =
+        madeFolder(m_folder)
+            ? writeWholeFile(path, savedGameBytes(state, {}), LinkAtPath::Replace, 0600, m_output)
+            : Result<void>(Failure{u"папка не создаётся"_s});
+    if (!kept && !m_failing)
+        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), kept.reason());
+    m_failing = !kept;
+}
+
+std::optional<QString> ResumeStore::failureToTell()
+{
+    return std::exchange(m_untold, std::nullopt);
 }
 
 } // namespace tarnwick

@@ -34,15 +34,20 @@ public:
     std::optional<QString> usableFile(const QString& questPath) const;
 
     // Writes the file for the state's quest, whole or not at all: a failure leaves the
-    // previous one as it was, and the reader is not told. A link where the file goes is
-    // replaced by the file, never written through.
+    // previous one as it was. A link where the file goes is replaced by the file, never
+    // written through.
     void keep(const GameState& state) override;
+    // Why keeping failed, said once: after a failure, until a file is kept again, the reader
+    // is told once, not at every turn (a full disk would otherwise interrupt every choice).
+    std::optional<QString> failureToTell();
 
 private:
     QString m_folder;
     QString m_userName;
     bool m_enabled = true;
     FileOutput& m_output;
+    bool m_failing = false;          // the last keep failed
+    std::optional<QString> m_untold; // why, not yet said
 };
 
 } // namespace tarnwick

@@ -178,3 +178,35 @@ TEST_F(ResumeWindowTest, WithoutAFolderNothingIsKept)
     EXPECT_TRUE(QDir(dir.path(u""_s)).entryList({u"*.resume"_s}, QDir::Files).isEmpty());
     EXPECT_FALSE(QDir(dir.path(u"resume"_s)).exists());
 }
+
+TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
+{
+    const QString blocker = dir.write(u"blocker"_s, QByteArray("a file, not a folder"));
+    const auto notices = [this] {
+        return std::count_if(desktop.messages.begin(), desktop.messages.end(),
+                             [](const MessageBoxRequest& m) {
+                                 return m.title == u"Место остановки не запомнено"_s;
+                             });
+    };
+    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window->setResumeFolder(blocker + u"/resume"_s); // cannot be made
+    window->Form_Load(questPath);
+    EXPECT_EQ(notices(), 1);
+    const MessageBoxRequest told = *std::find_if(
+        desktop.messages.begin(), desktop.messages.end(),
+        [](const MessageBoxRequest& m) { return m.title == u"Место остановки не запомнено"_s; });
+    EXPECT_TRUE(told.prompt.contains(u"папка не создаётся"_s)) << told.prompt.toStdString();
+    button(0)->click();
+    window->mFileNewgame_Click();
+    EXPECT_EQ(notices(), 1); // not at every turn
+
+    QFile::remove(blocker);
+    QDir().mkpath(blocker); // the folder can be made now: kept again, nothing said
+    window->mFileNewgame_Click();
+    EXPECT_EQ(notices(), 1);
+    EXPECT_EQ(QDir(blocker + u"/resume"_s).entryList(QDir::Files).size(), 1);
+    QDir(blocker).removeRecursively();
+    QFile(blocker).open(QIODevice::WriteOnly); // and broken again: said again
+    window->mFileNewgame_Click();
+    EXPECT_EQ(notices(), 2);
+}
