@@ -18,10 +18,12 @@ const QString missingDataPrompt =
     u"Переустановите программу. Пока она работает без заставки."_s;
 
 // Where Data and Quests may be, in order: beside the program, as in the build folder, then
-// in the share folder of an installed copy.
+// in the share folder of an installed copy, laid out as Debian keeps games or as usual.
 QStringList dataFolderCandidates(const QString& programDir)
 {
-    return {QDir::cleanPath(programDir), QDir::cleanPath(programDir + u"/../share/tarnwick"_s)};
+    return {QDir::cleanPath(programDir),
+            QDir::cleanPath(programDir + u"/../share/games/tarnwick"_s),
+            QDir::cleanPath(programDir + u"/../share/tarnwick"_s)};
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // program_folders.h: where the player finds its files. In the build folder they stand beside
-// the program; an installed copy keeps them in ../share/tarnwick, and its Temp in the user's
-// cache when the program's folder is not the user's to write.
+// the program; an installed copy keeps them in ../share/games/tarnwick or ../share/tarnwick,
+// and its Temp in the user's cache when the program's folder is not the user's to write.
 #pragma once
 
 #include "result.h"
@@ -10,8 +10,8 @@
 namespace tarnwick {
 
 // The folder with Data and Quests: the first of the program's own folder and the share
-// folder of an installed copy (../share/tarnwick) that holds the intro clip, Data/Intro.avi;
-// otherwise why not, in words for the reader, naming both folders.
+// folders of an installed copy (../share/games/tarnwick, ../share/tarnwick) that holds the
+// intro clip, Data/Intro.avi; otherwise why not, in words for the reader, naming every folder.
 Result<QString> findDataFolder(const QString& programDir);
 
 // The folder whose "Temp" is cleaned at exit: the program's own when it may be written,

@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Tarnwick in build-deb/ (the programs alone, with Debian's
-# compiler and linker flags, which harden the binaries) and runs lintian on it: an error
-# from lintian fails the script, its warnings are shown.
-#   scripts/package.sh            -> build-deb/tarnwick_<version>_<arch>.deb
+# Builds Tarnwick's Debian packages from debian/ as a distribution does (dpkg-buildpackage:
+# binary packages, unsigned, Debian's hardened compiler flags, the tests that need no display)
+# and runs lintian on them: an error or a warning fails the script; its pedantic and info notes
+# are shown. What it leaves in build-deb/:
+#   tarnwick_<version>_<arch>.deb         the program
+#   tarnwick-dbgsym_<version>_<arch>.deb  its debug symbols
+#   tarnwick_<version>_<arch>.changes, .buildinfo
+#   tarnwick/                             the copy of the tree the packages were built in
+# dpkg-buildpackage puts its results beside the source folder, so it builds a copy of the
+# working tree (uncommitted changes included, the build folders left out) in build-deb/: the
+# results land there, and nothing is written beside the working tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export CXXFLAGS LDFLAGS
-# Build type None: Debian's flags alone decide the optimisation, as in a Debian build. The
-# programs go to /usr/games, where Debian keeps the programs of its section "games"; the data
-# is still found, in /usr/games/../share/tarnwick.
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_INSTALL_BINDIR=games \
-  -DBUILD_TESTING=OFF -DTARNWICK_BENCHMARKS=OFF -DTARNWICK_WERROR=ON
-cmake --build build-deb -j2
-rm -f build-deb/tarnwick_*.deb
-(cd build-deb && cpack -G DEB)
-deb=$(ls build-deb/tarnwick_*.deb)
-echo "package: $deb"
-dpkg-deb --field "$deb"
-# --fail-on error: warnings are reported, errors end the script with a failure.
-lintian --fail-on error --display-info "$deb"
+rm -rf build-deb/tarnwick build-deb/tarnwick*_*
+mkdir -p build-deb/tarnwick
+tar -c --exclude-vcs --exclude=./build --exclude='./build-*' --exclude='./obj-*' . |
+  tar -x -C build-deb/tarnwick
+(cd build-deb/tarnwick && dpkg-buildpackage -us -uc -b -J2)
+
+changes=$(ls build-deb/tarnwick_*.changes)
+for deb in build-deb/tarnwick*_*.deb; do
+  echo "=== $deb"
+  dpkg-deb --field "$deb"
+done
+lintian --fail-on error,warning --pedantic --display-info "$changes"
+echo "=== packages in build-deb/, lintian passed: $(cd build-deb && echo tarnwick*_*.deb)"

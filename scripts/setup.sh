@@ -19,7 +19,9 @@ packages=(
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
   desktop-file-utils appstream shared-mime-info  # the installed desktop files are checked
-  dpkg-dev file fakeroot lintian    # the Debian package: its dependencies, then lintian
+  dpkg-dev debhelper file fakeroot lintian  # the Debian packages (dh), then lintian
+  autopkgtest libgtk-3-bin imagemagick  # trying the package: its autopkgtest; its menu entry
+                                        # started with gtk-launch, screenshots with import
   man-db                            # lintian reads the man pages through man
 )
 

@@ -1,5 +1,5 @@
-// Where the player looks for its data and where its Temp is: beside the program, in the share
-// folder of an installed copy, or neither.
+// Where the player looks for its data and where its Temp is: beside the program, in a share
+// folder of an installed copy (laid out as Debian keeps games or as usual), or nowhere.
 #include "program_folders.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ void makeFile(const QString& path)
 
 TEST(ProgramFolders, DataIsBesideTheProgramThenInShareOtherwiseTheReaderIsToldWhere)
 {
-    enum Found { Beside, Share, Neither };
+    enum Found { Beside, Games, Share, Neither };
     struct Case
     {
         const char* what;
@@ -38,6 +38,14 @@ TEST(ProgramFolders, DataIsBesideTheProgramThenInShareOtherwiseTheReaderIsToldWh
     for (const Case& c : {
              Case{"beside, as in the build folder", {u"bin/Data/Intro.avi"_s}, {}, Beside},
              Case{"installed", {u"share/tarnwick/Data/Intro.avi"_s}, {}, Share},
+             Case{"installed as Debian keeps games",
+                  {u"share/games/tarnwick/Data/Intro.avi"_s},
+                  {},
+                  Games},
+             Case{"both installed: the games folder first",
+                  {u"share/games/tarnwick/Data/Intro.avi"_s, u"share/tarnwick/Data/Intro.avi"_s},
+                  {},
+                  Games},
              Case{"both: the program's own folder wins",
                   {u"bin/Data/Intro.avi"_s, u"share/tarnwick/Data/Intro.avi"_s},
                   {},
@@ -62,16 +70,17 @@ TEST(ProgramFolders, DataIsBesideTheProgramThenInShareOtherwiseTheReaderIsToldWh
             ASSERT_TRUE(root.mkpath(f));
 
         const QString bin = root.filePath(u"bin"_s);
+        const QString games = root.filePath(u"share/games/tarnwick"_s);
         const QString share = root.filePath(u"share/tarnwick"_s);
         const Result<QString> data = findDataFolder(bin);
         if (c.found == Neither) {
             ASSERT_FALSE(data);
             EXPECT_TRUE(data.reason().contains(u"Не найдены файлы программы"_s));
-            EXPECT_TRUE(data.reason().contains(bin + u'\n')) << data.reason().toStdString();
-            EXPECT_TRUE(data.reason().contains(share)) << data.reason().toStdString();
+            EXPECT_TRUE(data.reason().contains(bin + u'\n' + games + u'\n' + share + u'\n'))
+                << data.reason().toStdString();
         } else {
             ASSERT_TRUE(data) << data.reason().toStdString();
-            EXPECT_EQ(*data, c.found == Beside ? bin : share);
+            EXPECT_EQ(*data, c.found == Beside ? bin : c.found == Games ? games : share);
         }
     }
 }

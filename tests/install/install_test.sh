@@ -55,7 +55,15 @@ grep -qx '50:application/x-tarnwick-quest:\*\.qst' "$scratch/mime/globs2" || fai
 grep -qx '50:application/x-tarnwick-save:\*\.qsv' "$scratch/mime/globs2" || fail "no *.qsv glob"
 grep -qx 'MimeType=application/x-tarnwick-quest;' "$share/applications/$id.desktop" ||
   fail "the desktop entry does not open quests"
-grep -qx 'Exec=tarnwick %f' "$share/applications/$id.desktop" || fail "Exec"
+# The menu starts the program by its installed path, whether or not its folder is on the PATH,
+# and knows its window by the class the player's windows have under X11.
+for line in "Exec=$scratch/prefix/bin/tarnwick %f" "TryExec=$scratch/prefix/bin/tarnwick" \
+  StartupWMClass=tarnwick; do
+  grep -qxF "$line" "$share/applications/$id.desktop" || fail "no $line in the desktop entry"
+done
+# Every value CMake fills in is filled in.
+! zgrep -H '@[A-Z_]*@' "$share"/applications/* "$share"/metainfo/* "$share"/man/man*/* ||
+  fail "a placeholder left unfilled"
 
 # Screenshots: https addresses of pictures that are in docs/.
 shots=$(grep -o '<image>[^<]*</image>' "$share/metainfo/$id.metainfo.xml" | sed 's/<[^>]*>//g')
@@ -109,6 +117,8 @@ cp "$copy/bin/tarnwick" "$scratch/lonely/"
 player_until "$scratch/lonely/tarnwick" "$scratch/lonely.err" grep -q "$missing" "$scratch/lonely.err"
 grep -q "$missing" "$scratch/lonely.err" || fail "the lonely player did not say what it missed"
 grep -qxF "$scratch/lonely" "$scratch/lonely.err" || fail "$(cat "$scratch/lonely.err")"
-grep -qxF "$scratch/share/tarnwick" "$scratch/lonely.err" || fail "$(cat "$scratch/lonely.err")"
+for folder in "$scratch/share/games/tarnwick" "$scratch/share/tarnwick"; do
+  grep -qxF "$folder" "$scratch/lonely.err" || fail "$(cat "$scratch/lonely.err")"
+done
 
 echo "installed tree, desktop files and the installed runner: all as expected"
