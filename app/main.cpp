@@ -4,9 +4,9 @@
 #include "desktop.h"
 #include "interface_font.h"
 #include "intro.h"
-#include "mod.h"
 #include "player_windows.h"
 #include "program_folders.h"
+#include "shutdown.h"
 #include "terminal_text.h"
 #include "user_store.h"
 
@@ -109,5 +109,5 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<Intro> intro = openFirstWindow(windows, line->noIntro, dataDir);
     app.exec();
-    QuitGame(tempParent);
+    quitGame(tempParent);
 }

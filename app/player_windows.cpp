@@ -1,7 +1,7 @@
 // player_windows.cpp: which window follows which.
 #include "player_windows.h"
 
-#include "new_nik.h"
+#include "new_user_window.h"
 #include "reader_preferences.h"
 
 #include <QScreen>
@@ -32,17 +32,18 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
                              quint32 seed)
     : m_desktop(desktop), m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
 {
-    QObject::connect(&m_login, &frmNik::loggedIn, &m_login,
+    QObject::connect(&m_login, &LoginWindow::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
-    QObject::connect(&m_login, &frmNik::backToGame, &m_game, [this] { showActive(m_game); });
-    QObject::connect(&m_game, &frmMain::otherUserRequested, &m_login,
+    QObject::connect(&m_login, &LoginWindow::backToGame, &m_game, [this] { showActive(m_game); });
+    QObject::connect(&m_game, &GameWindow::otherUserRequested, &m_login,
                      [this] { showActive(m_login); });
-    QObject::connect(&m_game, &frmMain::aboutRequested, &m_about, [this] { showActive(m_about); });
-    QObject::connect(&m_about, &frmAbout::back, &m_game, [this] { showActive(m_game); });
-    QObject::connect(&m_game, &frmMain::settingsChanged, &m_game, [this] {
+    QObject::connect(&m_game, &GameWindow::aboutRequested, &m_about,
+                     [this] { showActive(m_about); });
+    QObject::connect(&m_about, &AboutWindow::back, &m_game, [this] { showActive(m_game); });
+    QObject::connect(&m_game, &GameWindow::settingsChanged, &m_game, [this] {
         // Not kept (a store that cannot be written) is no reason to stop the reader, who
         // is told so once.
-        if (!saveReaderSettings(m_users, m_game.UserName(), m_game.settings()))
+        if (!saveReaderSettings(m_users, m_game.userName(), m_game.settings()))
             if (const std::optional<MessageBoxRequest> notice = m_users.unkeptNotice())
                 m_desktop.message(&m_game, *notice);
     });
@@ -50,7 +51,7 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
 
 void PlayerWindows::openLogin()
 {
-    m_login.Form_Load();
+    m_login.reloadUsers();
     centreOnScreen(m_login);
     centreOnScreen(m_login.newUserWindow());
     m_login.show();
@@ -64,7 +65,7 @@ void PlayerWindows::loggedIn(const QString& name)
     if (!m_gameLoaded) {
         // The load event asks for the quest and runs it before the window shows.
         m_gameLoaded = true;
-        m_game.Form_Load(m_startQuest);
+        m_game.start(m_startQuest);
         // From now on leaving the login window without "Выход" goes back to this game.
         m_login.setGameToGoBackTo(true);
     }

@@ -2,10 +2,10 @@
 // intro leads to the login window once; from then on only these windows take turns.
 #pragma once
 
+#include "about_window.h"
 #include "desktop.h"
-#include "frm_about.h"
-#include "frm_main.h"
-#include "frm_nik.h"
+#include "game_window.h"
+#include "login_window.h"
 #include "user_store.h"
 
 #include <optional>
@@ -24,9 +24,9 @@ public:
     // What leaving the intro does: the login window, its lists built from the store.
     void openLogin();
 
-    frmMain& game() { return m_game; }
-    frmNik& login() { return m_login; }
-    frmAbout& about() { return m_about; }
+    GameWindow& game() { return m_game; }
+    LoginWindow& login() { return m_login; }
+    AboutWindow& about() { return m_about; }
 
 private:
     void loggedIn(const QString& name);
@@ -34,9 +34,9 @@ private:
     Desktop& m_desktop;
     UserStore& m_users;
     std::optional<QString> m_startQuest;
-    frmMain m_game;
-    frmNik m_login;
-    frmAbout m_about;
+    GameWindow m_game;
+    LoginWindow m_login;
+    AboutWindow m_about;
     bool m_gameLoaded = false;
 };
 

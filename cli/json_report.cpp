@@ -88,9 +88,9 @@ QString rowList(const GameState& state)
 QString variableList(const GameState& state)
 {
     QStringList items;
-    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
-        items += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.Vars()[i].Name),
-                                                        jsonNumber(state.Vars()[i].Value));
+    for (int i = 0; i <= state.varMax() && i < state.vars().size(); ++i)
+        items += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.vars()[i].name),
+                                                        jsonNumber(state.vars()[i].value));
     return jsonList(items);
 }
 
@@ -118,9 +118,9 @@ QByteArray jsonReport(const ReportInput& input)
     out += u"  \"height\": %1,\n"_s.arg(state.height);
     out += u"  \"buttons\": %1,\n"_s.arg(buttonList(state));
     out += u"  \"rows\": %1,\n"_s.arg(rowList(state));
-    out += u"  \"invmax\": %1,\n"_s.arg(state.InvMax());
+    out += u"  \"invmax\": %1,\n"_s.arg(state.invMax());
     out += u"  \"vars\": %1,\n"_s.arg(variableList(state));
-    out += u"  \"varmax\": %1,\n"_s.arg(state.VarMax());
+    out += u"  \"varmax\": %1,\n"_s.arg(state.varMax());
     out += u"  \"messages\": %1,\n"_s.arg(messageList(input.messages));
     out += u"  \"open_streams\": [%1],\n"_s.arg(streams.join(u", "_s));
     out += u"  \"encoding\": %1\n"_s.arg(jsonString(encodingName(input.encoding)));

@@ -109,9 +109,9 @@ QString screen(const GameState& state, QList<int>* buttonIndexes)
     text += QString(state.screenText).replace(u"\r\n"_s, u"\n"_s);
     if (!text.endsWith(u'\n'))
         text += u'\n';
-    if (state.InvMax() >= 0) {
+    if (state.invMax() >= 0) {
         QStringList items;
-        for (int i = 0; i <= state.InvMax() && i < state.rows().size(); ++i)
+        for (int i = 0; i <= state.invMax() && i < state.rows().size(); ++i)
             items += state.rows()[i].text.trimmed();
         text += u"\nИнвентарь: "_s + items.join(u"; "_s) + u'\n';
     }

@@ -1,7 +1,7 @@
 // desktop.cpp: the real dialogs.
 #include "desktop.h"
 
-#include "mod.h"
+#include "shutdown.h"
 #include "x11_window.h"
 
 #include <QFileDialog>
@@ -195,7 +195,7 @@ QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QSt
 
 void QtDesktop::quit()
 {
-    QuitGame(m_tempParent);
+    quitGame(m_tempParent);
 }
 
 QRect QtDesktop::availableArea(const QWidget* window)

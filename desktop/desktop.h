@@ -36,13 +36,13 @@ public:
     virtual MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) = 0;
     // An input box whose text is masked; the empty text on cancel.
     virtual QString askPassword(QWidget* parent, const QString& prompt, const QString& title) = 0;
-    // QuitGame: clean up and end the process. Never returns in the real program.
+    // quitGame: clean up and end the process. Never returns in the real program.
     virtual void quit() = 0;
     // Where a window may stand on the screen it is on (the taskbar and panels left out).
     virtual QRect availableArea(const QWidget* window) = 0;
 };
 
-// Qt's dialogs, and QuitGame cleaning the Temp in tempParent.
+// Qt's dialogs, and quitGame cleaning the Temp in tempParent.
 class QtDesktop : public Desktop
 {
 public:

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game.pressButton(i); // refused when not enabled
     // Whatever the file did, the game keeps its invariants.
     const GameState& state = game.state();
-    REQUIRE(state.InvMax() >= -1 && state.InvMax() + 1 < state.rows().size());
-    REQUIRE(state.Vars().size() == state.VarMax() + 2);
+    REQUIRE(state.invMax() >= -1 && state.invMax() + 1 < state.rows().size());
+    REQUIRE(state.vars().size() == state.varMax() + 2);
     REQUIRE(game.openStreams() == QList<int>{1});
     return 0;
 }

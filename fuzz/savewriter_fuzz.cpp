@@ -8,9 +8,10 @@
 // stay as it was, with nothing left beside it, until there is room for the whole new one.
 #include "failing_output.h"
 #include "fuzz_support.h"
+#include "numbers.h"
 #include "saved_game.h"
 #include "silent_host.h"
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -72,23 +73,23 @@ GameState describedState(FuzzedDataProvider& in)
         state.buttons[i] = {word(in, alphabet, 10), words(3), true};
     state.height = buttons > 6 ? tallHeight : shortHeight;
 
-    ClearInventory(state);
+    clearInventory(state);
     QSet<QString> names;
     const int items = in.ConsumeIntegralInRange(0, 10);
     for (int i = 0; i < items; ++i) {
         const QString name = words(3);
-        if (names.contains(UCase(name)))
+        if (names.contains(upperCase(name)))
             continue; // a second row of one name is not a state a quest can make
-        names.insert(UCase(name));
+        names.insert(upperCase(name));
         const qint32 count = in.ConsumeIntegral<qint32>();
-        GainItem(state, CStr(count) + u","_s + name); // the row "count шт. name"
+        gainItem(state, QString::number(count) + u","_s + name); // the row "count шт. name"
     }
 
     QSet<QString> variables;
     const int count = in.ConsumeIntegralInRange(0, 10);
     for (int i = 0; i < count; ++i) {
         const QString name = word(in, upper, 8);
-        if (IsNumeric(name) || name == u"RND"_s || variables.contains(name))
+        if (isNumber(name) || name == u"RND"_s || variables.contains(name))
             continue;
         variables.insert(name);
         state.set(name, in.ConsumeFloatingPoint<float>());
@@ -157,16 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     REQUIRE(loaded.screenText == saved.screenText);
     REQUIRE(loaded.buttons == saved.buttons);
     REQUIRE(loaded.height == saved.height);
-    REQUIRE(loaded.InvMax() == saved.InvMax());
-    for (int i = 0; i <= saved.InvMax(); ++i)
+    REQUIRE(loaded.invMax() == saved.invMax());
+    for (int i = 0; i <= saved.invMax(); ++i)
         REQUIRE(loaded.rows()[i] == saved.rows()[i]);
     // A negative value comes back as a subtraction from the variable with the empty name,
     // which it creates: compare by name.
-    for (int i = 0; i <= saved.VarMax(); ++i) {
-        const VarRec& v = saved.Vars()[i];
-        const auto found = std::find_if(loaded.Vars().begin(), loaded.Vars().end(),
-                                        [&](const VarRec& l) { return l.Name == v.Name; });
-        REQUIRE(found != loaded.Vars().end() && sameValue(v.Value, found->Value));
+    for (int i = 0; i <= saved.varMax(); ++i) {
+        const Variable& v = saved.vars()[i];
+        const auto found = std::find_if(loaded.vars().begin(), loaded.vars().end(),
+                                        [&](const Variable& l) { return l.name == v.name; });
+        REQUIRE(found != loaded.vars().end() && sameValue(v.value, found->value));
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // inventory_change.cpp: what a turn did to the inventory, in words.
 #include "inventory_change.h"
 
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <QHash>
 #include <QStringList>
@@ -26,7 +26,7 @@ struct Items
         for (const InventoryRow& row : rows) {
             if (row.text.isEmpty())
                 continue; // a blank row after the items
-            const QString key = UCase(namePart(row.text));
+            const QString key = upperCase(namePart(row.text));
             if (!counts.contains(key)) {
                 keys << key;
                 names.insert(key, namePart(row.text).trimmed());

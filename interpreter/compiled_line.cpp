@@ -1,7 +1,7 @@
 // compiled_line.cpp: the statement tests and the work done once per line.
 #include "compiled_line.h"
 
-#include "text_helpers.h"
+#include "upper_case.h"
 
 namespace tarnwick {
 
@@ -23,7 +23,7 @@ constexpr RuleTest ruleTests[ruleCount] = {
 bool isAssignment(QStringView statement)
 {
     for (QStringView keyword : {u"IF", u"PRINTLN", u"PRINT", u"PLN", u"P"})
-        if (IsCmd(statement, keyword))
+        if (startsWithKeyword(statement, keyword))
             return false;
     return statement.contains(u'=');
 }
@@ -42,13 +42,13 @@ CompiledStatement compile(QStringView statement, StatementPart part)
     s.part = part;
     for (int r = 0; r < ruleCount; ++r) {
         const RuleTest& test = ruleTests[r];
-        const bool holds =
-            test.keyword.isEmpty() ? isAssignment(statement) : IsCmd(statement, test.keyword);
+        const bool holds = test.keyword.isEmpty() ? isAssignment(statement)
+                                                  : startsWithKeyword(statement, test.keyword);
         if (holds)
             s.rules |= 1u << r;
     }
     if (s.holds(Rule::Assignment))
-        s.assignment.emplace(UCase(statement));
+        s.assignment.emplace(upperCase(statement));
     if (s.holds(Rule::If)) {
         // A statement that begins with "if" begins with no other keyword and is no
         // assignment: nothing else needs its text.

@@ -1,7 +1,9 @@
-// conditions.cpp: "if": DoIf cuts the statement, Vern evaluates the condition.
+// conditions.cpp: "if": consequentToRun cuts the statement, conditionHolds evaluates the
+// condition.
 #include "conditions.h"
 
-#include "text_helpers.h"
+#include "numbers.h"
+#include "upper_case.h"
 
 namespace tarnwick {
 
@@ -49,7 +51,7 @@ qsizetype findThen(QStringView text)
     constexpr qsizetype length = 6;
     for (qsizetype i = 0; i + length <= text.size(); ++i) {
         qsizetype j = 0;
-        while (j < length && UCaseChar(text[i + j]) == QChar(then[j]))
+        while (j < length && upperCase(text[i + j]) == QChar(then[j]))
             ++j;
         if (j == length)
             return i;
@@ -63,7 +65,7 @@ Condition::Test Condition::test(QStringView simple)
 {
     Test t;
     if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
-        const QString s = UCase(RemoveBlanks(simple));
+        const QString s = upperCase(removeBlanks(simple));
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
             const qsizetype b = s.indexOf(comparisons[c].op);
             if (b < 0)
@@ -78,17 +80,16 @@ Condition::Test Condition::test(QStringView simple)
     }
     // An inventory test: the part begins and ends with a blank. An empty part, or a lone
     // blank, names nothing and is false.
-    if (simple.size() < 2)
+    const qsizetype wordEnd = simple.indexOf(u' ', 1); // the blank after the first word
+    if (wordEnd < 0)
         return t;
-    const qsizetype k = InStr(simple.sliced(1), u" ") + 1;
-    if (k < 2)
-        return t;
-    const QString countWord = Mid(simple, 2, k - 2);
+    const QStringView countWord = simple.sliced(1, wordEnd - 1);
     t.kind = Test::Kind::Items;
-    t.key = UCase(simple);
-    if (IsNumeric(countWord)) {
-        t.needed = CInt(Val(countWord)); // beyond 16 bits it stops at the end of the range
-        t.key = UCase(Mid(simple, k));
+    t.key = upperCase(simple);
+    if (isNumber(countWord)) {
+        // Beyond 16 bits it stops at the end of the range.
+        t.needed = roundToInt16(leadingNumber(countWord));
+        t.key = upperCase(simple.sliced(wordEnd));
     }
     return t;
 }
@@ -97,7 +98,7 @@ Condition::Condition(QStringView condition)
 {
     // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
     // so a condition with a hundred thousand keywords needs no deeper stack than one.
-    const QString upper = UCase(condition);
+    const QString upper = upperCase(condition);
     Part rest{0, condition.size()};
     for (;;) {
         const qsizetype orAt = findKeyword(upper, rest, u" OR ");
@@ -132,7 +133,7 @@ bool Condition::value(const Test& test, VariableTable& variables, const Inventor
     case Test::Kind::Never:
         return false;
     case Test::Kind::Items:
-        return findRow(inventory, test.key, test.needed) <= inventory.InvMax();
+        return findRow(inventory, test.key, test.needed) <= inventory.invMax();
     case Test::Kind::Comparison:
         break;
     }
@@ -178,6 +179,7 @@ bool Condition::holds(VariableTable& variables, const Inventory& inventory) cons
 
 namespace {
 
+// The length of the condition, its closing blank included: 0 without " THEN ".
 qsizetype thenAt(QStringView text)
 {
     return findThen(text) + 1;
@@ -186,7 +188,7 @@ qsizetype thenAt(QStringView text)
 } // namespace
 
 IfStatement::IfStatement(QStringView text)
-    : m_condition(Left(text, thenAt(text))), m_consequentAt(thenAt(text) + 5)
+    : m_condition(text.first(thenAt(text))), m_consequentAt(thenAt(text) + 5)
 {
     // Without " then " the condition is empty, which is false: nothing runs.
 }
@@ -196,16 +198,16 @@ std::optional<qsizetype> IfStatement::consequentAt(VariableTable& variables,
 {
     if (!m_condition.holds(variables, inventory))
         return std::nullopt;
-    return m_consequentAt; // Mid(text, k + 6): the text after " THEN ", as the script wrote it
+    return m_consequentAt; // the text after " THEN ", as the script wrote it
 }
 
-std::optional<qsizetype> DoIf(QStringView text, VariableTable& variables,
-                              const Inventory& inventory)
+std::optional<qsizetype> consequentToRun(QStringView text, VariableTable& variables,
+                                         const Inventory& inventory)
 {
     return IfStatement(text).consequentAt(variables, inventory);
 }
 
-bool Vern(const QString& condition, VariableTable& variables, const Inventory& inventory)
+bool conditionHolds(const QString& condition, VariableTable& variables, const Inventory& inventory)
 {
     return Condition(condition).holds(variables, inventory);
 }

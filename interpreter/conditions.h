@@ -14,9 +14,9 @@
 
 namespace tarnwick {
 
-// What Vern does with a condition, worked out once: its "OR" alternatives, their "AND"
+// What conditionHolds does with a condition, worked out once: its "OR" alternatives, their "AND"
 // terms with the "NOT"s in front of each, and each term a comparison of two expressions or
-// a test of the inventory. Evaluating it does exactly what Vern does, in the same order.
+// a test of the inventory. Evaluating it does exactly what conditionHolds does, in the same order.
 class Condition
 {
 public:
@@ -67,11 +67,11 @@ private:
 // The "if" statement from its blank after "if": the index in text where the consequent to
 // run begins when the condition before " THEN " holds, or nothing. Without " THEN " the
 // condition is empty, which is false.
-std::optional<qsizetype> DoIf(QStringView text, VariableTable& variables,
-                              const Inventory& inventory);
+std::optional<qsizetype> consequentToRun(QStringView text, VariableTable& variables,
+                                         const Inventory& inventory);
 
 // Evaluates a condition. Comparisons may add names to the table and draw random numbers;
 // the inventory is only read.
-bool Vern(const QString& condition, VariableTable& variables, const Inventory& inventory);
+bool conditionHolds(const QString& condition, VariableTable& variables, const Inventory& inventory);
 
 } // namespace tarnwick

@@ -37,7 +37,7 @@ void Game::run(const std::function<void()>& start)
 void Game::begin(const std::optional<QString>& resumeFrom)
 {
     if (!resumeFrom) {
-        run([this] { RunNext(mainStream); });
+        run([this] { runFrom(mainStream); });
         return;
     }
     // The main stream stands at the quest's first line, as after any start; the next press
@@ -54,17 +54,17 @@ bool Game::startUp(const QString& questPath, const std::optional<QString>& resum
     if (!m_streams.open(mainStream, questPath))
         return false;
     m_questFile.refresh(questPath);
-    m_state.QuestPath = questPath;
+    m_state.questPath = questPath;
     m_toldLongLine = false;
-    ClearScreen(m_state);
-    ClearInventory(m_state); // the list is empty: this gives its first blank row
+    clearScreen(m_state);
+    clearInventory(m_state); // the list is empty: this gives its first blank row
     begin(resumeFrom);
     return true;
 }
 
 bool Game::newGame()
 {
-    return loadQuestKeeping(m_state.QuestPath, false, std::nullopt);
+    return loadQuestKeeping(m_state.questPath, false, std::nullopt);
 }
 
 bool Game::loadQuest(const QString& questPath, const std::optional<QString>& resumeFrom)
@@ -81,14 +81,14 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
         return false;
     }
     m_streams.closeAll();
-    m_state.QuestPath = questPath;
+    m_state.questPath = questPath;
     m_streams.open(mainStream, questPath);
     m_questFile.refresh(questPath);
     m_toldLongLine = false;
-    ClearScreen(m_state);
-    ClearInventory(m_state);
+    clearScreen(m_state);
+    clearInventory(m_state);
     if (!keepVariables)
-        m_state.ClearVars();
+        m_state.clearVariables();
     begin(resumeFrom);
     return true;
 }
@@ -98,17 +98,17 @@ bool Game::pressButton(int index)
     if (index < 0 || index >= buttonCount || !m_state.buttons[index].enabled)
         return false;
     run([this, index] {
-        SeekLabel(u"Common", mainStream);
-        RunNext(mainStream);
+        seekLabel(u"Common", mainStream);
+        runFrom(mainStream);
         if (stopped())
             return;
         // Read only now: the "Common" section may have changed the buttons.
         const QString tag = m_state.buttons[index].tag;
-        SeekLabel(tag, mainStream);
+        seekLabel(tag, mainStream);
         if (stopped())
             return;
-        ClearScreen(m_state);
-        RunNext(mainStream);
+        clearScreen(m_state);
+        runFrom(mainStream);
     });
     return true;
 }
@@ -124,9 +124,9 @@ void Game::setLimits(const RunLimits& limits, LimitScope scope)
 
 bool Game::openQuest(int n)
 {
-    if (m_streams.open(n, m_state.QuestPath))
+    if (m_streams.open(n, m_state.questPath))
         return true;
-    fail(unreadableQuestMessage(m_state.QuestPath, u"Ход остановлен."_s));
+    fail(unreadableQuestMessage(m_state.questPath, u"Ход остановлен."_s));
     return false;
 }
 

@@ -49,8 +49,8 @@ public:
     QList<int> openStreams() const { return m_streams.openNumbers(); }
 
     // The ways a turn starts; each is the whole turn, run under the limits.
-    // The load event from the point where the quest is chosen: QuestPath set, stream 1
-    // opened, ClearScreen, inventory reset, RunNext(1). False, with nothing run, when the
+    // The load event from the point where the quest is chosen: questPath set, stream 1
+    // opened, clearScreen, inventory reset, runFrom(1). False, with nothing run, when the
     // quest cannot be opened. With resumeFrom, the quest does not run from its first line:
     // that file, kept by a ResumeKeeper, runs instead, as Load game runs a saved game but
     // without the messages its inventory lines would show, and the reader is back where
@@ -114,12 +114,12 @@ private:
     std::shared_ptr<const CompiledLine> compileNextLine(int n, qint64 at, bool quest);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
-    void RunNext(int n);
-    void SeekLabel(QStringView label, int n);
+    void runFrom(int n);
+    void seekLabel(QStringView label, int n);
     // Whether the label line was found; nothing when the index cannot be used or trusted:
     // the search then reads the file.
     std::optional<bool> seekThroughIndex(const QString& wanted, int n);
-    void CallProc(QStringView label);
+    void callSection(QStringView label);
     void traceLine(int n, QStringView text); // the line just read from n
     void traceSearch(int n, QStringView label, bool found);
     // game_statements.cpp: a line and its statements.
@@ -131,7 +131,7 @@ private:
     using Handler = void (*)(Game&, const CompiledStatement&, int stream, bool* consequent);
     static const Handler handlers[ruleCount];
     // game_save_load.cpp: the "save" statement.
-    void SaveGame(const QString& label);
+    void saveGame(const QString& label);
 
     Host& m_host;
     SaveWriter* m_saveWriter;

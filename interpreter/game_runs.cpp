@@ -1,11 +1,9 @@
-// game_runs.cpp: RunNext, SeekLabel and CallProc: running script streams and finding labels.
+// game_runs.cpp: runFrom, seekLabel and callSection: running script streams and finding labels.
 // A run is a loop over lines, so the call depth grows only with nested "proc" calls.
 // A search finds its label line through the index of the quest file, and a line that runs
 // again is taken as it was compiled before; both give exactly what reading the file from
 // its first line gives, and are counted as the lines that reading would read.
 #include "game.h"
-
-#include "text_helpers.h"
 
 namespace tarnwick {
 
@@ -91,7 +89,7 @@ std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, qint64 at, bool
     return compiled;
 }
 
-void Game::RunNext(int n)
+void Game::runFrom(int n)
 {
     int k = n;
     for (;;) {
@@ -112,12 +110,12 @@ void Game::RunNext(int n)
     }
 }
 
-void Game::SeekLabel(QStringView label, int n)
+void Game::seekLabel(QStringView label, int n)
 {
     const QString wanted = wantedLabelForm(label);
     // Stream n reads the quest file as it is now: the open file when it is that file, else
     // the file opened anew.
-    const std::optional<FileIdentity> quest = m_questFile.refresh(m_state.QuestPath);
+    const std::optional<FileIdentity> quest = m_questFile.refresh(m_state.questPath);
     if (!quest || m_streams.identity(n) != quest) {
         if (!openQuest(n))
             return;
@@ -192,7 +190,7 @@ void Game::traceSearch(int n, QStringView label, bool found)
                             found ? std::optional(m_streams.lineNumber(n)) : std::nullopt);
 }
 
-void Game::CallProc(QStringView label)
+void Game::callSection(QStringView label)
 {
     const int n = m_streams.lowestFree();
     if (n == 0) {
@@ -203,8 +201,8 @@ void Game::CallProc(QStringView label)
     }
     if (!openQuest(n))
         return;
-    SeekLabel(label, n);
-    RunNext(n);
+    seekLabel(label, n);
+    runFrom(n);
     m_streams.close(n);
 }
 

@@ -11,7 +11,7 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-void Game::SaveGame(const QString& label)
+void Game::saveGame(const QString& label)
 {
     if (!m_saveWriter)
         return;
@@ -47,7 +47,7 @@ void Game::runFile(const QString& path)
     const int n = m_streams.lowestFree();
     if (n == 0 || !m_streams.open(n, path))
         return;
-    RunNext(n);
+    runFrom(n);
     m_streams.close(n); // whatever file it holds by then
 }
 

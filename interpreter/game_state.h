@@ -15,7 +15,7 @@ namespace tarnwick {
 struct GameState : Screen, Inventory, VariableTable
 {
     explicit GameState(quint32 seed = 1) : VariableTable(seed) {}
-    QString QuestPath;
+    QString questPath;
     // Of the quest file as it was last opened; a saved game is written in it.
     TextEncoding questEncoding = TextEncoding::Windows1251;
 };

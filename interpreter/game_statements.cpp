@@ -2,8 +2,6 @@
 // tests in the order of the table, and the consequent of an "if" that holds.
 #include "game.h"
 
-#include "text_helpers.h"
-
 #include <bit>
 
 namespace tarnwick {
@@ -40,31 +38,31 @@ Game::RunResult Game::execute(const CompiledLine& line, bool continuation, int s
 
 // What each statement does, indexed by Rule; "End" only withholds the continuation.
 const Game::Handler Game::handlers[ruleCount] = {
-    [](Game& g, const auto&, int, bool*) { ClearScreen(g.m_state); },
-    [](Game& g, const auto& s, int, bool*) { PrintText(g.m_state, s.argument(Rule::Print)); },
-    [](Game& g, const auto& s, int, bool*) { PrintText(g.m_state, s.argument(Rule::P)); },
-    [](Game& g, const auto& s, int, bool*) { PrintLine(g.m_state, s.argument(Rule::Println)); },
-    [](Game& g, const auto& s, int, bool*) { PrintLine(g.m_state, s.argument(Rule::Pln)); },
-    [](Game& g, const auto& s, int, bool*) { AddButton(g.m_state, s.argument(Rule::Btn)); },
+    [](Game& g, const auto&, int, bool*) { clearScreen(g.m_state); },
+    [](Game& g, const auto& s, int, bool*) { printText(g.m_state, s.argument(Rule::Print)); },
+    [](Game& g, const auto& s, int, bool*) { printText(g.m_state, s.argument(Rule::P)); },
+    [](Game& g, const auto& s, int, bool*) { printLine(g.m_state, s.argument(Rule::Println)); },
+    [](Game& g, const auto& s, int, bool*) { printLine(g.m_state, s.argument(Rule::Pln)); },
+    [](Game& g, const auto& s, int, bool*) { addButton(g.m_state, s.argument(Rule::Btn)); },
     [](Game& g, const auto& s, int, bool*) {
-        g.message(GainItem(g.m_state, s.argument(Rule::InvPlus)));
+        g.message(gainItem(g.m_state, s.argument(Rule::InvPlus)));
     },
     [](Game& g, const auto& s, int, bool*) {
         if (const std::optional<MessageBoxRequest> box =
-                LoseItem(g.m_state, s.argument(Rule::InvMinus)))
+                loseItem(g.m_state, s.argument(Rule::InvMinus)))
             g.message(*box);
     },
     [](Game& g, const auto& s, int, bool*) {
-        g.message(LoseAll(g.m_state, s.argument(Rule::InvKill)));
+        g.message(loseAll(g.m_state, s.argument(Rule::InvKill)));
     },
-    [](Game& g, const auto&, int, bool*) { g.m_state.ClearVars(); },
+    [](Game& g, const auto&, int, bool*) { g.m_state.clearVariables(); },
     [](Game& g, const auto& s, int, bool*) { s.assignment->run(g.m_state); },
     [](Game& g, const auto& s, int, bool* consequent) {
         *consequent = s.ifStatement->consequentAt(g.m_state, g.m_state).has_value();
     },
-    [](Game& g, const auto& s, int, bool*) { g.SaveGame(s.argument(Rule::Save).toString()); },
-    [](Game& g, const auto& s, int n, bool*) { g.SeekLabel(s.argument(Rule::Goto), n); },
-    [](Game& g, const auto& s, int, bool*) { g.CallProc(s.argument(Rule::Proc)); },
+    [](Game& g, const auto& s, int, bool*) { g.saveGame(s.argument(Rule::Save).toString()); },
+    [](Game& g, const auto& s, int n, bool*) { g.seekLabel(s.argument(Rule::Goto), n); },
+    [](Game& g, const auto& s, int, bool*) { g.callSection(s.argument(Rule::Proc)); },
     nullptr,
 };
 

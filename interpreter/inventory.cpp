@@ -1,7 +1,8 @@
 // inventory.cpp: the reader's items.
 #include "inventory.h"
 
-#include "text_helpers.h"
+#include "numbers.h"
+#include "upper_case.h"
 
 #include <optional>
 
@@ -28,20 +29,21 @@ struct ItemArgument
     QString tail; // the name: after the first comma, or the whole argument
     explicit ItemArgument(QStringView text)
     {
-        const qsizetype pos = InStr(text, u",");
-        hasCount = pos > 0;
-        head = Left(text, pos - 1);
-        tail = Right(text, Len(text) - pos);
+        const qsizetype comma = text.indexOf(u',');
+        hasCount = comma >= 0;
+        if (hasCount)
+            head = text.first(comma).toString();
+        tail = text.sliced(comma + 1).toString(); // without a comma, from 0: all of it
     }
     // How the messages name the amount of this statement.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
-    QString key() const { return u" "_s + UCase(tail); }
+    QString key() const { return u" "_s + upperCase(tail); }
 };
 
 // The upper-cased name part of a row when it begins with a blank: the key it is found by.
 std::optional<QString> indexKey(const QString& rowText)
 {
-    QString key = UCase(namePart(rowText));
+    QString key = upperCase(namePart(rowText));
     if (!key.startsWith(u' '))
         return std::nullopt;
     return key;
@@ -56,15 +58,15 @@ QString itemKey(QStringView argument)
 
 QString namePart(const QString& rowText)
 {
-    return Mid(rowText, InStr(rowText, u".") + 1);
+    return rowText.sliced(rowText.indexOf(u'.') + 1); // without a point, from 0
 }
 
 int Inventory::scan(const QString& key, qint32 atLeast) const
 {
-    // Rows 0..InvMax + 1 are read; the last is the blank row, whose name part never equals
+    // Rows 0..invMax + 1 are read; the last is the blank row, whose name part never equals
     // a key.
     for (int i = 0; i <= m_invMax && i < m_rows.size(); ++i)
-        if (m_rows[i].count >= atLeast && UCase(namePart(m_rows[i].text)) == key)
+        if (m_rows[i].count >= atLeast && upperCase(namePart(m_rows[i].text)) == key)
             return i;
     return m_invMax + 1;
 }
@@ -105,7 +107,7 @@ void Inventory::removeRow(int row)
 
 void Inventory::removeItemRows()
 {
-    // Row 0 removed InvMax + 1 times: the blank rows after the items stay.
+    // Row 0 removed invMax + 1 times: the blank rows after the items stay.
     m_rows.remove(0, std::min<qsizetype>(m_invMax + 1, m_rows.size()));
     m_invMax = -1;
     m_firstRow.clear();
@@ -113,53 +115,56 @@ void Inventory::removeItemRows()
     m_indexed = true;
 }
 
-MessageBoxRequest GainItem(Inventory& inventory, QStringView text)
+MessageBoxRequest gainItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
     const int row = inventory.findRow(item.key());
     if (row > inventory.m_invMax) {
         inventory.m_invMax = row;
-        inventory.m_rows.insert(
-            row, item.hasCount ? InventoryRow{item.head + pieces + item.tail, CLng(Val(item.head))}
-                               : InventoryRow{u"1"_s + pieces + text.toString(), 1});
+        inventory.m_rows.insert(row, item.hasCount
+                                         ? InventoryRow{item.head + pieces + item.tail,
+                                                        roundToInt32(leadingNumber(item.head))}
+                                         : InventoryRow{u"1"_s + pieces + text.toString(), 1});
         if (inventory.m_indexed)
             inventory.indexRow(row);
     } else {
         // The row keeps the name part it was found by: a blank and the name.
         InventoryRow& held = inventory.m_rows[row];
         // Counts stay within 32 bits: a sum beyond that stops at the end of the range.
-        held.count = CLng(double(held.count) + (item.hasCount ? Val(item.head) : 1.0));
-        held.text = CStr(held.count) + pieces + item.tail;
+        held.count =
+            roundToInt32(double(held.count) + (item.hasCount ? leadingNumber(item.head) : 1.0));
+        held.text = QString::number(held.count) + pieces + item.tail;
     }
     return {gainedPrompt + item.amount() + item.tail, gainedTitle};
 }
 
-std::optional<MessageBoxRequest> LoseItem(Inventory& inventory, QStringView text)
+std::optional<MessageBoxRequest> loseItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
     const int row = inventory.findRow(item.key());
     if (row > inventory.m_invMax)
         return std::nullopt;
     InventoryRow& held = inventory.m_rows[row];
-    held.count = CLng(double(held.count) - (item.hasCount ? Val(item.head) : 1.0));
-    held.text = CStr(held.count) + pieces + item.tail;
+    held.count =
+        roundToInt32(double(held.count) - (item.hasCount ? leadingNumber(item.head) : 1.0));
+    held.text = QString::number(held.count) + pieces + item.tail;
     if (held.count <= 0)
         inventory.removeRow(row);
     return MessageBoxRequest{lostPrompt + item.amount() + item.tail, lostTitle};
 }
 
-MessageBoxRequest LoseAll(Inventory& inventory, QStringView text)
+MessageBoxRequest loseAll(Inventory& inventory, QStringView text)
 {
-    const int row = inventory.findRow(UCase(text));
+    const int row = inventory.findRow(upperCase(text));
     if (row > inventory.m_invMax) {
         inventory.removeItemRows();
         return {lostEverythingPrompt, lostEverythingTitle};
     }
     inventory.removeRow(row);
-    return {lostAllOfPrompt + Right(text, Len(text) - InStr(text, u",")), lostTitle};
+    return {lostAllOfPrompt + text.sliced(text.indexOf(u',') + 1).toString(), lostTitle};
 }
 
-void ClearInventory(Inventory& inventory)
+void clearInventory(Inventory& inventory)
 {
     inventory.removeItemRows();
     inventory.m_rows.insert(0, InventoryRow{});

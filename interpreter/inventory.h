@@ -1,5 +1,5 @@
 // inventory.h: the reader's items, kept as the rows of a list.
-// Rows 0..InvMax are items, in the order they were first gained; at least one blank row
+// Rows 0..invMax are items, in the order they were first gained; at least one blank row
 // always follows them. A row's item number is its count.
 #pragma once
 
@@ -31,18 +31,18 @@ class Inventory
 {
 public:
     const QList<InventoryRow>& rows() const { return m_rows; }
-    int InvMax() const { return m_invMax; }
+    int invMax() const { return m_invMax; }
 
     // The first real row whose name part, upper-cased, is key and whose count is at least
-    // atLeast; InvMax + 1 when there is none. Found through an index of the name parts,
+    // atLeast; invMax + 1 when there is none. Found through an index of the name parts,
     // so a thousand items cost no more to search than one.
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
 private:
-    friend MessageBoxRequest GainItem(Inventory&, QStringView);
-    friend std::optional<MessageBoxRequest> LoseItem(Inventory&, QStringView);
-    friend MessageBoxRequest LoseAll(Inventory&, QStringView);
-    friend void ClearInventory(Inventory&);
+    friend MessageBoxRequest gainItem(Inventory&, QStringView);
+    friend std::optional<MessageBoxRequest> loseItem(Inventory&, QStringView);
+    friend MessageBoxRequest loseAll(Inventory&, QStringView);
+    friend void clearInventory(Inventory&);
     void removeRow(int row);
     void removeItemRows();
     void indexRow(int row) const;
@@ -71,11 +71,11 @@ QString itemKey(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // message the reader is then shown; "inv-" of an item not held changes and says nothing.
-MessageBoxRequest GainItem(Inventory& inventory, QStringView text);
-std::optional<MessageBoxRequest> LoseItem(Inventory& inventory, QStringView text);
-MessageBoxRequest LoseAll(Inventory& inventory, QStringView text);
+MessageBoxRequest gainItem(Inventory& inventory, QStringView text);
+std::optional<MessageBoxRequest> loseItem(Inventory& inventory, QStringView text);
+MessageBoxRequest loseAll(Inventory& inventory, QStringView text);
 
 // New game and Load quest: the items go, the blank rows stay and one more is added.
-void ClearInventory(Inventory& inventory);
+void clearInventory(Inventory& inventory);
 
 } // namespace tarnwick

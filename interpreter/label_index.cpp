@@ -1,7 +1,7 @@
 // label_index.cpp: the label form and the scan that finds every label line.
 #include "label_index.h"
 
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <QIODevice>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr QChar blank = u' ';
 constexpr qint64 scanChunk = 1 << 20;
 
-// Upper case of every Windows-1251 byte, as UCase gives it for the decoded character.
+// Upper case of every Windows-1251 byte, as upperCase gives it for the decoded character.
 struct UpperTable
 {
     char16_t chars[256];
@@ -26,7 +26,7 @@ struct UpperTable
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            chars[b] = UCaseChar(decodeWindows1251(&byte, 1)[0]).unicode();
+            chars[b] = upperCase(decodeWindows1251(&byte, 1)[0]).unicode();
         }
     }
 };
@@ -194,7 +194,7 @@ QString labelForm(QStringView line)
     out.append(blank);
     for (QChar c : line)
         if (c != blank || out.back() != blank)
-            out.append(UCaseChar(c));
+            out.append(upperCase(c));
     if (out.back() != blank)
         out.append(blank);
     return out;
@@ -208,7 +208,7 @@ QString wantedLabelForm(QStringView label)
     QString wanted = u" :"_s;
     wanted += label;
     wanted += blank;
-    return UCase(wanted);
+    return upperCase(wanted);
 }
 
 quint64 LabelIndex::keyOf(QStringView form)

@@ -1,8 +1,6 @@
 // screen.cpp: the screen text and the twelve choice buttons.
 #include "screen.h"
 
-#include "text_helpers.h"
-
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,21 +15,21 @@ Screen::Screen()
     buttons.fill(freeButton());
 }
 
-void ClearScreen(Screen& screen)
+void clearScreen(Screen& screen)
 {
     screen.screenText.clear();
     screen.height = shortHeight;
     screen.buttons.fill(freeButton());
 }
 
-void PrintText(Screen& screen, QStringView text)
+void printText(Screen& screen, QStringView text)
 {
     // A bare "print" has nothing to drop and prints nothing.
     if (!text.isEmpty())
         screen.screenText += text.chopped(1);
 }
 
-void PrintLine(Screen& screen, QStringView text)
+void printLine(Screen& screen, QStringView text)
 {
     screen.screenText += text;
     screen.screenText += u"\r\n"_s;
@@ -39,10 +37,11 @@ void PrintLine(Screen& screen, QStringView text)
 
 QString buttonTag(QStringView text)
 {
-    return Left(text, InStr(text, u",") - 1);
+    const qsizetype comma = text.indexOf(u',');
+    return comma < 0 ? QString() : text.first(comma).toString();
 }
 
-void AddButton(Screen& screen, QStringView text)
+void addButton(Screen& screen, QStringView text)
 {
     int i = 0;
     for (; i < buttonCount && screen.buttons[i].enabled; ++i)
@@ -51,10 +50,9 @@ void AddButton(Screen& screen, QStringView text)
     if (i == buttonCount)
         return;
     // Without a comma the tag is empty and the whole argument is the caption.
-    const qsizetype pos = InStr(text, u",");
     ChoiceButton& button = screen.buttons[i];
     button.tag = buttonTag(text);
-    button.caption = Right(text, Len(text) - pos);
+    button.caption = text.sliced(text.indexOf(u',') + 1).toString();
     button.enabled = true;
 }
 

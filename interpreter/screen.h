@@ -1,7 +1,7 @@
 // screen.h: what the reader sees of a quest: the screen text, the twelve choice buttons and
 // the window's height.
-// The enabled buttons are always the first k: only AddButton enables one, the lowest free,
-// and only ClearScreen disables them, all at once.
+// The enabled buttons are always the first k: only addButton enables one, the lowest free,
+// and only clearScreen disables them, all at once.
 #pragma once
 
 #include <QString>
@@ -35,13 +35,13 @@ struct Screen
 };
 
 // The empty text, the short window, every button free.
-void ClearScreen(Screen& screen);
+void clearScreen(Screen& screen);
 // "print": the argument without its last character, normally the padding blank.
-void PrintText(Screen& screen, QStringView text);
+void printText(Screen& screen, QStringView text);
 // "println": the argument as it is and a line end.
-void PrintLine(Screen& screen, QStringView text);
+void printLine(Screen& screen, QStringView text);
 // "btn": the lowest free button gets the tag before the first comma and the caption after.
-void AddButton(Screen& screen, QStringView text);
+void addButton(Screen& screen, QStringView text);
 // The tag a "btn" argument gives its button: the text before the first comma; empty
 // without a comma, when the whole argument is the caption.
 QString buttonTag(QStringView text);

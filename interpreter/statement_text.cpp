@@ -1,10 +1,10 @@
-// statement_text.cpp: IsCmd and the statement normaliser.
+// statement_text.cpp: startsWithKeyword and the statement normaliser.
 // A clean zone of a pass never holds that pass's pair. Deleting a blank never creates a
 // pair of any pass that did not stand next to it before, so a zone stays clean when a blank
 // inside it is deleted; only its ends can change.
 #include "statement_text.h"
 
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,13 +34,13 @@ constexpr int singleReplacementRounds = 8;
 
 } // namespace
 
-bool IsCmd(QStringView text, QStringView keyword)
+bool startsWithKeyword(QStringView text, QStringView keyword)
 {
     const qsizetype n = keyword.size() + 2;
     if (text.size() < n || text[0] != blank || text[n - 1] != blank)
         return false;
     for (qsizetype i = 0; i < keyword.size(); ++i)
-        if (UCaseChar(text[i + 1]) != keyword[i])
+        if (upperCase(text[i + 1]) != keyword[i])
             return false;
     return true;
 }
@@ -65,7 +65,7 @@ bool LineStatements::next()
         return false;
     m_first.reset();
     m_text.normalise();
-    const qsizetype amp = IsCmd(m_text.view(), u"IF") ? -1 : m_text.firstAmpersand();
+    const qsizetype amp = startsWithKeyword(m_text.view(), u"IF") ? -1 : m_text.firstAmpersand();
     if (amp < 0) {
         m_part = m_split ? StatementPart::Last : StatementPart::Whole;
         m_done = true;
@@ -120,7 +120,7 @@ void StatementText::replaceUntil(int pass)
         }
         deleteBlank(p + pair.blankAt);
         // Nothing before p changed, so no pair starts before p - 1 now.
-        if (IsCmd(view(), stopKeyword)) {
+        if (startsWithKeyword(view(), stopKeyword)) {
             CleanZone& zone = m_clean[pass];
             zone = zone.from <= p ? CleanZone{0, std::max(zone.to, p)} : CleanZone{0, p};
             return;
@@ -143,7 +143,7 @@ void StatementText::sweep(int pass, qsizetype from)
             head[k++] = text[i];
         for (qsizetype i = unread; i < n && k < 7; ++i)
             head[k++] = text[i];
-        return IsCmd(QStringView(head, k), stopKeyword);
+        return startsWithKeyword(QStringView(head, k), stopKeyword);
     };
     qsizetype w = from;
     qsizetype r = from;

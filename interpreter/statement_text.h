@@ -9,9 +9,9 @@
 
 namespace tarnwick {
 
-// True when the first Len(keyword) + 2 characters of text, upper-cased, are a blank, the
+// True when the first keyword.size() + 2 characters of text, upper-cased, are a blank, the
 // keyword upper-cased, and a blank. keyword must be upper case already.
-bool IsCmd(QStringView text, QStringView keyword);
+bool startsWithKeyword(QStringView text, QStringView keyword);
 
 enum class StatementPart {
     Whole, // a line without "&" (or an "if" line): runs with the line's continuation and stream

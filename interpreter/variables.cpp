@@ -1,7 +1,7 @@
-// variables.cpp: the variable table, Assign and Calc.
+// variables.cpp: the variable table, assign and calculate.
 #include "variables.h"
 
-#include "text_helpers.h"
+#include "numbers.h"
 
 #include <cmath>
 #include <limits>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr QChar blank = u' ';
 
-// Calls piece for every piece of text between occurrences of sign, left to right. Calc
+// Calls piece for every piece of text between occurrences of sign, left to right. calculate
 // splits at the first one and evaluates the right piece first, so a chain a, b, c is
 // a op (b op c), its pieces evaluated c, b, a.
 template <typename Piece> int forEachPiece(QStringView text, QChar sign, Piece piece)
@@ -36,7 +36,7 @@ quint64 newTableState()
 
 } // namespace
 
-QString RemoveBlanks(QStringView text)
+QString removeBlanks(QStringView text)
 {
     QString out;
     out.reserve(text.size());
@@ -91,8 +91,8 @@ int VariableTable::slot(const QString& name)
         return found.value();
     // The new name takes the spare slot, and a new spare slot follows it.
     const int slot = ++m_varMax;
-    m_vars[slot].Name = name;
-    m_vars.append(VarRec{});
+    m_vars[slot].name = name;
+    m_vars.append(Variable{});
     m_slots.insert(name, slot);
     return slot;
 }
@@ -106,12 +106,12 @@ int VariableTable::slot(const VariableRef& ref)
     return ref.slot;
 }
 
-void VariableTable::Assign(const QString& statement)
+void VariableTable::assign(const QString& statement)
 {
     Assignment(statement).run(*this);
 }
 
-float VariableTable::Calc(QStringView expression)
+float VariableTable::calculate(QStringView expression)
 {
     return Expression(expression).evaluate(*this);
 }
@@ -122,9 +122,9 @@ float VariableTable::randomFloat()
     return float(m_random() >> 8) * 0x1p-24f;
 }
 
-void VariableTable::ClearVars()
+void VariableTable::clearVariables()
 {
-    m_vars = {VarRec{}};
+    m_vars = {Variable{}};
     m_varMax = -1;
     m_slots.clear();
     m_state = newTableState();
@@ -144,8 +144,9 @@ Expression::Expression(QStringView text)
         m_productsPerSum.push_back(forEachPiece(sum, u'-', [this](QStringView difference) {
             m_operandsPerProduct.push_back(
                 forEachPiece(difference, u'*', [this](QStringView piece) {
-                    if (IsNumeric(piece))
-                        m_operands.push_back({Operand::Kind::Number, nearestFloat(Val(piece)), {}});
+                    if (isNumber(piece))
+                        m_operands.push_back(
+                            {Operand::Kind::Number, nearestFloat(leadingNumber(piece)), {}});
                     else if (piece == u"RND")
                         m_operands.push_back({Operand::Kind::Random, 0, {}});
                     else
@@ -205,10 +206,10 @@ namespace {
 
 QString assignedName(const QString& statement, QString* expression)
 {
-    const QString t = RemoveBlanks(statement);
-    const qsizetype e = InStr(t, u"=");
-    *expression = t.sliced(e);
-    return Left(t, e - 1);
+    const QString t = removeBlanks(statement);
+    const qsizetype equals = t.indexOf(u'=');
+    *expression = t.sliced(equals + 1);
+    return equals < 0 ? QString() : t.first(equals);
 }
 
 } // namespace

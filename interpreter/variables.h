@@ -1,5 +1,5 @@
 // variables.h: the quest's numeric variables and the arithmetic that reads them.
-// Vars always has VarMax + 2 slots, the last the empty spare slot; slots are in order of
+// vars always has varMax + 2 slots, the last the empty spare slot; slots are in order of
 // creation and names are unique, so the index by name finds exactly the slot a scan from
 // slot 0 would find.
 #pragma once
@@ -15,11 +15,11 @@
 
 namespace tarnwick {
 
-struct VarRec
+struct Variable
 {
-    QString Name;
-    float Value = 0;
-    friend bool operator==(const VarRec&, const VarRec&) = default;
+    QString name;
+    float value = 0;
+    friend bool operator==(const Variable&, const Variable&) = default;
 };
 
 // A name as an expression or an assignment holds it, with the slot it was last found in.
@@ -40,37 +40,37 @@ public:
     VariableTable(const VariableTable& other);
     VariableTable& operator=(const VariableTable& other);
 
-    const QList<VarRec>& Vars() const { return m_vars; }
-    int VarMax() const { return m_varMax; }
+    const QList<Variable>& vars() const { return m_vars; }
+    int varMax() const { return m_varMax; }
 
     // The assignment: the whole padded statement, upper-cased. The name before the first
     // "=" gets its slot (created with 0) before the expression after it is evaluated.
-    void Assign(const QString& statement);
+    void assign(const QString& statement);
     // Splits at the first "+", else "-", else "*", right piece first; pieces are numbers,
     // "RND" or names. Every name it meets that is not in the table yet is added.
-    float Calc(QStringView expression);
+    float calculate(QStringView expression);
     // "perkill" and New game: one spare slot, no variable.
-    void ClearVars();
+    void clearVariables();
     // Gives name the value, creating it at the end when it is new.
-    void set(const QString& name, float value) { m_vars[slot(name)].Value = value; }
+    void set(const QString& name, float value) { m_vars[slot(name)].value = value; }
 
     // The slot of the name, created at the end when it is new.
     int slot(const VariableRef& ref);
-    float& value(int slot) { return m_vars[slot].Value; }
+    float& value(int slot) { return m_vars[slot].value; }
     float randomFloat();
 
 private:
     int slot(const QString& name);
 
-    QList<VarRec> m_vars{VarRec{}};
+    QList<Variable> m_vars{Variable{}};
     int m_varMax = -1;
     QHash<QString, int> m_slots; // name -> slot
     quint64 m_state;             // changes whenever slots may have moved
     std::mt19937 m_random;
 };
 
-// What Calc does with a text, worked out once: the pieces of every split, and each piece
-// a number, "RND" or a name. Evaluating it does exactly what Calc does, in the same order.
+// What calculate does with a text, worked out once: the pieces of every split, and each piece
+// a number, "RND" or a name. Evaluating it does exactly what calculate does, in the same order.
 class Expression
 {
 public:
@@ -110,7 +110,7 @@ private:
 
 // Removes blanks as the assignment and the comparisons do: the scan steps on after each
 // removal, so of a run of k blanks the first, third, fifth... go and k / 2 stay.
-QString RemoveBlanks(QStringView text);
+QString removeBlanks(QStringView text);
 
 // The 32-bit float nearest to value (an infinity beyond the float range).
 float nearestFloat(double value);

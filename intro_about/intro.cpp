@@ -47,7 +47,7 @@ void ColourBar::paintEvent(QPaintEvent*)
 Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(std::move(clipPath))
 {
     leaveOutUnoffered(this); // the picture and the bar are decoration
-    setObjectName(u"Intro"_s);
+    setObjectName(u"intro"_s);
     setAccessibleName(u"Заставка Tarnwick"_s);
     setFocusPolicy(Qt::StrongFocus); // the keys reach the window while the clip plays
     setAccessibleDescription(u"Нажмите любую клавишу, чтобы продолжить"_s);
@@ -56,20 +56,20 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     resize(px(4815), px(3645));
 
     m_splash = new QLabel(this);
-    m_splash->setObjectName(u"Image1"_s);
+    m_splash->setObjectName(u"splash"_s);
     m_splash->setGeometry(twipRect(0, 0, 4800, 3600));
     m_splash->setPixmap(QPixmap(u":/tarnwick/splash.png"_s)); // at its own size
     offerToScreenReader(m_splash, false);
 
     m_bar = new ColourBar(this);
-    m_bar->setObjectName(u"Picture1"_s);
+    m_bar->setObjectName(u"colourBar"_s);
     m_bar->setGeometry(twipRect(0, 3360, 4815, 255));
     offerToScreenReader(m_bar, false);
 
     buildClip();
 
-    connect(&m_clipTimer, &QTimer::timeout, this, &Intro::Timer1_Timer);
-    connect(&m_barTimer, &QTimer::timeout, this, &Intro::Timer2_Timer);
+    connect(&m_clipTimer, &QTimer::timeout, this, &Intro::loadClip);
+    connect(&m_barTimer, &QTimer::timeout, this, &Intro::drawNextBlock);
     // Whatever the window system shows of the window before it is drawn is black, so that
     // growing to the full screen for the clip never flashes another colour.
     setBlackBackground(*this);
@@ -82,7 +82,7 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
 void Intro::buildClip()
 {
     m_clip = new QVideoWidget(this);
-    m_clip->setObjectName(u"OLE1"_s);
+    m_clip->setObjectName(u"clip"_s);
     m_clip->setAccessibleName(u"Вступительный ролик"_s);
     m_clip->setAccessibleDescription(u"Нажмите любую клавишу, чтобы продолжить"_s);
     m_clip->setGeometry(twipRect(0, 0, 4815, 3615));
@@ -99,16 +99,16 @@ Intro::~Intro()
     qApp->removeEventFilter(this);
 }
 
-QColor Intro::blockColour(int barX)
+QColor Intro::blockColour(int x)
 {
     // Rounded to the nearest, ties to the even neighbour; above 255 counts as 255.
     const auto component = [](double value) { return std::min(int(std::nearbyint(value)), 255); };
-    const double x = barX;
-    return QColor(component(x / 320 * 256), component((1 - std::fabs(x / 160 - 1)) * 256),
-                  component((320 - x) / 320 * 256));
+    const double at = x;
+    return QColor(component(at / 320 * 256), component((1 - std::fabs(at / 160 - 1)) * 256),
+                  component((320 - at) / 320 * 256));
 }
 
-void Intro::Timer1_Timer()
+void Intro::loadClip()
 {
     m_clipTimer.stop();
     // The clip is loaded now and shown only when the bar is complete. A missing clip is
@@ -121,7 +121,7 @@ void Intro::Timer1_Timer()
     m_barX = 0;
 }
 
-void Intro::Timer2_Timer()
+void Intro::drawNextBlock()
 {
     m_bar->drawBox(m_barX, 0, m_barX + 5, 17, blockColour(m_barX));
     m_barX += 6;
@@ -165,7 +165,7 @@ bool Intro::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && clipShown() && isVisible()) {
         // Any key leads on, as the mouse does: a reader without a mouse gets on too.
-        OLE1_MouseMove();
+        leave();
         return true; // the key is not handed on to the login window
     }
     if (event->type() == QEvent::MouseMove && clipShown() && isVisible()) {
@@ -178,12 +178,12 @@ bool Intro::eventFilter(QObject* watched, QEvent* event)
             (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) ||
             (watched->isWindowType() && static_cast<QWindow*>(watched)->parent() == windowHandle());
         if (ours && m_clip->rect().contains(at))
-            OLE1_MouseMove();
+            leave();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Intro::OLE1_MouseMove()
+void Intro::leave()
 {
     qApp->removeEventFilter(this);
     if (m_player)

@@ -38,13 +38,13 @@ public:
     explicit Intro(QString clipPath, QWidget* parent = nullptr);
     ~Intro() override;
 
-    // The colour of the block whose left edge is barX.
-    static QColor blockColour(int barX);
+    // The colour of the block whose left edge is at x.
+    static QColor blockColour(int x);
 
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void stopTimers(); // tests tick by hand
-    int BarX() const { return m_barX; }
+    void loadClip();      // once, at the start; shown when the bar is complete
+    void drawNextBlock(); // a block a tick; the last one shows the clip
+    void stopTimers();    // tests tick by hand
+    int barX() const { return m_barX; }
     bool clipShown() const;
 
 signals:
@@ -54,16 +54,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OLE1_MouseMove();
+    void leave(); // on to the login window
     void buildClip();
 
     QString m_clipPath;
-    QLabel* m_splash;     // "Image1"
-    ColourBar* m_bar;     // "Picture1"
-    QVideoWidget* m_clip; // "OLE1"
+    QLabel* m_splash;
+    ColourBar* m_bar;
+    QVideoWidget* m_clip;
     QMediaPlayer* m_player = nullptr;
-    QTimer m_clipTimer; // "Timer1": loads the clip, once
-    QTimer m_barTimer;  // "Timer2": draws the bar, a block a tick
+    QTimer m_clipTimer; // loads the clip, once
+    QTimer m_barTimer;  // draws the bar, a block a tick
     qint16 m_barX = 0;
 };
 

@@ -60,9 +60,9 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
 
 void ResumeStore::keep(const GameState& state)
 {
-    if (!enabled() || state.QuestPath.isEmpty())
+    if (!enabled() || state.questPath.isEmpty())
         return;
-    const QString path = fileFor(state.QuestPath);
+    const QString path = fileFor(state.questPath);
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
     const Result<void> kept =

@@ -2,7 +2,6 @@
 #include "saved_game.h"
 
 #include "text_encoding.h"
-#include "text_helpers.h"
 #include "user_file_names.h"
 
 #include <QDir>
@@ -82,9 +81,9 @@ QString savedGameText(const GameState& state, QStringView label)
                 line(u"Btn "_s + (b.tag.isEmpty() ? b.caption : b.tag + u","_s + b.caption));
     }
     line(u"InvKill"_s);
-    for (int i = 0; i <= state.InvMax() && i < state.rows().size(); ++i) {
+    for (int i = 0; i <= state.invMax() && i < state.rows().size(); ++i) {
         const InventoryRow& row = state.rows()[i];
-        const QString name = Mid(row.text, InStr(row.text, u" ") + 1);
+        const QString name = row.text.sliced(row.text.indexOf(u' ') + 1);
         // A single item goes without its count, unless its name holds a comma: "5,x" alone
         // would read back as five of "x".
         line(row.count == 1 && !name.contains(u',')
@@ -92,8 +91,8 @@ QString savedGameText(const GameState& state, QStringView label)
                  : u"Inv+ "_s + countItem(row.count) + u","_s + name);
     }
     line(u"PerKill"_s);
-    for (int i = 0; i <= state.VarMax() && i < state.Vars().size(); ++i)
-        line(state.Vars()[i].Name + u"="_s + numberItem(state.Vars()[i].Value));
+    for (int i = 0; i <= state.varMax() && i < state.vars().size(); ++i)
+        line(state.vars()[i].name + u"="_s + numberItem(state.vars()[i].value));
     if (!label.isEmpty())
         text += u"Cls"_s + lineEnd + u"GoTo "_s + label.toString() + lineEnd;
     return text;

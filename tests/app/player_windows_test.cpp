@@ -35,11 +35,11 @@ protected:
     {
         desktop.files = {dir.write(
             u"q.qst"_s, QStringList{u"pln Здесь"_s, u"btn A,Дальше"_s, u"inv+ ключ"_s, u"x=3"_s})};
-        windows.login().Ok_Click();
+        windows.login().logIn();
     }
     QString gameText()
     {
-        return windows.game().findChild<QPlainTextEdit*>(u"txtText"_s)->toPlainText();
+        return windows.game().findChild<QPlainTextEdit*>(u"narrative"_s)->toPlainText();
     }
 
     QuestDir dir;
@@ -51,14 +51,14 @@ protected:
 struct Leaving
 {
     const char* name;
-    std::function<void(frmNik&)> leave;
+    std::function<void(LoginWindow&)> leave;
     bool quits; // when the login window came from the Users menu; at start-up all quit
 };
 
 const Leaving leavingWays[] = {
-    {"Escape", [](frmNik& login) { QTest::keyClick(&login, Qt::Key_Escape); }, false},
-    {"close", [](frmNik& login) { login.close(); }, false}, // Alt+F4, the close box
-    {"Выход", [](frmNik& login) { login.findChild<QPushButton*>(u"Quit"_s)->click(); }, true},
+    {"Escape", [](LoginWindow& login) { QTest::keyClick(&login, Qt::Key_Escape); }, false},
+    {"close", [](LoginWindow& login) { login.close(); }, false}, // Alt+F4, the close box
+    {"Выход", [](LoginWindow& login) { login.findChild<QPushButton*>(u"quit"_s)->click(); }, true},
 };
 
 } // namespace
@@ -74,7 +74,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowAtStartUpEndsTheProgram)
         EXPECT_EQ(desktop.quits, 1);
         EXPECT_FALSE(windows.game().isVisible());
         EXPECT_TRUE(desktop.fileRequests.isEmpty()); // no quest was asked for
-        EXPECT_TRUE(windows.game().game().state().QuestPath.isEmpty());
+        EXPECT_TRUE(windows.game().game().state().questPath.isEmpty());
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
     for (const Leaving& way : leavingWays) {
         SCOPED_TRACE(way.name);
         desktop.quits = 0;
-        windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+        windows.game().findChild<QAction*>(u"switchUser"_s)->trigger();
         ASSERT_TRUE(windows.login().isVisible());
         ASSERT_FALSE(windows.game().isVisible());
         way.leave(windows.login());
@@ -99,8 +99,8 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
         EXPECT_EQ(windows.game().game().state().screenText, before.screenText);
         EXPECT_EQ(windows.game().game().state().buttons, before.buttons);
         EXPECT_EQ(windows.game().game().state().rows(), before.rows());
-        EXPECT_EQ(windows.game().game().state().Vars(), before.Vars());
-        EXPECT_EQ(windows.game().UserName(), u"Default"_s);
+        EXPECT_EQ(windows.game().game().state().vars(), before.vars());
+        EXPECT_EQ(windows.game().userName(), u"Default"_s);
         EXPECT_EQ(gameText(), u"Здесь \n"_s);
     }
     EXPECT_EQ(desktop.fileRequests.size(), 1); // the quest was asked for once only
@@ -111,12 +111,12 @@ TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)
     ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     windows.openLogin();
     play();
-    windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
-    auto* names = windows.login().findChild<QComboBox*>(u"cNik"_s);
+    windows.game().findChild<QAction*>(u"switchUser"_s)->trigger();
+    auto* names = windows.login().findChild<QComboBox*>(u"userList"_s);
     names->setCurrentIndex(names->findText(u"Иван"_s));
-    windows.login().Ok_Click();
+    windows.login().logIn();
     EXPECT_TRUE(windows.game().isVisible());
-    EXPECT_EQ(windows.game().UserName(), u"Иван"_s);
+    EXPECT_EQ(windows.game().userName(), u"Иван"_s);
     EXPECT_EQ(gameText(), u"Здесь \n"_s);
     EXPECT_EQ(desktop.fileRequests.size(), 1);
 }
@@ -126,11 +126,11 @@ TEST_F(WindowsTest, AQuestFromTheCommandLineReplacesTheFirstQuestion)
     const QString quest = dir.write(u"cli.qst"_s, QStringList{u"pln Из командной строки"_s});
     windows.setStartQuest(quest);
     windows.openLogin();
-    windows.login().Ok_Click(); // after the login as usual
+    windows.login().logIn(); // after the login as usual
     EXPECT_TRUE(desktop.fileRequests.isEmpty());
     EXPECT_TRUE(desktop.messages.isEmpty());
     EXPECT_EQ(gameText(), u"Из командной строки \n"_s);
-    EXPECT_EQ(windows.game().game().state().QuestPath, quest);
+    EXPECT_EQ(windows.game().game().state().questPath, quest);
     EXPECT_EQ(windows.game().settings().recentQuests, QStringList{quest});
 }
 
@@ -150,20 +150,20 @@ TEST_F(WindowsTest, EachReaderFindsTheirOwnSettingsAfterLogin)
     ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     windows.openLogin();
     play(); // as Default
-    frmMain& game = windows.game();
+    GameWindow& game = windows.game();
     game.setZoom(150);
     game.move(40, 30);
-    game.findChild<QAction*>(u"mUsersOthr"_s)->trigger(); // hidden: where it stands is kept
-    auto* names = windows.login().findChild<QComboBox*>(u"cNik"_s);
+    game.findChild<QAction*>(u"switchUser"_s)->trigger(); // hidden: where it stands is kept
+    auto* names = windows.login().findChild<QComboBox*>(u"userList"_s);
     names->setCurrentIndex(names->findText(u"Иван"_s));
-    windows.login().Ok_Click();
+    windows.login().logIn();
     EXPECT_EQ(game.zoom(), 100); // Иван has kept nothing yet
     EXPECT_TRUE(game.settings().recentQuests.isEmpty());
     game.setTheme(Theme::Dark);
 
-    game.findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+    game.findChild<QAction*>(u"switchUser"_s)->trigger();
     names->setCurrentIndex(names->findText(u"Default"_s));
-    windows.login().Ok_Click();
+    windows.login().logIn();
     EXPECT_EQ(game.zoom(), 150);
     EXPECT_EQ(game.settings().theme, Theme::System);
     EXPECT_EQ(currentTheme(), Theme::System);
@@ -175,7 +175,7 @@ TEST_F(WindowsTest, EachReaderFindsTheirOwnSettingsAfterLogin)
     PlayerWindows next(desktop, again, dir.path(u"program"_s), 1);
     next.openLogin();
     desktop.files = {dir.path(u"q.qst"_s)};
-    next.login().Ok_Click();
+    next.login().logIn();
     EXPECT_EQ(next.game().zoom(), 150);
     EXPECT_EQ(next.game().pos(), QPoint(40, 30));
     applyTheme(Theme::System);

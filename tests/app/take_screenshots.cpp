@@ -2,7 +2,7 @@
 // message box and the file dialog over it), taken from the screen of a real X server with a
 // window manager, frame and all. Run by scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
-#include "frm_main.h"
+#include "game_window.h"
 #include "interface_font.h"
 #include "scripted_desktop.h"
 
@@ -25,7 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Lets the window manager and the X server catch up, then takes what the screen shows.
-bool shoot(frmMain& window, const QString& file)
+bool shoot(GameWindow& window, const QString& file)
 {
     QTest::qWait(600);
     const QRect frame = window.frameGeometry();
@@ -36,7 +36,7 @@ bool shoot(frmMain& window, const QString& file)
 }
 
 // A box of the real desktop over the window, taken once it is drawn, then closed.
-bool shootBox(frmMain& window, const QString& file, const std::function<void()>& open)
+bool shootBox(GameWindow& window, const QString& file, const std::function<void()>& open)
 {
     bool saved = false;
     QTimer::singleShot(0, [&] {
@@ -74,18 +74,18 @@ int main(int argc, char* argv[])
     ScriptedDesktop desktop; // every message box answered, as a reader would
     desktop.area = QApplication::primaryScreen()->availableGeometry();
     desktop.files = {QString::fromLocal8Bit(argv[1])};
-    frmMain window(desktop, QDir::tempPath(), 1);
-    window.Form_Load();
+    GameWindow window(desktop, QDir::tempPath(), 1);
+    window.start();
     window.placeOnScreen();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     // The sample quest: into the lodge, where the choices are long.
-    window.btnUse_Click(0);
+    window.pressChoice(0);
     bool saved = shoot(window, out.filePath(u"window-short.png"_s));
     // Take the lamp, climb to the attic, open the chest, take a coin: the tall window.
     for (const int choice : {0, 0, 2, 3, 2})
-        window.btnUse_Click(choice);
+        window.pressChoice(choice);
     saved = shoot(window, out.filePath(u"window-tall.png"_s)) && saved;
     window.setZoom(200);
     saved = shoot(window, out.filePath(u"window-200.png"_s)) && saved;

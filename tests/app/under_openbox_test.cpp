@@ -169,8 +169,8 @@ TEST(UnderOpenbox, TheGameWindowCannotBeMaximisedOrResized)
     QuestDir dir;
     ScriptedDesktop desktop;
     desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s})};
-    frmMain game(desktop, dir.path(u"program"_s), 1);
-    game.Form_Load();
+    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    game.start();
     game.show();
     ASSERT_TRUE(managed(game));
     const auto id = xcb_window_t(game.winId());
@@ -204,9 +204,9 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
     for (int i = 0; i < 7; ++i)
         quest << u"btn Tall,Ещё"_s;
     desktop.files = {dir.write(u"q.qst"_s, quest)};
-    frmMain game(desktop, dir.path(u"program"_s), 1);
-    game.Form_Load();
-    game.btnUse_Click(0); // tall: what must fit
+    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    game.start();
+    game.pressChoice(0); // tall: what must fit
     game.placeOnScreen();
     game.show();
     ASSERT_TRUE(managed(game));
@@ -237,9 +237,9 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
         << game.pos().x() << "," << game.pos().y();
 
     desktop.files = {dir.path(u"q.qst"_s)};
-    frmMain next(desktop, dir.path(u"program"_s), 1);
+    GameWindow next(desktop, dir.path(u"program"_s), 1);
     next.applySettings(game.settings());
-    next.Form_Load();
+    next.start();
     next.placeOnScreen();
     next.show();
     ASSERT_TRUE(managed(next));
@@ -249,7 +249,7 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
 
 TEST(UnderOpenbox, AboutOpensWhereTheWindowManagerPutsIt)
 {
-    frmAbout about;
+    AboutWindow about;
     about.show();
     ASSERT_TRUE(managed(about));
     // WM_NORMAL_HINTS begins with its flags: 1 a position the user gave, 4 one the program
@@ -270,10 +270,10 @@ TEST(UnderOpenbox, TheWindowManagersCloseTakesTheLoginBackToTheGame)
     windows.openLogin();
     ASSERT_TRUE(managed(windows.login()));
     desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s})};
-    windows.login().Ok_Click();
+    windows.login().logIn();
     ASSERT_TRUE(managed(windows.game()));
     ASSERT_TRUE(withdrawn(windows.login()));
-    windows.game().findChild<QAction*>(u"mUsersOthr"_s)->trigger();
+    windows.game().findChild<QAction*>(u"switchUser"_s)->trigger();
     ASSERT_TRUE(managed(windows.login()));
     // What openbox's close box and Alt+F4 do: the window manager asks the window to close.
     tellWindowManager(xcb_window_t(windows.login().winId()), "_NET_CLOSE_WINDOW",
@@ -290,9 +290,9 @@ TEST(UnderOpenbox, TheIntroGrowsBlack)
     intro.show();
     ASSERT_TRUE(managed(intro));
     QTest::qWait(0);
-    intro.Timer1_Timer();
+    intro.loadClip();
     for (int block = 0; block < 54; ++block)
-        intro.Timer2_Timer();
+        intro.drawNextBlock();
     ASSERT_TRUE(intro.clipShown());
     // What the screen shows once the window has grown and before the program draws again:
     // the program's events are not handled meanwhile.

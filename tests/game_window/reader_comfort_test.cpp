@@ -1,7 +1,7 @@
 // What the game window does for the reader's comfort, on the offscreen platform: captions
 // that always read, the zoom, the themes, quests dropped on the window or chosen again from
 // the recent list.
-#include "frm_about.h"
+#include "about_window.h"
 #include "game_window_fixture.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
@@ -135,13 +135,13 @@ const QStringList shortAndTall = {
 
 TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
 {
-    frmMain& w = open(shortAndTall);
+    GameWindow& w = open(shortAndTall);
     for (const int zoom : zoomSteps) {
         w.setZoom(zoom);
         for (const int height : {shortHeight, tallHeight}) {
             SCOPED_TRACE(testing::Message() << zoom << "% at " << height << " twips");
             if (w.game().state().height != height)
-                w.btnUse_Click(0);
+                w.pressChoice(0);
             ASSERT_EQ(w.game().state().height, height);
             EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 8.0 * zoom / 100);
             EXPECT_EQ(w.width(), scaled(6930, zoom));
@@ -152,11 +152,11 @@ TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
                 return QRect(scaled(left, zoom), scaled(top, zoom), scaled(width, zoom),
                              scaled(height, zoom));
             };
-            EXPECT_EQ(child<QPlainTextEdit>(u"txtText"_s)->geometry(), at(120, 120, 4935, 1335));
-            EXPECT_EQ(child<QListWidget>(u"lstItems"_s)->geometry(), at(5160, 120, 1695, 2400));
+            EXPECT_EQ(child<QPlainTextEdit>(u"narrative"_s)->geometry(), at(120, 120, 4935, 1335));
+            EXPECT_EQ(child<QListWidget>(u"inventory"_s)->geometry(), at(5160, 120, 1695, 2400));
             EXPECT_EQ(button(0)->geometry(), at(120, 1560, 1575, 495));
             EXPECT_EQ(button(11)->geometry(), at(3480, 3360, 1575, 495));
-            EXPECT_EQ(child<QWidget>(u"Image1"_s)->geometry(), at(5160, 2760, 1695, 1095));
+            EXPECT_EQ(child<QWidget>(u"icon"_s)->geometry(), at(5160, 2760, 1695, 1095));
             // The tall window holds the last row; the short one ends above the third.
             EXPECT_LE(button(11)->geometry().bottom(),
                       height == tallHeight ? w.clientHeight() : INT_MAX);
@@ -167,11 +167,11 @@ TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
 
 TEST_F(ComfortTest, TheZoomKeysTheMenuAndTheWheelStepThroughTheSteps)
 {
-    frmMain& w = open(shortAndTall);
+    GameWindow& w = open(shortAndTall);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QWidget* viewport = child<QPlainTextEdit>(u"txtText"_s)->viewport();
+    QWidget* viewport = child<QPlainTextEdit>(u"narrative"_s)->viewport();
     const auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
         return [viewport, delta, modifiers] {
             QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
@@ -201,20 +201,20 @@ TEST_F(ComfortTest, TheZoomKeysTheMenuAndTheWheelStepThroughTheSteps)
         {"the wheel alone scrolls", wheel(120, Qt::NoModifier), 125},
         {"half a notch", wheel(-60, Qt::ControlModifier), 125},
         {"and the other half", wheel(-60, Qt::ControlModifier), 100},
-        {"Крупнее", item(u"mViewZoomIn"_s), 125},
-        {"a step from the menu", item(u"mViewZoom300"_s), 300},
+        {"Крупнее", item(u"zoomIn"_s), 125},
+        {"a step from the menu", item(u"zoom300"_s), 300},
         {"Ctrl+= at the largest", key(Qt::Key_Equal, Qt::ControlModifier), 300},
-        {"Мельче", item(u"mViewZoomOut"_s), 250},
-        {"Обычный размер", item(u"mViewZoomReset"_s), 100},
+        {"Мельче", item(u"zoomOut"_s), 250},
+        {"Обычный размер", item(u"zoomReset"_s), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.act();
         EXPECT_EQ(w.zoom(), c.zoom);
         EXPECT_EQ(w.settings().zoom, c.zoom);
-        EXPECT_TRUE(child<QAction>(u"mViewZoom%1"_s.arg(c.zoom))->isChecked());
-        EXPECT_EQ(child<QAction>(u"mViewZoomIn"_s)->isEnabled(), c.zoom < 300);
-        EXPECT_EQ(child<QAction>(u"mViewZoomOut"_s)->isEnabled(), c.zoom > 100);
+        EXPECT_TRUE(child<QAction>(u"zoom%1"_s.arg(c.zoom))->isChecked());
+        EXPECT_EQ(child<QAction>(u"zoomIn"_s)->isEnabled(), c.zoom < 300);
+        EXPECT_EQ(child<QAction>(u"zoomOut"_s)->isEnabled(), c.zoom > 100);
     }
     QTest::keyClick(&w, Qt::Key_1); // the digit row still makes choices
     EXPECT_TRUE(button(6)->isEnabled());
@@ -223,17 +223,17 @@ TEST_F(ComfortTest, TheZoomKeysTheMenuAndTheWheelStepThroughTheSteps)
 TEST_F(ComfortTest, TheWindowNeverGrowsBeyondTheScreen)
 {
     desktop.area = QRect(0, 0, 800, 600);
-    frmMain& w = open(shortAndTall);
+    GameWindow& w = open(shortAndTall);
     EXPECT_EQ(w.possibleZooms(), (QList<int>{100, 125, 150}));
     w.setZoom(300);
     EXPECT_EQ(w.zoom(), 150);          // the largest step there is room for
     EXPECT_EQ(w.settings().zoom, 300); // the reader's wish, for a larger screen
     for (const int step : zoomSteps) {
         SCOPED_TRACE(step);
-        EXPECT_EQ(child<QAction>(u"mViewZoom%1"_s.arg(step))->isEnabled(), step <= 150);
+        EXPECT_EQ(child<QAction>(u"zoom%1"_s.arg(step))->isEnabled(), step <= 150);
     }
-    EXPECT_FALSE(child<QAction>(u"mViewZoomIn"_s)->isEnabled());
-    w.btnUse_Click(0); // tall, and still on the screen
+    EXPECT_FALSE(child<QAction>(u"zoomIn"_s)->isEnabled());
+    w.pressChoice(0); // tall, and still on the screen
     EXPECT_LE(w.width(), 800);
     EXPECT_LE(w.height(), 600);
 }
@@ -241,11 +241,11 @@ TEST_F(ComfortTest, TheWindowNeverGrowsBeyondTheScreen)
 TEST_F(ComfortTest, AWindowGrownTallNearTheBottomMovesUpOntoTheScreen)
 {
     desktop.area = QRect(0, 0, 800, 600);
-    frmMain& w = open(shortAndTall);
+    GameWindow& w = open(shortAndTall);
     w.show();
     const int shortHeight = w.height();
     w.move(100, 600 - shortHeight - 2); // the short window just fits
-    w.btnUse_Click(0);
+    w.pressChoice(0);
     ASSERT_GT(w.height(), shortHeight);
     EXPECT_TRUE(desktop.area.contains(w.geometry()))
         << w.geometry().y() << "+" << w.geometry().height();
@@ -279,7 +279,7 @@ TEST_F(ComfortTest, TheLayoutGrowsWithTheFontSoThatNothingIsClipped)
     for (const int points : {8, 11, 15}) {
         SCOPED_TRACE(testing::Message() << points << " pt");
         InterfaceFont font(points);
-        frmMain& w = open(offering(captions));
+        GameWindow& w = open(offering(captions));
         for (const int zoom : w.possibleZooms()) {
             SCOPED_TRACE(testing::Message() << zoom << "%");
             w.setZoom(zoom);
@@ -301,7 +301,7 @@ TEST_F(ComfortTest, InventoryRowsThatDoNotFitShowWholeAsTheirTooltip)
     const QString longName = u"старинная карта реки с отмеченным бродом"_s;
     desktop.answers = {MessageAnswer::Ok, MessageAnswer::Ok};
     open({u"inv+ ключ"_s, u"inv+ "_s + longName});
-    auto* list = child<QListWidget>(u"lstItems"_s);
+    auto* list = child<QListWidget>(u"inventory"_s);
     ASSERT_GE(list->count(), 2);
     EXPECT_EQ(list->item(0)->toolTip(), QString());
     EXPECT_EQ(list->item(1)->toolTip(), list->item(1)->text());
@@ -328,7 +328,7 @@ bool drop(QWidget& window, const QList<QUrl>& urls)
 
 TEST_F(ComfortTest, ADroppedQuestIsLoadQuestAndADroppedSaveIsLoadGame)
 {
-    frmMain& w = open({u"pln Первый"_s, u"x=5"_s});
+    GameWindow& w = open({u"pln Первый"_s, u"x=5"_s});
     const QString quest = dir.write(u"Второй.QST"_s, QStringList{u"pln Второй x=%1"_s});
     const QString save = dir.write(u"s.Default.qsv"_s, QStringList{u"PrintLn сохранено"_s});
     const QString other = dir.write(u"notes.txt"_s, QStringList{u"pln нет"_s});
@@ -356,22 +356,22 @@ TEST_F(ComfortTest, ADroppedQuestIsLoadQuestAndADroppedSaveIsLoadGame)
         EXPECT_EQ(drop(w, c.urls), c.accepted);
         EXPECT_EQ(text(), c.text);
     }
-    EXPECT_EQ(w.game().state().QuestPath, quest);
-    EXPECT_EQ(w.game().state().Vars().value(0), (VarRec{u"X"_s, 5})); // as Load quest keeps them
+    EXPECT_EQ(w.game().state().questPath, quest);
+    EXPECT_EQ(w.game().state().vars().value(0), (Variable{u"X"_s, 5})); // as Load quest keeps them
     EXPECT_EQ(w.settings().recentQuests.value(0), quest);
 }
 
 TEST_F(ComfortTest, TheRecentListHoldsTheLastEightQuestsLatestFirst)
 {
-    frmMain& w = open({u"pln 0"_s});
+    GameWindow& w = open({u"pln 0"_s});
     QStringList quests{dir.path(u"q.qst"_s)};
     for (int i = 1; i < 10; ++i) {
         quests.prepend(dir.write(u"q%1.qst"_s.arg(i), QStringList{u"pln %1"_s.arg(i)}));
         desktop.files = {quests.first()};
-        child<QAction>(u"mFileLoadquest"_s)->trigger();
+        child<QAction>(u"loadQuest"_s)->trigger();
     }
     EXPECT_EQ(w.settings().recentQuests, quests.mid(0, 8));
-    auto* recent = child<QMenu>(u"mFileRecent"_s);
+    auto* recent = child<QMenu>(u"recentQuests"_s);
     ASSERT_EQ(recent->actions().size(), 8);
     EXPECT_EQ(recent->actions()[0]->text(), u"&1 "_s + QDir::toNativeSeparators(quests[0]));
 
@@ -397,19 +397,19 @@ TEST_F(ComfortTest, TheRecentListHoldsTheLastEightQuestsLatestFirst)
 
 TEST_F(ComfortTest, TheQuestDialogOpensWhereTheLastQuestWasChosen)
 {
-    frmMain& w = open({u"pln 0"_s});
+    GameWindow& w = open({u"pln 0"_s});
     EXPECT_EQ(desktop.fileRequests.last().initialDir, dir.path(u"program/Quests"_s));
     ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"другие"_s));
     desktop.files = {dir.write(u"другие/q.qst"_s, QStringList{u"pln 1"_s})};
-    child<QAction>(u"mFileLoadquest"_s)->trigger();
+    child<QAction>(u"loadQuest"_s)->trigger();
     EXPECT_EQ(w.settings().questFolder, dir.path(u"другие"_s));
-    child<QAction>(u"mFileLoadquest"_s)->trigger(); // cancelled
+    child<QAction>(u"loadQuest"_s)->trigger(); // cancelled
     EXPECT_EQ(desktop.fileRequests.last().initialDir, dir.path(u"другие"_s));
     // A folder that has gone since: the program's own again.
     ReaderSettings settings = w.settings();
     settings.questFolder = dir.path(u"нет такой"_s);
     w.applySettings(settings);
-    child<QAction>(u"mFileLoadquest"_s)->trigger();
+    child<QAction>(u"loadQuest"_s)->trigger();
     EXPECT_EQ(desktop.fileRequests.last().initialDir, dir.path(u"program/Quests"_s));
 }
 
@@ -434,10 +434,10 @@ double contrast(const QColor& a, const QColor& b)
 TEST_F(ComfortTest, ThemesColourEveryWindowAndAsTheSystemGoesBack)
 {
     const QPalette desktopPalette = QApplication::palette();
-    frmMain& w = open({u"btn A,Дальше"_s});
-    frmAbout about;
+    GameWindow& w = open({u"btn A,Дальше"_s});
+    AboutWindow about;
     int changes = 0;
-    QObject::connect(&w, &frmMain::settingsChanged, [&] { ++changes; });
+    QObject::connect(&w, &GameWindow::settingsChanged, [&] { ++changes; });
     struct Case
     {
         const char* item;
@@ -445,8 +445,8 @@ TEST_F(ComfortTest, ThemesColourEveryWindowAndAsTheSystemGoesBack)
         bool dark;
     };
     for (const Case& c :
-         {Case{"mViewThemeDark", Theme::Dark, true}, Case{"mViewThemeLight", Theme::Light, false},
-          Case{"mViewThemeSystem", Theme::System, false}}) {
+         {Case{"darkTheme", Theme::Dark, true}, Case{"lightTheme", Theme::Light, false},
+          Case{"systemTheme", Theme::System, false}}) {
         SCOPED_TRACE(c.item);
         child<QAction>(QString::fromLatin1(c.item))->trigger();
         QCoreApplication::processEvents();
@@ -457,7 +457,7 @@ TEST_F(ComfortTest, ThemesColourEveryWindowAndAsTheSystemGoesBack)
         EXPECT_EQ(w.palette().color(QPalette::Window), shown.color(QPalette::Window));
         EXPECT_EQ(about.palette().color(QPalette::Window), shown.color(QPalette::Window));
         // The About notice keeps the colour of a window's border in every theme.
-        EXPECT_EQ(about.findChild<QWidget*>(u"Text1"_s)->palette().color(QPalette::Base),
+        EXPECT_EQ(about.findChild<QWidget*>(u"notice"_s)->palette().color(QPalette::Base),
                   shown.color(QPalette::Active, QPalette::Button));
         // Free slots read "Velmora" disabled: still readable.
         EXPECT_GE(contrast(shown.color(QPalette::Disabled, QPalette::ButtonText),

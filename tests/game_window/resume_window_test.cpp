@@ -27,17 +27,17 @@ protected:
     ResumeWindowTest() { questPath = dir.write(u"q.qst"_s, quest); }
 
     // A window of the program started anew, for the user, over the same folders.
-    frmMain& restart(const QString& user = u"Default"_s, bool resume = true)
+    GameWindow& restart(const QString& user = u"Default"_s, bool resume = true)
     {
         window.reset();
         desktop.messages.clear();
-        window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+        window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
         window->setResumeFolder(dir.path(u"resume"_s));
         window->setUserName(user);
         ReaderSettings settings;
         settings.resume = resume;
         window->applySettings(settings);
-        window->Form_Load(questPath);
+        window->start(questPath);
         return *window;
     }
     int resumeQuestions() const
@@ -65,7 +65,7 @@ TEST_F(ResumeWindowTest, YesGoesOnWithTheScreenItemsAndVariablesAsTheyWere)
     playIntoTheHall();
     const QStringList rowsLeft = rowTexts();
     const QString captionLeft = button(0)->text();
-    const VarRec variableLeft = window->game().state().Vars()[0];
+    const Variable variableLeft = window->game().state().vars()[0];
     desktop.answers = {MessageAnswer::Yes};
     restart();
     ASSERT_EQ(resumeQuestions(), 1);
@@ -77,9 +77,9 @@ TEST_F(ResumeWindowTest, YesGoesOnWithTheScreenItemsAndVariablesAsTheyWere)
     EXPECT_EQ(button(0)->text(), captionLeft);
     EXPECT_EQ(rowTexts(), rowsLeft);
     const GameState& state = window->game().state();
-    ASSERT_EQ(state.VarMax(), 0);
-    EXPECT_EQ(state.Vars()[0].Name, variableLeft.Name);
-    EXPECT_EQ(state.Vars()[0].Value, 7.0f);
+    ASSERT_EQ(state.varMax(), 0);
+    EXPECT_EQ(state.vars()[0].name, variableLeft.name);
+    EXPECT_EQ(state.vars()[0].value, 7.0f);
 }
 
 TEST_F(ResumeWindowTest, NoStartsAfreshAndTheFreshStartIsWhatIsKeptNext)
@@ -93,7 +93,7 @@ TEST_F(ResumeWindowTest, NoStartsAfreshAndTheFreshStartIsWhatIsKeptNext)
     restart();
     EXPECT_EQ(resumeQuestions(), 1);
     EXPECT_EQ(screen(), u"Начало"_s); // the hall was replaced by the new start
-    EXPECT_EQ(window->game().state().InvMax(), -1);
+    EXPECT_EQ(window->game().state().invMax(), -1);
 }
 
 TEST_F(ResumeWindowTest, LoadQuestOfAnotherQuestAsksForThatOne)
@@ -101,12 +101,12 @@ TEST_F(ResumeWindowTest, LoadQuestOfAnotherQuestAsksForThatOne)
     playIntoTheHall();
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой"_s, u"End"_s});
     desktop.files = {other};
-    window->mFileLoadquest_Click(); // nothing kept for it yet: no question
+    window->loadQuest(); // nothing kept for it yet: no question
     EXPECT_EQ(resumeQuestions(), 0);
     EXPECT_EQ(screen(), u"Другой"_s);
     desktop.files = {questPath};
     desktop.answers = {MessageAnswer::Yes};
-    window->mFileLoadquest_Click();
+    window->loadQuest();
     EXPECT_EQ(resumeQuestions(), 1);
     EXPECT_EQ(screen(), u"Зал"_s);
 }
@@ -130,10 +130,10 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     EXPECT_TRUE(resumeFiles().isEmpty());
     // Turned on from the View menu: where the reader stands is kept at once, and the choice
     // is the reader's.
-    QAction* option = child<QAction>(u"mViewResume"_s);
+    QAction* option = child<QAction>(u"resumeWhereLeft"_s);
     EXPECT_FALSE(option->isChecked());
     int changes = 0;
-    QObject::connect(window.get(), &frmMain::settingsChanged, [&] { ++changes; });
+    QObject::connect(window.get(), &GameWindow::settingsChanged, [&] { ++changes; });
     option->trigger();
     EXPECT_TRUE(window->settings().resume);
     EXPECT_EQ(changes, 1);
@@ -172,8 +172,8 @@ TEST_F(ResumeWindowTest, ADamagedFileIsDroppedWithoutAWord)
 
 TEST_F(ResumeWindowTest, WithoutAFolderNothingIsKept)
 {
-    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
-    window->Form_Load(questPath);
+    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
+    window->start(questPath);
     button(0)->click();
     EXPECT_TRUE(QDir(dir.path(u""_s)).entryList({u"*.resume"_s}, QDir::Files).isEmpty());
     EXPECT_FALSE(QDir(dir.path(u"resume"_s)).exists());
@@ -188,25 +188,25 @@ TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
                                  return m.title == u"Место остановки не запомнено"_s;
                              });
     };
-    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
     window->setResumeFolder(blocker + u"/resume"_s); // cannot be made
-    window->Form_Load(questPath);
+    window->start(questPath);
     EXPECT_EQ(notices(), 1);
     const MessageBoxRequest told = *std::find_if(
         desktop.messages.begin(), desktop.messages.end(),
         [](const MessageBoxRequest& m) { return m.title == u"Место остановки не запомнено"_s; });
     EXPECT_TRUE(told.prompt.contains(u"папка не создаётся"_s)) << told.prompt.toStdString();
     button(0)->click();
-    window->mFileNewgame_Click();
+    window->newGame();
     EXPECT_EQ(notices(), 1); // not at every turn
 
     QFile::remove(blocker);
     QDir().mkpath(blocker); // the folder can be made now: kept again, nothing said
-    window->mFileNewgame_Click();
+    window->newGame();
     EXPECT_EQ(notices(), 1);
     EXPECT_EQ(QDir(blocker + u"/resume"_s).entryList(QDir::Files).size(), 1);
     QDir(blocker).removeRecursively();
     QFile(blocker).open(QIODevice::WriteOnly); // and broken again: said again
-    window->mFileNewgame_Click();
+    window->newGame();
     EXPECT_EQ(notices(), 2);
 }

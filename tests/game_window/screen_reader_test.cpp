@@ -49,8 +49,8 @@ const QStringList choosing = {
 class ScreenReaderTest : public GameWindowTest
 {
 protected:
-    frmMain& open() { return GameWindowTest::open(choosing); }
-    frmMain& openShown()
+    GameWindow& open() { return GameWindowTest::open(choosing); }
+    GameWindow& openShown()
     {
         open();
         window->show();
@@ -77,11 +77,11 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
         QString description;
     };
     for (const Case& c : {
-             Case{u"txtText"_s, QAccessible::EditableText, u"Текст"_s, u"Текст квеста"_s},
-             Case{u"lstItems"_s, QAccessible::List, u"Инвентарь"_s, QString()},
+             Case{u"narrative"_s, QAccessible::EditableText, u"Текст"_s, u"Текст квеста"_s},
+             Case{u"inventory"_s, QAccessible::List, u"Инвентарь"_s, QString()},
              // The caption as the quest gives it, its closing blank too.
-             Case{u"btnUse0"_s, QAccessible::Button, u"Никуда "_s, u"Клавиша 1"_s},
-             Case{u"btnUse1"_s, QAccessible::Button, u"Много дорог "_s, u"Клавиша 2"_s},
+             Case{u"choice1"_s, QAccessible::Button, u"Никуда "_s, u"Клавиша 1"_s},
+             Case{u"choice2"_s, QAccessible::Button, u"Много дорог "_s, u"Клавиша 2"_s},
          }) {
         SCOPED_TRACE(c.object.toStdString());
         QAccessibleInterface* node =
@@ -99,7 +99,7 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
 TEST_F(ScreenReaderTest, FreeSlotsAndThePictureAreLeftOutAndTheRestIsWhole)
 {
     open();
-    const auto* picture = child<QLabel>(u"Image1"_s);
+    const auto* picture = child<QLabel>(u"icon"_s);
     EXPECT_EQ(choicesRead(), (QStringList{u"Никуда "_s, u"Много дорог "_s}));
 
     button(1)->click(); // seven choices: the window tall, its picture shown
@@ -134,7 +134,7 @@ TEST_F(ScreenReaderTest, TabSkipsTheFreeSlots)
     openShown();
     button(1)->setFocus();
     QTest::keyClick(button(1), Qt::Key_Tab); // past ten free slots, round to the text
-    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"txtText"_s));
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"narrative"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), button(1));
 }
@@ -158,7 +158,7 @@ TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
 TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysWhatChanged)
 {
     openShown();
-    auto* inventory = child<QListWidget>(u"lstItems"_s);
+    auto* inventory = child<QListWidget>(u"inventory"_s);
     ASSERT_EQ(QApplication::focusWidget(), button(0));
     EXPECT_EQ(inventory->accessibleDescription(), QString());
 
@@ -173,9 +173,9 @@ TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysW
 
     button(0)->click(); // loses it; no choice is left, the focus is on the text
     EXPECT_EQ(inventory->accessibleDescription(), u"Потеряно: ключ, 2 шт."_s);
-    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"txtText"_s));
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"narrative"_s));
 
-    window->mFileNewgame_Click(); // nothing gained or lost: nothing is said of the inventory
+    window->newGame(); // nothing gained or lost: nothing is said of the inventory
     EXPECT_EQ(inventory->accessibleDescription(), QString());
     EXPECT_EQ(announcement->text(QAccessible::Name), u"Развилка"_s);
     EXPECT_EQ(QApplication::focusWidget(), button(0));

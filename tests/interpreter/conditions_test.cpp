@@ -76,13 +76,13 @@ TEST_F(ConditionsTest, ConditionsHoldOrNot)
 
 TEST_F(ConditionsTest, ComparisonsCreateNamesRightOperandFirst)
 {
-    EXPECT_EQ(play({u"if X>Y then p T"_s}).state().Vars().mid(0, 2),
-              (QList<VarRec>{{u"Y"_s, 0}, {u"X"_s, 0}}));
-    EXPECT_EQ(play({u"if X=>1 then p T"_s}).state().Vars().mid(0, 2),
-              (QList<VarRec>{{u">1"_s, 0}, {u"X"_s, 0}}));
+    EXPECT_EQ(play({u"if X>Y then p T"_s}).state().vars().mid(0, 2),
+              (QList<Variable>{{u"Y"_s, 0}, {u"X"_s, 0}}));
+    EXPECT_EQ(play({u"if X=>1 then p T"_s}).state().vars().mid(0, 2),
+              (QList<Variable>{{u">1"_s, 0}, {u"X"_s, 0}}));
     // Both sides of "or" are evaluated, the inventory test first and then the comparison.
-    EXPECT_EQ(play({u"inv+ key"_s, u"if key or A>1 and B=1 then p T"_s}).state().Vars().mid(0, 2),
-              (QList<VarRec>{{u"A"_s, 0}, {u"B"_s, 0}}));
+    EXPECT_EQ(play({u"inv+ key"_s, u"if key or A>1 and B=1 then p T"_s}).state().vars().mid(0, 2),
+              (QList<Variable>{{u"A"_s, 0}, {u"B"_s, 0}}));
 }
 
 TEST_F(ConditionsTest, WhereTheRunGoesOn)
@@ -138,24 +138,24 @@ TEST_F(ConditionsTest, HugeConditionsNeitherOverflowTheStackNorSlowDown)
     EXPECT_EQ(play({u"if "_s + sum.join(u'+') + u"=100000 then p T"_s}).state().screenText, u"T"_s);
 }
 
-TEST(Conditions, VernReadsTheTableAndTheItemsAndLeavesTheTextAsItWas)
+TEST(Conditions, ConditionHoldsReadsTheTableAndTheItemsAndLeavesTheTextAsItWas)
 {
     VariableTable variables;
-    variables.Assign(u" X=3 "_s);
+    variables.assign(u" X=3 "_s);
     Inventory inventory;
-    ClearInventory(inventory);
-    GainItem(inventory, u"2,key ");
+    clearInventory(inventory);
+    gainItem(inventory, u"2,key ");
     const QString condition = u" X>2 AND 2 key OR y "_s;
-    EXPECT_TRUE(Vern(condition, variables, inventory));
+    EXPECT_TRUE(conditionHolds(condition, variables, inventory));
     EXPECT_EQ(condition, u" X>2 AND 2 key OR y "_s);
-    EXPECT_FALSE(Vern(u" 3 key "_s, variables, inventory));
-    EXPECT_FALSE(Vern(u" Z=1 "_s, variables, inventory));
-    EXPECT_EQ(variables.Vars()[1].Name, u"Z"_s); // a comparison creates what it reads
-    // DoIf gives where the consequent begins, after " THEN ", as the quest wrote it.
+    EXPECT_FALSE(conditionHolds(u" 3 key "_s, variables, inventory));
+    EXPECT_FALSE(conditionHolds(u" Z=1 "_s, variables, inventory));
+    EXPECT_EQ(variables.vars()[1].name, u"Z"_s); // a comparison creates what it reads
+    // consequentToRun gives where the consequent begins, after " THEN ", as the quest wrote it.
     const QString statement = u" X=3 Then p yes "_s;
-    const std::optional<qsizetype> at = DoIf(statement, variables, inventory);
+    const std::optional<qsizetype> at = consequentToRun(statement, variables, inventory);
     ASSERT_TRUE(at);
     EXPECT_EQ(statement.mid(*at), u"p yes "_s);
-    EXPECT_EQ(DoIf(u" X=4 then p no "_s, variables, inventory), std::nullopt);
-    EXPECT_EQ(DoIf(u" X=3 p no "_s, variables, inventory), std::nullopt); // no "then"
+    EXPECT_EQ(consequentToRun(u" X=4 then p no "_s, variables, inventory), std::nullopt);
+    EXPECT_EQ(consequentToRun(u" X=3 p no "_s, variables, inventory), std::nullopt); // no "then"
 }

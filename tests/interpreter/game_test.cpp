@@ -43,11 +43,11 @@ TEST_F(StartsTest, StartUpRunsTheQuestFromItsFirstLineOnAFreshState)
 {
     start(twoRooms);
     EXPECT_EQ(text(), u"start"_s);
-    EXPECT_EQ(state().QuestPath, path);
+    EXPECT_EQ(state().questPath, path);
     EXPECT_EQ(state().rows(), QList<InventoryRow>{InventoryRow{}});
-    EXPECT_EQ(state().InvMax(), -1);
-    EXPECT_EQ(state().Vars(), QList<VarRec>{VarRec{}});
-    EXPECT_EQ(state().VarMax(), -1);
+    EXPECT_EQ(state().invMax(), -1);
+    EXPECT_EQ(state().vars(), QList<Variable>{Variable{}});
+    EXPECT_EQ(state().varMax(), -1);
     EXPECT_EQ(state().height, shortHeight);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
     EXPECT_GE(host.stateChanges, 1);
@@ -104,8 +104,8 @@ TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
     EXPECT_EQ(text(), u"start"_s);
     EXPECT_EQ(state().height, tallHeight); // the quest made it tall again
     EXPECT_EQ(state().rows().size(), 2);   // one more blank row after every reset
-    EXPECT_EQ(state().InvMax(), -1);
-    EXPECT_EQ(state().VarMax(), -1);
+    EXPECT_EQ(state().invMax(), -1);
+    EXPECT_EQ(state().varMax(), -1);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }
 
@@ -126,7 +126,7 @@ TEST_F(StartsTest, LoadQuestRunsTheNewQuestAndKeepsTheVariables)
     start(twoRooms);
     const QString other = dir.write(u"other.qst"_s, QStringList{u"print other"_s});
     EXPECT_TRUE(game.loadQuest(other));
-    EXPECT_EQ(state().QuestPath, other);
+    EXPECT_EQ(state().questPath, other);
     EXPECT_EQ(text(), u"other"_s);
     EXPECT_EQ(state().rows().size(), 2);
     game.pressButton(0); // not enabled in the new quest: the caller refuses such presses
@@ -147,7 +147,7 @@ TEST_F(StartsTest, AQuestThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(state().screenText, before.screenText);
     EXPECT_EQ(state().buttons, before.buttons);
     EXPECT_EQ(state().rows(), before.rows());
-    EXPECT_EQ(state().QuestPath, before.QuestPath);
+    EXPECT_EQ(state().questPath, before.questPath);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }
 
@@ -200,8 +200,8 @@ TEST_F(StartsTest, AQuestOfExactlyTheBudgetIsNotStopped)
 TEST_F(StartsTest, PerkillEmptiesTheVariableTable)
 {
     start({u"perkill"_s});
-    EXPECT_EQ(state().Vars(), QList<VarRec>{VarRec{}});
-    EXPECT_EQ(state().VarMax(), -1);
+    EXPECT_EQ(state().vars(), QList<Variable>{Variable{}});
+    EXPECT_EQ(state().varMax(), -1);
 }
 
 TEST_F(StartsTest, ReadingCountsLabelSearchesSoAFarGotoLoopStops)

@@ -1,7 +1,7 @@
 // The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
 #include "game_fixture.h"
 #include "inventory.h"
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <limits>
 #include <random>
@@ -16,7 +16,7 @@ namespace {
 
 QList<InventoryRow> items(const Game& game)
 {
-    return game.state().rows().mid(0, game.state().InvMax() + 1);
+    return game.state().rows().mid(0, game.state().invMax() + 1);
 }
 
 MessageBoxRequest box(const QString& prompt, const QString& title)
@@ -62,7 +62,7 @@ TEST_F(InventoryTest, StatementsLeaveTheseRows)
         SCOPED_TRACE(c.lines.join(u" | "_s).toStdString());
         const Game& game = play(c.lines);
         EXPECT_EQ(items(game), c.rows);
-        EXPECT_EQ(game.state().rows().value(game.state().InvMax() + 1), InventoryRow{});
+        EXPECT_EQ(game.state().rows().value(game.state().invMax() + 1), InventoryRow{});
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(InventoryTest, MessagesNameTheAmountOfTheStatement)
 TEST_F(InventoryTest, TheListChangesBeforeTheMessageShows)
 {
     QList<int> itemsAtMessage;
-    host.onMessage = [&] { itemsAtMessage.append(game.state().InvMax() + 1); };
+    host.onMessage = [&] { itemsAtMessage.append(game.state().invMax() + 1); };
     start({u"inv+ a"_s, u"inv+ b"_s, u"inv- a"_s, u"invkill"_s});
     EXPECT_EQ(itemsAtMessage, (QList<int>{1, 2, 1, 0}));
 }
@@ -100,17 +100,17 @@ TEST_F(InventoryTest, BlankRowsStayAfterTheItems)
 TEST(InventoryRows, EachOperationChangesTheRowsAndGivesItsMessage)
 {
     Inventory inventory;
-    ClearInventory(inventory);
-    EXPECT_EQ(GainItem(inventory, u"3,Меч "), box(u"Ты получил 3шт. Меч "_s, gained));
-    EXPECT_EQ(GainItem(inventory, u"key "), box(u"Ты получил 1шт. key "_s, gained));
+    clearInventory(inventory);
+    EXPECT_EQ(gainItem(inventory, u"3,Меч "), box(u"Ты получил 3шт. Меч "_s, gained));
+    EXPECT_EQ(gainItem(inventory, u"key "), box(u"Ты получил 1шт. key "_s, gained));
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s), 0);
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s, 4), 2); // too few: the blank row's index
-    EXPECT_EQ(LoseItem(inventory, u"nothing "), std::nullopt);
-    EXPECT_EQ(LoseItem(inventory, u"2,меч "), box(u"Ты отдал 2шт. меч "_s, lost));
+    EXPECT_EQ(loseItem(inventory, u"nothing "), std::nullopt);
+    EXPECT_EQ(loseItem(inventory, u"2,меч "), box(u"Ты отдал 2шт. меч "_s, lost));
     EXPECT_EQ(inventory.rows()[0], (InventoryRow{u"1шт. меч "_s, 1}));
-    EXPECT_EQ(LoseAll(inventory, u" KEY "), box(u"Ты отдал все  KEY "_s, lost));
-    EXPECT_EQ(LoseAll(inventory, u" "), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
-    EXPECT_EQ(inventory.InvMax(), -1);
+    EXPECT_EQ(loseAll(inventory, u" KEY "), box(u"Ты отдал все  KEY "_s, lost));
+    EXPECT_EQ(loseAll(inventory, u" "), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
+    EXPECT_EQ(inventory.invMax(), -1);
     EXPECT_EQ(inventory.rows(), QList<InventoryRow>{InventoryRow{}});
 }
 
@@ -122,33 +122,34 @@ TEST(InventoryRows, TheIndexFindsWhatReadingEveryRowFinds)
     const QStringList names = {u"key "_s, u"KEY "_s, u"ключ "_s, u"КЛЮЧ "_s, u"5шт. key "_s, u""_s};
     const QStringList counts = {QString(), u"2,"_s, u"-1,"_s, u"0,"_s, u"2. 5,"_s, u"7. 5,"_s};
     const auto scan = [](const Inventory& inventory, const QString& key, qint32 atLeast) {
-        for (int i = 0; i <= inventory.InvMax(); ++i) {
+        for (int i = 0; i <= inventory.invMax(); ++i) {
             const InventoryRow& row = inventory.rows()[i];
-            if (row.count >= atLeast && UCase(namePart(row.text)) == key)
+            if (row.count >= atLeast && upperCase(namePart(row.text)) == key)
                 return i;
         }
-        return inventory.InvMax() + 1;
+        return inventory.invMax() + 1;
     };
     std::mt19937 random(11);
     Inventory inventory;
-    ClearInventory(inventory);
+    clearInventory(inventory);
     for (int step = 0; step < 3000; ++step) {
         const QString argument = counts[random() % counts.size()] + names[random() % names.size()];
         switch (random() % 5) {
         case 0:
         case 1:
         case 2:
-            GainItem(inventory, argument);
+            gainItem(inventory, argument);
             break;
         case 3:
-            LoseItem(inventory, argument);
+            loseItem(inventory, argument);
             break;
         default:
             if (random() % 8 == 0)
-                LoseAll(inventory, u" "_s + names[random() % names.size()]);
+                loseAll(inventory, u" "_s + names[random() % names.size()]);
         }
         for (const QString& name : names) {
-            for (const QString& key : {u" "_s + UCase(name), UCase(name), u" 5ШТ. KEY "_s}) {
+            for (const QString& key :
+                 {u" "_s + upperCase(name), upperCase(name), u" 5ШТ. KEY "_s}) {
                 for (qint32 atLeast : {std::numeric_limits<qint32>::min(), 1, 3}) {
                     ASSERT_EQ(inventory.findRow(key, atLeast), scan(inventory, key, atLeast))
                         << step << " " << key.toStdString() << " " << atLeast;

@@ -107,7 +107,7 @@ TEST_F(RobustnessTest, ASavedGameLineOverAMegabyteLoadsCutWithoutAWord)
         "PrintLn " + QByteArray(3 << 20, 'x') + "\r\nInvKill\r\nPerKill\r\nA= 1 \r\n";
     ASSERT_TRUE(game.loadGame(dir.write(u"s.Default.qsv"_s, save)));
     EXPECT_EQ(text(), QString(maxLineBytes - 8, u'x') + u" \r\n"_s);
-    EXPECT_EQ(state().VarMax(), 0); // the lines after it load as they are
+    EXPECT_EQ(state().varMax(), 0); // the lines after it load as they are
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].title, u"НЕ-Е-ЕТ !!!"_s); // "InvKill"'s own, and no other
 }

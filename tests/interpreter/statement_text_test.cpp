@@ -2,7 +2,7 @@
 // passes that stop at "print", and the "&" split. Checked on the documented cases and
 // against a literal, slow rendering of the rules on many generated lines.
 #include "statement_text.h"
-#include "text_helpers.h"
+#include "upper_case.h"
 
 #include <QStringList>
 
@@ -27,35 +27,35 @@ QStringList statementsOf(const QString& line)
 // The rules as written, one replacement and one search from the start at a time.
 namespace literal {
 
-bool isCmd(const QString& text, const QString& keyword)
+bool startsWithKeyword(const QString& text, const QString& keyword)
 {
-    return UCase(Left(text, Len(keyword) + 2)) == u" "_s + UCase(keyword) + u" "_s;
+    return upperCase(text.left(keyword.size() + 2)) == u" "_s + upperCase(keyword) + u" "_s;
 }
 
 void replaceUntil(QString& text, const QString& find, const QString& replacement)
 {
     for (;;) {
-        const qsizetype p = InStr(text, find);
-        if (p > 0)
-            text = Left(text, p - 1) + replacement + Mid(text, p + Len(find));
-        const bool stop = isCmd(text, u"print"_s);
-        if (!(p > 0 && !stop))
+        const qsizetype p = text.indexOf(find);
+        if (p >= 0)
+            text = text.first(p) + replacement + text.sliced(p + find.size());
+        const bool stop = startsWithKeyword(text, u"print"_s);
+        if (!(p >= 0 && !stop))
             return;
     }
 }
 
 void execute(QString text, QStringList& statements)
 {
-    if (InStr(text, u";") > 0)
-        text = Left(text, InStr(text, u";") - 1);
+    if (const qsizetype comment = text.indexOf(u';'); comment >= 0)
+        text.truncate(comment);
     text = u" "_s + text + u" "_s;
     replaceUntil(text, u"  "_s, u" "_s);
     replaceUntil(text, u", "_s, u","_s);
     replaceUntil(text, u" ,"_s, u","_s);
-    if (UCase(Left(text, 4)) != u" IF "_s && InStr(text, u"&") > 0) {
-        const qsizetype p = InStr(text, u"&");
-        execute(Left(text, p - 1), statements);
-        execute(Mid(text, p + 1), statements);
+    if (upperCase(text.left(4)) != u" IF "_s && text.contains(u'&')) {
+        const qsizetype p = text.indexOf(u'&');
+        execute(text.first(p), statements);
+        execute(text.sliced(p + 1), statements);
         return;
     }
     statements.append(text);
@@ -72,14 +72,14 @@ QStringList literalStatementsOf(const QString& line)
 
 } // namespace
 
-TEST(StatementText, IsCmdWantsTheKeywordFramedByBlanks)
+TEST(StatementText, StartsWithKeywordWantsTheKeywordFramedByBlanks)
 {
-    EXPECT_TRUE(IsCmd(u" print x ", u"PRINT"));
-    EXPECT_TRUE(IsCmd(u" PrInT ", u"PRINT"));
-    EXPECT_FALSE(IsCmd(u" printer=5 ", u"PRINT"));
-    EXPECT_FALSE(IsCmd(u"print x ", u"PRINT"));
-    EXPECT_FALSE(IsCmd(u" print", u"PRINT"));
-    EXPECT_TRUE(IsCmd(u" ёж ", u"ЁЖ"));
+    EXPECT_TRUE(startsWithKeyword(u" print x ", u"PRINT"));
+    EXPECT_TRUE(startsWithKeyword(u" PrInT ", u"PRINT"));
+    EXPECT_FALSE(startsWithKeyword(u" printer=5 ", u"PRINT"));
+    EXPECT_FALSE(startsWithKeyword(u"print x ", u"PRINT"));
+    EXPECT_FALSE(startsWithKeyword(u" print", u"PRINT"));
+    EXPECT_TRUE(startsWithKeyword(u" ёж ", u"ЁЖ"));
 }
 
 TEST(StatementText, DocumentedLinesGiveTheseStatements)

@@ -70,8 +70,8 @@ TEST_F(StatementsTest, EachTestRunsOnItsOwnSoALineMayRunTwoHandlers)
         Game game(host, 1);
         ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
         QStringList names;
-        for (int i = 0; i <= game.state().VarMax(); ++i)
-            names << game.state().Vars()[i].Name;
+        for (int i = 0; i <= game.state().varMax(); ++i)
+            names << game.state().vars()[i].name;
         EXPECT_EQ(names, c.variables);
         EXPECT_EQ(std::count_if(game.state().buttons.begin(), game.state().buttons.end(),
                                 [](const ChoiceButton& b) { return b.enabled; }),
@@ -132,12 +132,12 @@ TEST_F(StatementsTest, ButtonTagEndsAtTheFirstComma)
 TEST_F(StatementsTest, AButtonArgumentMayBeginOrEndWithTheComma)
 {
     // A quest line cannot hand a leading comma ("btn ,x" loses the blank and is no "btn"
-    // statement any more), but a caller of AddButton can.
+    // statement any more), but a caller of addButton can.
     start({u"btn ,Caption"_s});
     EXPECT_FALSE(state().buttons[0].enabled);
     Screen screen;
-    AddButton(screen, u",Caption ");
-    AddButton(screen, u"Tag,");
+    addButton(screen, u",Caption ");
+    addButton(screen, u"Tag,");
     EXPECT_EQ(screen.buttons[0], (ChoiceButton{u""_s, u"Caption "_s, true}));
     EXPECT_EQ(screen.buttons[1], (ChoiceButton{u"Tag"_s, u""_s, true}));
 }
@@ -172,19 +172,19 @@ TEST_F(StatementsTest, GotoInAnAmpersandPartMovesTheMainStream)
 TEST(ScreenAlone, PrintsAndButtonsAsTheStatementsHandThem)
 {
     Screen screen;
-    PrintText(screen, u"Hello ");
-    PrintLine(screen, u"");
-    PrintText(screen, u""); // nothing to drop, nothing printed
-    PrintText(screen, u"world ");
+    printText(screen, u"Hello ");
+    printLine(screen, u"");
+    printText(screen, u""); // nothing to drop, nothing printed
+    printText(screen, u"world ");
     EXPECT_EQ(screen.screenText, u"Hello\r\nworld"_s);
     QList<int> heights;
     for (int i = 0; i < 13; ++i) {
-        AddButton(screen, u"T%1,C "_s.arg(i));
+        addButton(screen, u"T%1,C "_s.arg(i));
         heights.append(screen.height);
     }
     EXPECT_EQ(heights.indexOf(tallHeight), 6);   // the seventh makes the window tall
     EXPECT_EQ(screen.buttons[11].tag, u"T11"_s); // the thirteenth found no free button
-    ClearScreen(screen);
+    clearScreen(screen);
     EXPECT_EQ(screen.screenText, QString());
     EXPECT_EQ(screen.height, shortHeight);
     EXPECT_EQ(screen.buttons[0], freeButton());

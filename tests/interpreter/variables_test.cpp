@@ -14,9 +14,9 @@ using VariablesTest = GameTest;
 
 namespace {
 
-QList<VarRec> variables(const Game& game)
+QList<Variable> variables(const Game& game)
 {
-    return game.state().Vars().mid(0, game.state().VarMax() + 1);
+    return game.state().vars().mid(0, game.state().varMax() + 1);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ TEST(BlankRemoval, RemovesEveryOtherBlankOfARun)
     for (const Case& c : {Case{u" X = 5 "_s, u"X=5"_s}, Case{u"a  b"_s, u"a b"_s},
                           Case{u"a   b"_s, u"a b"_s}, Case{u"a    b"_s, u"a  b"_s},
                           Case{u"a\tb c"_s, u"a\tbc"_s}, Case{u""_s, u""_s}, Case{u" "_s, u""_s}}) {
-        EXPECT_EQ(RemoveBlanks(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(removeBlanks(c.text), c.expected) << c.text.toStdString();
     }
 }
 
@@ -40,7 +40,7 @@ TEST_F(VariablesTest, StatementsFillTheseSlots)
     struct Case
     {
         QStringList lines;
-        QList<VarRec> table;
+        QList<Variable> table;
     };
     for (const Case& c : {
              Case{{u"x = 5"_s}, {{u"X"_s, 5}}},
@@ -72,8 +72,8 @@ TEST_F(VariablesTest, StatementsFillTheseSlots)
          }) {
         SCOPED_TRACE(c.lines.join(u" | "_s).toStdString());
         EXPECT_EQ(variables(play(c.lines)), c.table);
-        EXPECT_EQ(fresh->state().Vars().size(), fresh->state().VarMax() + 2); // the spare slot
-        EXPECT_EQ(fresh->state().Vars().last(), VarRec{});
+        EXPECT_EQ(fresh->state().vars().size(), fresh->state().varMax() + 2); // the spare slot
+        EXPECT_EQ(fresh->state().vars().last(), Variable{});
     }
 }
 
@@ -97,9 +97,9 @@ TEST_F(VariablesTest, ArithmeticIsPlain32BitFloat)
              Case{u"100000000-99999999"_s, 100000000.0f - 99999999.0f},
          }) {
         SCOPED_TRACE(c.expression.toStdString());
-        EXPECT_EQ(play({u"X="_s + c.expression}).state().Vars()[0].Value, c.expected);
+        EXPECT_EQ(play({u"X="_s + c.expression}).state().vars()[0].value, c.expected);
     }
-    EXPECT_TRUE(std::isnan(play({u"X=1E30*1E30-1E30*1E30"_s}).state().Vars()[0].Value));
+    EXPECT_TRUE(std::isnan(play({u"X=1E30*1E30-1E30*1E30"_s}).state().vars()[0].value));
     // The stored 0.1 equals a later 0.1.
     EXPECT_EQ(play({u"X=0.1"_s, u"if X=0.1 then p same"_s}).state().screenText, u"same"_s);
 }
@@ -113,8 +113,8 @@ TEST_F(VariablesTest, RndDrawsAFreshNumberPerOccurrenceRightFirst)
         std::mt19937 expected(seed);
         const float right = float(expected() >> 8) * 0x1p-24f;
         const float left = float(expected() >> 8) * 0x1p-24f;
-        EXPECT_EQ(game.state().Vars()[0].Value, left - right);
-        const float y = game.state().Vars()[1].Value;
+        EXPECT_EQ(game.state().vars()[0].value, left - right);
+        const float y = game.state().vars()[1].value;
         EXPECT_GE(y, 0);
         EXPECT_LT(y, 6);
     }
@@ -140,33 +140,33 @@ TEST_F(VariablesTest, HugeExpressionsAndTablesNeitherOverflowTheStackNorSlowDown
         QStringList parts(100000, c.piece);
         const QString line = u"X="_s + parts.join(c.glue);
         const Game& game = play({line});
-        EXPECT_EQ(game.state().Vars()[0].Value, c.expected) << c.glue.toStdString();
+        EXPECT_EQ(game.state().vars()[0].value, c.expected) << c.glue.toStdString();
     }
     // More variables than 16 bits can number: the table simply grows.
     QStringList names;
     for (int i = 0; i < 40000; ++i)
         names << u"V%1"_s.arg(i);
     const Game& game = play({u"X="_s + names.join(u'+'), u"V0=7"_s, u"Y=V0+V39999"_s});
-    EXPECT_EQ(game.state().VarMax(), 40001);
-    EXPECT_EQ(game.state().Vars()[40000].Name, u"V0"_s); // created right to left
-    EXPECT_EQ(game.state().Vars()[40001], (VarRec{u"Y"_s, 7}));
+    EXPECT_EQ(game.state().varMax(), 40001);
+    EXPECT_EQ(game.state().vars()[40000].name, u"V0"_s); // created right to left
+    EXPECT_EQ(game.state().vars()[40001], (Variable{u"Y"_s, 7}));
 }
 
 TEST(VariableTableAlone, AssignCalcAndClearKeepTheSlotsInOrder)
 {
     VariableTable table(7);
-    table.Assign(u" X=A+B "_s);
-    EXPECT_EQ(table.Vars(), (QList<VarRec>{{u"X"_s, 0}, {u"B"_s, 0}, {u"A"_s, 0}, {}}));
-    EXPECT_EQ(table.VarMax(), 2);
+    table.assign(u" X=A+B "_s);
+    EXPECT_EQ(table.vars(), (QList<Variable>{{u"X"_s, 0}, {u"B"_s, 0}, {u"A"_s, 0}, {}}));
+    EXPECT_EQ(table.varMax(), 2);
     table.set(u"A"_s, 2.5f);
     table.set(u"NEW"_s, 1);
-    EXPECT_EQ(table.Calc(u"A*2-NEW"), 4.0f);
-    EXPECT_EQ(table.Vars()[3], (VarRec{u"NEW"_s, 1}));
-    const float r = table.Calc(u"RND");
+    EXPECT_EQ(table.calculate(u"A*2-NEW"), 4.0f);
+    EXPECT_EQ(table.vars()[3], (Variable{u"NEW"_s, 1}));
+    const float r = table.calculate(u"RND");
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 1);
-    table.ClearVars();
-    EXPECT_EQ(table.Vars(), QList<VarRec>{VarRec{}});
-    EXPECT_EQ(table.VarMax(), -1);
-    EXPECT_EQ(table.Calc(u"X+1"), 1.0f);
+    table.clearVariables();
+    EXPECT_EQ(table.vars(), QList<Variable>{Variable{}});
+    EXPECT_EQ(table.varMax(), -1);
+    EXPECT_EQ(table.calculate(u"X+1"), 1.0f);
 }

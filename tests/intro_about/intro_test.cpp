@@ -1,8 +1,8 @@
 // The intro's bar and its switch to the clip, the way on to the login window, and the About
 // window's round trip, on the offscreen platform.
+#include "about_window.h"
 #include "accessible_tree.h"
-#include "frm_about.h"
-#include "frm_main.h"
+#include "game_window.h"
 #include "intro.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
@@ -54,20 +54,20 @@ TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
     Intro intro(u"/nonexistent/Intro.avi"_s); // a missing clip: the container stays black
     intro.stopTimers();
     intro.show();
-    auto* bar = intro.findChild<QWidget*>(u"Picture1"_s);
-    auto* splash = intro.findChild<QLabel*>(u"Image1"_s);
-    auto* clip = intro.findChild<QVideoWidget*>(u"OLE1"_s);
+    auto* bar = intro.findChild<QWidget*>(u"colourBar"_s);
+    auto* splash = intro.findChild<QLabel*>(u"splash"_s);
+    auto* clip = intro.findChild<QVideoWidget*>(u"clip"_s);
     EXPECT_EQ(intro.size(), QSize(321, 243));
     EXPECT_EQ(bar->geometry(), QRect(0, 224, 321, 17));
     int left = 0;
     bool ledOn = false;
     QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
-    intro.Timer1_Timer();
+    intro.loadClip();
     for (int block = 1; block <= 54; ++block) {
         ASSERT_FALSE(intro.clipShown()) << block;
         moveMouseOver(&intro); // nothing happens while the bar grows
         moveMouseOver(bar);
-        intro.Timer2_Timer();
+        intro.drawNextBlock();
         const QImage& drawn = static_cast<ColourBar*>(bar)->image();
         EXPECT_EQ(QColor(drawn.pixel(left, 0)), Intro::blockColour(left));
         const int right = std::min(left + 5, 320); // the last block is cut at the edge
@@ -75,7 +75,7 @@ TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
         left += 6;
     }
     EXPECT_FALSE(ledOn);
-    EXPECT_EQ(intro.BarX(), 324);
+    EXPECT_EQ(intro.barX(), 324);
     EXPECT_TRUE(intro.clipShown());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_FALSE(splash->isVisible());
@@ -94,12 +94,12 @@ TEST(Intro, AnyKeyLeadsOnOnceTheClipPlays)
     intro.show();
     bool ledOn = false;
     QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
-    intro.Timer1_Timer();
-    intro.Timer2_Timer();
+    intro.loadClip();
+    intro.drawNextBlock();
     QTest::keyClick(&intro, Qt::Key_Space); // as the mouse, nothing while the bar grows
     EXPECT_FALSE(ledOn);
     while (!intro.clipShown())
-        intro.Timer2_Timer();
+        intro.drawNextBlock();
     QTest::keyClick(&intro, Qt::Key_Shift); // any key at all
     EXPECT_TRUE(ledOn);
     EXPECT_FALSE(intro.isVisible());
@@ -113,14 +113,14 @@ TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
     ASSERT_FALSE(tree.isEmpty());
     EXPECT_EQ(tree.first().name, u"Заставка Tarnwick"_s);
     EXPECT_EQ(tree.first().description, u"Нажмите любую клавишу, чтобы продолжить"_s);
-    EXPECT_TRUE(contains(tree, intro.findChild<QVideoWidget*>(u"OLE1"_s)));
-    EXPECT_FALSE(contains(tree, intro.findChild<QLabel*>(u"Image1"_s)));
-    EXPECT_FALSE(contains(tree, intro.findChild<QWidget*>(u"Picture1"_s)));
+    EXPECT_TRUE(contains(tree, intro.findChild<QVideoWidget*>(u"clip"_s)));
+    EXPECT_FALSE(contains(tree, intro.findChild<QLabel*>(u"splash"_s)));
+    EXPECT_FALSE(contains(tree, intro.findChild<QWidget*>(u"colourBar"_s)));
 
-    frmAbout about;
-    auto* notice = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"Text1"_s));
+    AboutWindow about;
+    auto* notice = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"notice"_s));
     EXPECT_EQ(notice->text(QAccessible::Name), u"О программе"_s);
-    auto* back = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"Command1"_s));
+    auto* back = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"leave"_s));
     EXPECT_EQ(back->text(QAccessible::Name), u"Выход"_s);
     EXPECT_EQ(back->text(QAccessible::Description), u"Вернуться к игре"_s);
 }
@@ -131,35 +131,35 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     ScriptedDesktop desktop;
     desktop.files = {dir.write(
         u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s, u"inv+ ключ"_s, u"x=3"_s})};
-    frmMain game(desktop, dir.path(u"program"_s), 1);
-    game.Form_Load();
+    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    game.start();
     game.show();
-    frmAbout about;
-    QObject::connect(&game, &frmMain::aboutRequested, &about, &QWidget::show);
-    QObject::connect(&about, &frmAbout::back, &game, &QWidget::show);
+    AboutWindow about;
+    QObject::connect(&game, &GameWindow::aboutRequested, &about, &QWidget::show);
+    QObject::connect(&about, &AboutWindow::back, &game, &QWidget::show);
     const GameState before = game.game().state();
 
-    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    game.findChild<QAction*>(u"about"_s)->trigger();
     EXPECT_FALSE(game.isVisible());
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), u" О программе"_s);
-    auto* notice = about.findChild<QPlainTextEdit*>(u"Text1"_s);
+    auto* notice = about.findChild<QPlainTextEdit*>(u"notice"_s);
     EXPECT_TRUE(notice->toPlainText().contains(u"Velmora"_s));
     EXPECT_FALSE(notice->isReadOnly());
     notice->setPlainText(u"моя заметка"_s);
-    about.findChild<QPushButton*>(u"Command1"_s)->click();
+    about.findChild<QPushButton*>(u"leave"_s)->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
     EXPECT_EQ(game.game().state().screenText, before.screenText);
     EXPECT_EQ(game.game().state().buttons, before.buttons);
     EXPECT_EQ(game.game().state().rows(), before.rows());
-    EXPECT_EQ(game.game().state().Vars(), before.Vars());
+    EXPECT_EQ(game.game().state().vars(), before.vars());
 
-    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    game.findChild<QAction*>(u"about"_s)->trigger();
     EXPECT_EQ(notice->toPlainText(), u"моя заметка"_s);
     about.close(); // the window manager's close leads back too
     EXPECT_TRUE(game.isVisible());
-    game.findChild<QAction*>(u"mHelpAbout"_s)->trigger();
+    game.findChild<QAction*>(u"about"_s)->trigger();
     QTest::keyClick(notice, Qt::Key_Escape); // and Escape, wherever the focus is
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());

@@ -93,12 +93,12 @@ TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
     EXPECT_EQ(resumed.state().buttons, before.buttons);
     EXPECT_EQ(resumed.state().height, before.height);
     EXPECT_EQ(resumed.state().rows(), before.rows());
-    for (const VarRec& v : before.Vars().mid(0, before.VarMax() + 1)) {
+    for (const Variable& v : before.vars().mid(0, before.varMax() + 1)) {
         const auto found =
-            std::find_if(resumed.state().Vars().begin(), resumed.state().Vars().end(),
-                         [&](const VarRec& r) { return r.Name == v.Name; });
-        ASSERT_NE(found, resumed.state().Vars().end()) << v.Name.toStdString();
-        EXPECT_EQ(found->Value, v.Value);
+            std::find_if(resumed.state().vars().begin(), resumed.state().vars().end(),
+                         [&](const Variable& r) { return r.name == v.name; });
+        ASSERT_NE(found, resumed.state().vars().end()) << v.name.toStdString();
+        EXPECT_EQ(found->value, v.value);
     }
     EXPECT_TRUE(quiet.messages.isEmpty()); // no item is gained again
     // The quest goes on from there, its labels found in the quest as it is now.

@@ -78,11 +78,11 @@ TEST_F(SavesTest, ValuesBeyondTheFloatRangeReadBack)
     const float inf = std::numeric_limits<float>::infinity();
     const Game& game = play({u"A="_s + numberItem(inf), u"B="_s + numberItem(-inf),
                              u"C="_s + numberItem(std::nanf("")), u"D="_s + numberItem(1e-10f)});
-    EXPECT_EQ(game.state().Vars()[0].Value, inf);
-    EXPECT_EQ(game.state().Vars()[1].Value, -inf);
-    EXPECT_TRUE(std::isnan(game.state().Vars()[2].Value));
-    EXPECT_EQ(game.state().Vars()[3].Value, 1e-10f);
-    EXPECT_EQ(game.state().VarMax(), 3); // no variable with the empty name came of B's minus
+    EXPECT_EQ(game.state().vars()[0].value, inf);
+    EXPECT_EQ(game.state().vars()[1].value, -inf);
+    EXPECT_TRUE(std::isnan(game.state().vars()[2].value));
+    EXPECT_EQ(game.state().vars()[3].value, 1e-10f);
+    EXPECT_EQ(game.state().varMax(), 3); // no variable with the empty name came of B's minus
 }
 
 TEST(SavedGame, CountsAreWrittenWithAllTheirDigits)
@@ -125,7 +125,7 @@ TEST_F(SavesTest, EveryCountComesBackExactlyFromASave)
 
     start({});
     ASSERT_TRUE(game.loadGame(dir.write(u"round.Default.qsv"_s, windows1251(saved))));
-    ASSERT_EQ(state().InvMax(), counts.size() - 1);
+    ASSERT_EQ(state().invMax(), counts.size() - 1);
     for (qsizetype i = 0; i < counts.size(); ++i) {
         SCOPED_TRACE(counts[i]);
         EXPECT_EQ(state().rows()[i].count, counts[i]);
@@ -142,18 +142,18 @@ TEST_F(SavesTest, OddItemsVariablesAndButtonsComeBackAsTheyWere)
     const QStringList quest = {u"inv+ 1,5,x"_s, u"inv+ 3,7,y"_s, u"inv+ 1,щит"_s,     u"=7"_s,
                                u"v=0-5"_s,      u"w=0-.25"_s,    u"btn беззапятой"_s, u"btn A,a"_s};
     const GameState before = play(quest).state();
-    ASSERT_EQ(before.VarMax(), 2);
+    ASSERT_EQ(before.varMax(), 2);
     const QString saved = savedGameText(before, u"");
     start({u"End"_s});
     ASSERT_TRUE(game.loadGame(dir.write(u"odd.Default.qsv"_s, windows1251(saved))));
-    ASSERT_EQ(state().InvMax(), before.InvMax());
-    for (int i = 0; i <= before.InvMax(); ++i) {
+    ASSERT_EQ(state().invMax(), before.invMax());
+    for (int i = 0; i <= before.invMax(); ++i) {
         EXPECT_EQ(state().rows()[i].count, before.rows()[i].count) << i;
         EXPECT_EQ(state().rows()[i].text, before.rows()[i].text) << i;
     }
-    ASSERT_EQ(state().VarMax(), before.VarMax());
-    for (int i = 0; i <= before.VarMax(); ++i)
-        EXPECT_EQ(state().Vars()[i], before.Vars()[i]) << i;
+    ASSERT_EQ(state().varMax(), before.varMax());
+    for (int i = 0; i <= before.varMax(); ++i)
+        EXPECT_EQ(state().vars()[i], before.vars()[i]) << i;
     QStringList captions;
     for (const ChoiceButton& b : state().buttons)
         if (b.enabled)

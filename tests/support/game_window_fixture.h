@@ -2,7 +2,7 @@
 // scratch folder, its dialogs answered by a scripted desktop; and its controls by name.
 #pragma once
 
-#include "frm_main.h"
+#include "game_window.h"
 #include "named_child.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
@@ -22,31 +22,34 @@ class GameWindowTest : public ::testing::Test
 {
 protected:
     // The quest is the file the start-up dialog is answered with.
-    frmMain& open(const QStringList& quest)
+    GameWindow& open(const QStringList& quest)
     {
         desktop.files.append(dir.write(QStringLiteral("q.qst"), quest));
         return load();
     }
-    frmMain& load()
+    GameWindow& load()
     {
-        window = std::make_unique<frmMain>(desktop, dir.path(QStringLiteral("program")), 1);
-        window->Form_Load();
+        window = std::make_unique<GameWindow>(desktop, dir.path(QStringLiteral("program")), 1);
+        window->start();
         return *window;
     }
     template <typename W> W* child(const QString& name) const
     {
         return namedChild<W>(*window, name);
     }
-    QPushButton* button(int i) const
+    QPushButton* button(int i) const // i from 0, as --press counts; named choice1 to choice12
     {
-        return child<QPushButton>(QStringLiteral("btnUse%1").arg(i));
+        return child<QPushButton>(QStringLiteral("choice%1").arg(i + 1));
     }
-    QString text() const { return child<QPlainTextEdit>(QStringLiteral("txtText"))->toPlainText(); }
+    QString text() const
+    {
+        return child<QPlainTextEdit>(QStringLiteral("narrative"))->toPlainText();
+    }
     void trigger(const QString& action) const { child<QAction>(action)->trigger(); }
     QStringList rowTexts() const
     {
         QStringList texts;
-        auto* list = child<QListWidget>(QStringLiteral("lstItems"));
+        auto* list = child<QListWidget>(QStringLiteral("inventory"));
         for (int i = 0; i < list->count(); ++i)
             texts << list->item(i)->text();
         return texts;
@@ -54,7 +57,7 @@ protected:
 
     QuestDir dir;
     ScriptedDesktop desktop;
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<GameWindow> window;
 };
 
 } // namespace tarnwick::test

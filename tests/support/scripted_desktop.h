@@ -1,5 +1,5 @@
 // scripted_desktop.h: the desktop of the window tests: dialogs answered from queues,
-// everything asked recorded, and QuitGame counted instead of ending the test.
+// everything asked recorded, and quitGame counted instead of ending the test.
 #pragma once
 
 #include "desktop.h"

@@ -1,8 +1,8 @@
 // The login and new-user windows on the offscreen platform, dialogs answered by the test.
 #include "accessible_tree.h"
-#include "frm_nik.h"
+#include "login_window.h"
 #include "new_name_cases.h"
-#include "new_nik.h"
+#include "new_user_window.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
@@ -29,10 +29,10 @@ class LoginTest : public ::testing::Test
 protected:
     LoginTest() : store(dir.filePath(u"users.ini"_s)), login(store, desktop)
     {
-        QObject::connect(&login, &frmNik::loggedIn,
+        QObject::connect(&login, &LoginWindow::loggedIn,
                          [this](const QString& name) { loggedIn << name; });
     }
-    QComboBox* names() const { return login.findChild<QComboBox*>(u"cNik"_s); }
+    QComboBox* names() const { return login.findChild<QComboBox*>(u"userList"_s); }
     QStringList rows() const
     {
         QStringList r;
@@ -42,17 +42,17 @@ protected:
     }
     void select(const QString& name) const { names()->setCurrentIndex(names()->findText(name)); }
     MessageBoxRequest plain(const QString& prompt) const { return {prompt, QString()}; }
-    NewNik& newNik() { return login.newUserWindow(); }
+    NewUserWindow& newUserWindow() { return login.newUserWindow(); }
     QLineEdit* field(const char* name)
     {
-        return newNik().findChild<QLineEdit*>(QString::fromLatin1(name));
+        return newUserWindow().findChild<QLineEdit*>(QString::fromLatin1(name));
     }
-    QPushButton* newOk() { return newNik().findChild<QPushButton*>(u"Ok"_s); }
+    QPushButton* newOk() { return newUserWindow().findChild<QPushButton*>(u"ok"_s); }
 
     QTemporaryDir dir;
     UserStore store;
     ScriptedDesktop desktop;
-    frmNik login;
+    LoginWindow login;
     QStringList loggedIn;
 };
 
@@ -62,12 +62,12 @@ struct LoginOver
 {
     explicit LoginOver(const QString& ini) : store(ini), login(store, desktop)
     {
-        QObject::connect(&login, &frmNik::loggedIn,
+        QObject::connect(&login, &LoginWindow::loggedIn,
                          [this](const QString& name) { loggedIn << name; });
     }
     UserStore store;
     ScriptedDesktop desktop;
-    frmNik login;
+    LoginWindow login;
     QStringList loggedIn;
 };
 
@@ -75,11 +75,11 @@ struct LoginOver
 
 TEST_F(LoginTest, AnEmptyStoreGivesDefaultWhichLogsInWithoutAPassword)
 {
-    login.Form_Load();
+    login.reloadUsers();
     EXPECT_EQ(store.list(), (QList<QPair<QString, QString>>{{u"Default"_s, u""_s}}));
     EXPECT_EQ(rows(), QStringList{u"Default"_s});
     EXPECT_EQ(names()->currentIndex(), 0);
-    login.Ok_Click();
+    login.logIn();
     EXPECT_EQ(loggedIn, QStringList{u"Default"_s});
     EXPECT_TRUE(desktop.passwordPrompts.isEmpty());
     EXPECT_TRUE(desktop.messages.isEmpty());
@@ -88,14 +88,14 @@ TEST_F(LoginTest, AnEmptyStoreGivesDefaultWhichLogsInWithoutAPassword)
 TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
 {
     ASSERT_TRUE(store.write(u"Иван"_s, *hashPassword(u"тайна"_s)));
-    login.Form_Load();
+    login.reloadUsers();
     select(u"Иван"_s);
     desktop.passwords = {u"wrong"_s, u""_s, u"тайна"_s};
-    login.Ok_Click();
-    login.Ok_Click(); // a cancelled box gives the empty text
+    login.logIn();
+    login.logIn(); // a cancelled box gives the empty text
     EXPECT_TRUE(loggedIn.isEmpty());
     EXPECT_EQ(names()->currentText(), u"Иван"_s);
-    login.Ok_Click();
+    login.logIn();
     EXPECT_EQ(loggedIn, QStringList{u"Иван"_s});
     EXPECT_EQ(desktop.passwordPrompts,
               QStringList(3, u"Пароль|Введите пароль для данного имени"_s));
@@ -108,24 +108,24 @@ TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
 {
     ASSERT_TRUE(store.write(u"Secret"_s, *hashPassword(u"pw"_s)));
     ASSERT_TRUE(store.write(u"Open"_s, QString()));
-    login.Form_Load();
+    login.reloadUsers();
     const QStringList all = rows();
 
     select(u"Default"_s);
-    login.Deln_Click();
+    login.deleteUser();
     EXPECT_EQ(desktop.messages.last(),
               (MessageBoxRequest{u"Имя Default нельзя удалить"_s, QString(), MessageButtons::Ok,
                                  MessageIcon::Information}));
     select(u"Secret"_s);
     desktop.passwords = {u"nope"_s};
-    login.Deln_Click();
+    login.deleteUser();
     EXPECT_EQ(desktop.messages.last(), plain(u"Пароль неверен.\r\nУдаление невозможно"_s));
     EXPECT_EQ(rows(), all);
     EXPECT_EQ(names()->currentIndex(), 0); // rebuilt, row 0 selected
 
     select(u"Open"_s);
     desktop.answers = {MessageAnswer::No};
-    login.Deln_Click();
+    login.deleteUser();
     EXPECT_EQ(desktop.messages.last(),
               (MessageBoxRequest{u"Вы уверены в том чтобы удалить это имя?"_s, QString(),
                                  MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No}));
@@ -133,10 +133,10 @@ TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
     EXPECT_EQ(names()->currentIndex(), 0);
     select(u"Open"_s);
     desktop.answers = {MessageAnswer::Yes};
-    login.Deln_Click();
+    login.deleteUser();
     select(u"Secret"_s);
     desktop.passwords = {u"pw"_s};
-    login.Deln_Click();
+    login.deleteUser();
     EXPECT_EQ(desktop.messages.last(), plain(u"Имя удалено"_s));
     EXPECT_EQ(rows(), QStringList{u"Default"_s});
 }
@@ -144,69 +144,69 @@ TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
 TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
 {
     ASSERT_TRUE(store.write(u"Иван"_s, QString()));
-    login.Form_Load();
+    login.reloadUsers();
     QList<NewNameCase> cases(std::begin(newNameCases), std::end(newNameCases));
     cases << NewNameCase{u"default"_s, u""_s, u""_s, false}
           << NewNameCase{u"ИВАН"_s, u""_s, u""_s, false};
     for (const NewNameCase& c : cases) {
         SCOPED_TRACE((c.name + u'|' + c.password + u'|' + c.again).toStdString());
-        field("Text1")->setText(c.name); // as pasted: no key is released
-        field("Text2")->setText(c.password);
-        field("Text3")->setText(c.again);
+        field("name")->setText(c.name); // as pasted: no key is released
+        field("password")->setText(c.password);
+        field("passwordAgain")->setText(c.again);
         EXPECT_EQ(newOk()->isEnabled(), c.may);
     }
     // A key release anywhere in the window runs the rule too.
-    field("Text1")->setText(u"Пётр"_s);
-    field("Text2")->setText(u"x"_s);
-    field("Text3")->setText(u"x"_s);
+    field("name")->setText(u"Пётр"_s);
+    field("password")->setText(u"x"_s);
+    field("passwordAgain")->setText(u"x"_s);
     ASSERT_TRUE(store.write(u"пётр"_s, QString())); // another copy of the program took it
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"a"_s);
-    QCoreApplication::sendEvent(field("Text3"), &release);
+    QCoreApplication::sendEvent(field("passwordAgain"), &release);
     EXPECT_FALSE(newOk()->isEnabled());
-    EXPECT_EQ(field("Text2")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(field("Text3")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field("password")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field("passwordAgain")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
 {
-    login.Form_Load();
-    login.New_Click();
-    field("Text1")->setText(u"Мария"_s);
-    field("Text2")->setText(u"ключ"_s);
-    field("Text3")->setText(u"ключ"_s);
+    login.reloadUsers();
+    login.newUser();
+    field("name")->setText(u"Мария"_s);
+    field("password")->setText(u"ключ"_s);
+    field("passwordAgain")->setText(u"ключ"_s);
     ASSERT_TRUE(newOk()->isEnabled());
     newOk()->click();
     EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Мария"_s}));
     EXPECT_EQ(names()->currentIndex(), 0);
     EXPECT_TRUE(passwordMatches(store.read(u"Мария"_s), u"ключ"_s));
-    EXPECT_EQ(field("Text1")->text(), u""_s);
+    EXPECT_EQ(field("name")->text(), u""_s);
     EXPECT_FALSE(newOk()->isEnabled());
     EXPECT_TRUE(login.isVisible());
-    EXPECT_FALSE(newNik().isVisible());
+    EXPECT_FALSE(newUserWindow().isVisible());
     select(u"Мария"_s);
     desktop.passwords = {u"ключ"_s};
-    login.Ok_Click();
+    login.logIn();
     EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
 }
 
 TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)
 {
-    login.Form_Load();
+    login.reloadUsers();
     login.show();
     login.close();
     EXPECT_EQ(desktop.quits, 1);
-    login.New_Click();
-    field("Text1")->setText(u"kept"_s);
-    newNik().close();
-    EXPECT_FALSE(newNik().isVisible());
+    login.newUser();
+    field("name")->setText(u"kept"_s);
+    newUserWindow().close();
+    EXPECT_FALSE(newUserWindow().isVisible());
     EXPECT_TRUE(login.isVisible());
-    EXPECT_EQ(field("Text1")->text(), u"kept"_s); // Cancel keeps the texts for next time
+    EXPECT_EQ(field("name")->text(), u"kept"_s); // Cancel keeps the texts for next time
     EXPECT_TRUE(store.read(u"kept"_s, u" "_s) == u" "_s);
 }
 
 TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
 {
-    login.Form_Load();
+    login.reloadUsers();
     struct Case
     {
         QWidget* window;
@@ -216,15 +216,17 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
         bool masked; // a password field
     };
     for (const Case& c : {
-             Case{&login, u"Ok"_s, QAccessible::Button, u"Войти под выбранным именем"_s, false},
-             Case{&login, u"New"_s, QAccessible::Button, u"Создать нового пользователя"_s, false},
-             Case{&login, u"Deln"_s, QAccessible::Button, u"Удалить выбранное имя"_s, false},
-             Case{&login, u"Quit"_s, QAccessible::Button, u"Завершить программу"_s, false},
-             Case{&newNik(), u"Text1"_s, QAccessible::EditableText, QString(), false},
-             Case{&newNik(), u"Text2"_s, QAccessible::EditableText, QString(), true},
-             Case{&newNik(), u"Text3"_s, QAccessible::EditableText,
+             Case{&login, u"logIn"_s, QAccessible::Button, u"Войти под выбранным именем"_s, false},
+             Case{&login, u"newUser"_s, QAccessible::Button, u"Создать нового пользователя"_s,
+                  false},
+             Case{&login, u"deleteUser"_s, QAccessible::Button, u"Удалить выбранное имя"_s, false},
+             Case{&login, u"quit"_s, QAccessible::Button, u"Завершить программу"_s, false},
+             Case{&newUserWindow(), u"name"_s, QAccessible::EditableText, QString(), false},
+             Case{&newUserWindow(), u"password"_s, QAccessible::EditableText, QString(), true},
+             Case{&newUserWindow(), u"passwordAgain"_s, QAccessible::EditableText,
                   u"Пароль ещё раз, как в поле «Пароль»"_s, true},
-             Case{&newNik(), u"Canc"_s, QAccessible::Button, u"Вернуться к выбору имени"_s, false},
+             Case{&newUserWindow(), u"cancel"_s, QAccessible::Button, u"Вернуться к выбору имени"_s,
+                  false},
          }) {
         SCOPED_TRACE(c.name.toStdString());
         auto* widget = c.window->findChild<QWidget*>(c.name);
@@ -236,7 +238,7 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
         EXPECT_TRUE(contains(accessibleTree(c.window), widget));
     }
     // The fields are named by their labels.
-    EXPECT_EQ(namesOf(accessibleTree(&newNik()), QAccessible::EditableText),
+    EXPECT_EQ(namesOf(accessibleTree(&newUserWindow()), QAccessible::EditableText),
               (QStringList{u"Имя"_s, u"Пароль"_s, u"Повторение пароля"_s}));
     // The list of names is read by its label, which is never shown.
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(names());
@@ -246,8 +248,8 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
 
     // The hidden list of password hashes is nowhere a screen reader looks.
     const QList<Accessible> tree = accessibleTree(&login);
-    EXPECT_FALSE(contains(tree, login.findChild<QListWidget*>(u"Pass"_s)));
-    EXPECT_FALSE(contains(tree, login.findChild<QLabel*>(u"cNikLabel"_s)));
+    EXPECT_FALSE(contains(tree, login.findChild<QListWidget*>(u"passwordHashes"_s)));
+    EXPECT_FALSE(contains(tree, login.findChild<QLabel*>(u"userListLabel"_s)));
     EXPECT_EQ(namesOf(tree, QAccessible::Button),
               (QStringList{u"Ок"_s, u"Новое имя"_s, u"Удаление имени"_s, u"Выход"_s}));
 }
@@ -270,8 +272,8 @@ TEST(LoginStore, AStoreThatCannotBeWrittenSaysSoOnceAndTheLoginGoesOn)
         const QString other = dir.write(u"elsewhere.ini"_s, QByteArray("[Users]\nalice=\n"));
         ASSERT_TRUE(c.link ? QFile::link(other, ini) : QDir().mkdir(ini));
         LoginOver w(ini);
-        w.login.Form_Load();
-        auto* names = w.login.findChild<QComboBox*>(u"cNik"_s);
+        w.login.reloadUsers();
+        auto* names = w.login.findChild<QComboBox*>(u"userList"_s);
         QStringList rows;
         for (int i = 0; i < names->count(); ++i)
             rows << names->itemText(i);
@@ -280,9 +282,9 @@ TEST(LoginStore, AStoreThatCannotBeWrittenSaysSoOnceAndTheLoginGoesOn)
         EXPECT_EQ(w.desktop.messages[0].title, u"Настройки не сохраняются"_s);
         EXPECT_TRUE(
             w.desktop.messages[0].prompt.contains(u"На этот раз настройки не будут сохранены"_s));
-        w.login.Ok_Click();
+        w.login.logIn();
         EXPECT_EQ(w.loggedIn, QStringList{u"Default"_s});
-        w.login.Form_Load(); // it is said once
+        w.login.reloadUsers(); // it is said once
         EXPECT_EQ(w.desktop.messages.size(), 1);
         EXPECT_EQ(readFile(other), QByteArray("[Users]\nalice=\n"));
     }
@@ -327,13 +329,13 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
         const QString ini = dir.write(u"users.ini"_s, bytes);
         LoginOver w(ini);
         auto& [store, desktop, login, loggedIn] = w;
-        login.Form_Load();
-        auto* names = login.findChild<QComboBox*>(u"cNik"_s);
+        login.reloadUsers();
+        auto* names = login.findChild<QComboBox*>(u"userList"_s);
         ASSERT_EQ(names->count(), 2); // one row however many keys the name has
         names->setCurrentIndex(names->findText(u"alice"_s, Qt::MatchFixedString));
         ASSERT_GE(names->currentIndex(), 0);
         desktop.passwords = {u"secret"_s};
-        login.Ok_Click();
+        login.logIn();
         switch (c.outcome) {
         case Outcome::NoPassword:
             EXPECT_EQ(loggedIn.size(), 1);
@@ -350,7 +352,7 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
             EXPECT_TRUE(desktop.messages[0].prompt.contains(u"повреждена"_s));
             // Neither deleting nor logging in again nor making the name anew rewrites it.
             desktop.answers = {MessageAnswer::Yes};
-            login.Deln_Click();
+            login.deleteUser();
             EXPECT_FALSE(store.write(u"alice"_s, QString()));
             EXPECT_EQ(readFile(ini), bytes);
             break;

@@ -1,4 +1,4 @@
-// new_nik.h: NewNik, the new-user window: a name and a password typed twice.
+// new_user_window.h: NewUserWindow, the new-user window: a name and a password typed twice.
 #pragma once
 
 #include "desktop.h"
@@ -11,21 +11,21 @@ class QPushButton;
 
 namespace tarnwick {
 
-class frmNik;
+class LoginWindow;
 
-class NewNik : public QDialog
+class NewUserWindow : public QDialog
 {
     Q_OBJECT
 public:
-    NewNik(Login& rules, Desktop& desktop, frmNik& login);
+    NewUserWindow(Login& rules, Desktop& desktop, LoginWindow& login);
 
     // Enables Ok when the name is new and not empty and the two passwords agree and are
     // not a single blank.
-    void Form_KeyUp();
+    void checkInput();
 
 public slots:
-    void Ok_Click();
-    void Canc_Click();
+    void createUser();
+    void cancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,11 +39,11 @@ private:
 
     Login& m_rules;
     Desktop& m_desktop;
-    frmNik& m_login;
-    QLineEdit* m_name;          // "Text1"
-    QLineEdit* m_password;      // "Text2"
-    QLineEdit* m_passwordAgain; // "Text3"
-    QPushButton* m_ok;          // "Ok"
+    LoginWindow& m_login;
+    QLineEdit* m_name;
+    QLineEdit* m_password;
+    QLineEdit* m_passwordAgain;
+    QPushButton* m_ok;
 };
 
 } // namespace tarnwick

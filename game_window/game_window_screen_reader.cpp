@@ -1,6 +1,6 @@
-// frm_main_screen_reader.cpp: what the game window tells a screen reader after a turn: the
+// game_window_screen_reader.cpp: what the game window tells a screen reader after a turn: the
 // focus on the first choice, what the inventory gained and lost, and the new text announced.
-#include "frm_main.h"
+#include "game_window.h"
 
 #include "inventory_change.h"
 
@@ -12,31 +12,31 @@
 
 namespace tarnwick {
 
-void frmMain::tellTurn()
+void GameWindow::tellTurn()
 {
     // The focus first: a screen reader then says the announcement over the choice's name,
     // not the other way round.
     const QString change = inventoryChange(m_rowsTold, m_game.state().rows());
     m_rowsTold = m_game.state().rows();
-    lstItems->setAccessibleDescription(change);
+    m_inventory->setAccessibleDescription(change);
     focusFirstChoice();
     announceScreen(change);
 }
 
-void frmMain::announceScreen(const QString& inventoryChange)
+void GameWindow::announceScreen(const QString& inventoryChange)
 {
-    const QString said = (txtText->toPlainText().trimmed() + u' ' + inventoryChange).trimmed();
+    const QString said = (m_narrative->toPlainText().trimmed() + u' ' + inventoryChange).trimmed();
     if (!said.isEmpty())
         m_announcer->announce(said);
 }
 
-void frmMain::showEvent(QShowEvent* event)
+void GameWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_announceWhenActive = true; // what the turn said while the window was hidden was lost
 }
 
-void frmMain::changeEvent(QEvent* event)
+void GameWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_announceWhenActive)
@@ -47,12 +47,12 @@ void frmMain::changeEvent(QEvent* event)
     QTimer::singleShot(0, this, [this] { announceScreen(QString()); });
 }
 
-void frmMain::focusFirstChoice()
+void GameWindow::focusFirstChoice()
 {
     // The slot that had the focus may hold another choice now, or none: Enter must never
     // press something the reader did not aim at.
-    QWidget* first = txtText;
-    for (QPushButton* button : btnUse) {
+    QWidget* first = m_narrative;
+    for (QPushButton* button : m_choices) {
         if (button->isEnabled()) {
             first = button;
             break;

@@ -1,5 +1,5 @@
-// text_helpers.cpp: InStr, Left, Right, Mid, UCase, Val, IsNumeric, CInt, CLng, CStr.
-#include "text_helpers.h"
+// numbers.cpp: reading numbers from text, and rounding them to integers.
+#include "numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,60 +97,7 @@ template <typename Int> Int roundToEven(double value)
 
 } // namespace
 
-qsizetype InStr(QStringView s, QStringView t)
-{
-    return s.indexOf(t) + 1;
-}
-
-QString Left(QStringView s, qsizetype n)
-{
-    if (n <= 0)
-        return {};
-    return s.first(std::min(n, s.size())).toString();
-}
-
-QString Right(QStringView s, qsizetype n)
-{
-    if (n <= 0)
-        return {};
-    return s.last(std::min(n, s.size())).toString();
-}
-
-QString Mid(QStringView s, qsizetype k)
-{
-    k = std::max<qsizetype>(k, 1);
-    if (k > s.size())
-        return {};
-    return s.sliced(k - 1).toString();
-}
-
-QString Mid(QStringView s, qsizetype k, qsizetype n)
-{
-    k = std::max<qsizetype>(k, 1);
-    if (k > s.size() || n <= 0)
-        return {};
-    return s.sliced(k - 1, std::min(n, s.size() - k + 1)).toString();
-}
-
-QChar UCaseChar(QChar c)
-{
-    // ASCII, most of any quest, without a call; the rest by the simple mapping, always one
-    // character.
-    if (c.unicode() < 0x80)
-        return c.unicode() >= u'a' && c.unicode() <= u'z' ? QChar(c.unicode() - 0x20) : c;
-    return c.toUpper();
-}
-
-QString UCase(QStringView s)
-{
-    QString out(s.size(), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < s.size(); ++i)
-        d[i] = UCaseChar(s[i]);
-    return out;
-}
-
-double Val(QStringView s)
+double leadingNumber(QStringView s)
 {
     qsizetype i = 0;
     while (i < s.size() && s[i] == blank)
@@ -165,7 +112,7 @@ double Val(QStringView s)
     return s.sliced(i, n).toDouble();
 }
 
-bool IsNumeric(QStringView s)
+bool isNumber(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
@@ -178,19 +125,14 @@ bool IsNumeric(QStringView s)
     return numberLength(s.sliced(begin, end - begin), 0) == end - begin;
 }
 
-qint16 CInt(double value)
+qint16 roundToInt16(double value)
 {
     return roundToEven<qint16>(value);
 }
 
-qint32 CLng(double value)
+qint32 roundToInt32(double value)
 {
     return roundToEven<qint32>(value);
-}
-
-QString CStr(qint64 value)
-{
-    return QString::number(value);
 }
 
 } // namespace tarnwick

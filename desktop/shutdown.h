@@ -1,4 +1,4 @@
-// mod.h: the program's module: the user name and the one way the program ends.
+// shutdown.h: the one way the program ends, and the clean-up of its Temp folder on the way.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,9 @@ using RemoveTempFile = std::function<bool(int folderFd, const char* name)>;
 // and no sub-folder entered. The files are removed relative to the folder opened once, so a
 // folder swapped for a link meanwhile is not followed either. At the first failure (nothing
 // to delete, a file that will not go, a folder that is not empty) it stops silently.
-void DeleteTemp(const QString& folder, const RemoveTempFile& removeFile = {});
+void emptyTempFolder(const QString& folder, const RemoveTempFile& removeFile = {});
 
-// DeleteTemp, then the process ends at once: no event of the program runs any more.
-[[noreturn]] void QuitGame(const QString& tempParent);
+// emptyTempFolder, then the process ends at once: no event of the program runs any more.
+[[noreturn]] void quitGame(const QString& tempParent);
 
 } // namespace tarnwick

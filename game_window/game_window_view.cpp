@@ -1,6 +1,6 @@
-// frm_main_view.cpp: how large the game window is drawn and in what colours. Every control
+// game_window_view.cpp: how large the game window is drawn and in what colours. Every control
 // keeps its place in twips; a zoom step sets the font, and the layout grows with the font.
-#include "frm_main.h"
+#include "game_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,12 +23,12 @@ constexpr int wheelStep = 120; // eighths of a degree: one notch of a mouse whee
 
 } // namespace
 
-int frmMain::clientHeight() const
+int GameWindow::clientHeight() const
 {
     return m_scale.px(m_game.state().height - chromeTwips);
 }
 
-QFont frmMain::zoomedFont(int zoom) const
+QFont GameWindow::zoomedFont(int zoom) const
 {
     QFont font = m_baseFont;
     if (font.pixelSize() > 0)
@@ -38,7 +38,7 @@ QFont frmMain::zoomedFont(int zoom) const
     return font;
 }
 
-QSize frmMain::windowSizeAt(int zoom) const
+QSize GameWindow::windowSizeAt(int zoom) const
 {
     const QFont font = zoomedFont(zoom);
     const LayoutScale scale = LayoutScale::forFont(font, logicalDpiY());
@@ -52,7 +52,7 @@ QSize frmMain::windowSizeAt(int zoom) const
                  scale.px(tallHeight - chromeTwips) + menuBar + frame.top() + frame.bottom());
 }
 
-int frmMain::fittingZoom(int wanted) const
+int GameWindow::fittingZoom(int wanted) const
 {
     // The tall window is what must fit: a turn may make the window tall at any time.
     const QSize room = m_desktop.availableArea(this).size();
@@ -65,7 +65,7 @@ int frmMain::fittingZoom(int wanted) const
     return best;
 }
 
-QList<int> frmMain::possibleZooms() const
+QList<int> GameWindow::possibleZooms() const
 {
     QList<int> steps;
     for (const int step : zoomSteps)
@@ -74,14 +74,14 @@ QList<int> frmMain::possibleZooms() const
     return steps;
 }
 
-void frmMain::setZoom(int percent)
+void GameWindow::setZoom(int percent)
 {
     m_settings.zoom = percent;
     showZoom(fittingZoom(percent));
     emit settingsChanged();
 }
 
-void frmMain::zoomIn()
+void GameWindow::zoomIn()
 {
     for (const int step : possibleZooms()) {
         if (step > m_zoom) {
@@ -91,7 +91,7 @@ void frmMain::zoomIn()
     }
 }
 
-void frmMain::zoomOut()
+void GameWindow::zoomOut()
 {
     const QList<int> steps = possibleZooms();
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
@@ -102,7 +102,7 @@ void frmMain::zoomOut()
     }
 }
 
-void frmMain::showZoom(int zoom)
+void GameWindow::showZoom(int zoom)
 {
     m_zoom = zoom;
     const QFont font = zoomedFont(zoom);
@@ -119,13 +119,13 @@ void frmMain::showZoom(int zoom)
     drawViewMenu();
 }
 
-void frmMain::fixSize()
+void GameWindow::fixSize()
 {
     // The reader cannot resize the window; only the turns and the zoom do.
     setFixedSize(m_scale.px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
 }
 
-QMargins frmMain::frameMargins() const
+QMargins GameWindow::frameMargins() const
 {
     // The window manager's frame, as wide at every size. (frameGeometry() lags behind a
     // resize until the window manager has answered it.) A hidden window has none: the last
@@ -136,7 +136,7 @@ QMargins frmMain::frameMargins() const
     return m_frame;
 }
 
-void frmMain::keepOnScreen()
+void GameWindow::keepOnScreen()
 {
     if (!isVisible())
         return;
@@ -150,7 +150,7 @@ void frmMain::keepOnScreen()
                            std::max(area.top(), area.bottom() + 1 - frame.height()))));
 }
 
-void frmMain::placeOnScreen()
+void GameWindow::placeOnScreen()
 {
     const QRect area = m_desktop.availableArea(this);
     const std::optional<QPoint> position = m_settings.position;
@@ -168,14 +168,14 @@ void frmMain::placeOnScreen()
     }
 }
 
-void frmMain::rememberWhereItStands()
+void GameWindow::rememberWhereItStands()
 {
     m_settings.position = pos();
     m_hiddenAt = pos();
     emit settingsChanged();
 }
 
-void frmMain::drawViewMenu()
+void GameWindow::drawViewMenu()
 {
     const QList<int> possible = possibleZooms();
     for (QAction* action : m_zoomSteps->actions()) {
@@ -191,7 +191,7 @@ void frmMain::drawViewMenu()
     m_resumeOption->setChecked(m_settings.resume);
 }
 
-void frmMain::setResumeEnabled(bool on)
+void GameWindow::setResumeEnabled(bool on)
 {
     m_settings.resume = on;
     m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
@@ -201,7 +201,7 @@ void frmMain::setResumeEnabled(bool on)
     emit settingsChanged();
 }
 
-void frmMain::setTheme(Theme theme)
+void GameWindow::setTheme(Theme theme)
 {
     m_settings.theme = theme;
     applyTheme(theme);
@@ -209,7 +209,7 @@ void frmMain::setTheme(Theme theme)
     emit settingsChanged();
 }
 
-void frmMain::applySettings(const ReaderSettings& settings)
+void GameWindow::applySettings(const ReaderSettings& settings)
 {
     m_settings = settings;
     m_resume.setEnabled(settings.resume);
@@ -218,9 +218,9 @@ void frmMain::applySettings(const ReaderSettings& settings)
     drawRecentQuests();
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool GameWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != txtText->viewport() || event->type() != QEvent::Wheel)
+    if (watched != m_narrative->viewport() || event->type() != QEvent::Wheel)
         return QMainWindow::eventFilter(watched, event);
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier))

@@ -1,5 +1,5 @@
-// mod.cpp: DeleteTemp and QuitGame.
-#include "mod.h"
+// shutdown.cpp: emptyTempFolder and quitGame.
+#include "shutdown.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-void DeleteTemp(const QString& folder, const RemoveTempFile& removeFile)
+void emptyTempFolder(const QString& folder, const RemoveTempFile& removeFile)
 {
     const Fd parent(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -100,9 +100,9 @@ void DeleteTemp(const QString& folder, const RemoveTempFile& removeFile)
     ::unlinkat(parent.get(), "Temp", AT_REMOVEDIR);
 }
 
-void QuitGame(const QString& tempParent)
+void quitGame(const QString& tempParent)
 {
-    DeleteTemp(tempParent);
+    emptyTempFolder(tempParent);
     std::fflush(nullptr);
     std::_Exit(0);
 }

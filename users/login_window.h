@@ -1,4 +1,4 @@
-// frm_nik.h: frmNik, the login window: pick a user (with the password, if it has one),
+// login_window.h: LoginWindow, the login window: pick a user (with the password, if it has one),
 // make a new one, delete one, or leave the program. The rules are Login's; the window
 // gathers the choice and shows the outcome.
 #pragma once
@@ -13,17 +13,17 @@ class QListWidget;
 
 namespace tarnwick {
 
-class NewNik;
+class NewUserWindow;
 
-class frmNik : public QDialog, private LoginPrompts
+class LoginWindow : public QDialog, private LoginPrompts
 {
     Q_OBJECT
 public:
-    frmNik(UserStore& store, Desktop& desktop, QWidget* parent = nullptr);
-    ~frmNik() override;
+    LoginWindow(UserStore& store, Desktop& desktop, QWidget* parent = nullptr);
+    ~LoginWindow() override;
 
     // Rebuilds both lists from the store, "Default" written first; row 0 selected.
-    void Form_Load();
+    void reloadUsers();
     // Whether there is a game to go back to (the login window came from the Users menu):
     // Escape, Alt+F4 and the close box then hide the window and go back to it, the game
     // unchanged. Without one, at start-up, they mean "Выход", which always ends the program.
@@ -31,7 +31,7 @@ public:
 
     // A name made in the new-user window: a new last row, not selected.
     void appendUser(const User& user);
-    NewNik& newUserWindow() { return *m_newNik; }
+    NewUserWindow& newUserWindow() { return *m_newUserWindow; }
     Login& rules() { return m_login; }
 
 signals:
@@ -39,10 +39,10 @@ signals:
     void backToGame();                  // the window is hidden, the game goes on as it was
 
 public slots:
-    void Ok_Click();
-    void New_Click();
-    void Deln_Click();
-    void Quit_Click();
+    void logIn();
+    void newUser();
+    void deleteUser();
+    void quit();
 
 protected:
     void reject() override; // Escape, or the window manager's close (Alt+F4, the close box)
@@ -56,10 +56,10 @@ private:
 
     Login m_login;
     Desktop& m_desktop;
-    QComboBox* cNik;
-    QListWidget* Pass;   // never visible: row i holds the password hash of cNik's row i
-    QList<User> m_users; // row i is the user of cNik's row i
-    NewNik* m_newNik;
+    QComboBox* m_userList;
+    QListWidget* m_hashes; // never visible: row i holds the password hash of m_userList's row i
+    QList<User> m_users;   // row i is the user of m_userList's row i
+    NewUserWindow* m_newUserWindow;
     bool m_gameExists = false;
 };
 

@@ -1,4 +1,4 @@
-// frm_main.h: frmMain, the game window. It draws the game's state and turns menu commands
+// game_window.h: GameWindow, the game window. It draws the game's state and turns menu commands
 // and clicks into runs of the game; it holds no quest logic.
 #pragma once
 
@@ -26,17 +26,17 @@ class QPushButton;
 
 namespace tarnwick {
 
-class frmMain : public QMainWindow, private Host
+class GameWindow : public QMainWindow, private Host
 {
     Q_OBJECT
 public:
-    frmMain(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent = nullptr);
+    GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent = nullptr);
 
-    // The load event: asks for the quest (again and again, or the program ends) and runs it
+    // The start: asks for the quest (again and again, or the program ends) and runs it
     // from its first line, all before the window is shown. A quest named on the command line
     // is opened instead of the first question; one that cannot be read is said so, and the
     // question follows.
-    void Form_Load(const std::optional<QString>& questPath = std::nullopt);
+    void start(const std::optional<QString>& questPath = std::nullopt);
 
     // Every way a quest is chosen ends here (the quest dialog, the command line, the recent
     // list, a file dropped on the window): at start-up the first run, later Load quest of
@@ -59,7 +59,7 @@ public:
     const Game& game() const { return m_game; }
 
     // The reader's name; part of the saved-game file names. "Default" until a user logs in.
-    const QString& UserName() const { return m_userName; }
+    const QString& userName() const { return m_userName; }
     void setUserName(const QString& name);
 
     // Where each reader's resume files are kept: after every turn the quest's state is
@@ -85,13 +85,13 @@ signals:
     void aboutRequested();
 
 public slots:
-    void btnUse_Click(int index);
-    void mFileNewgame_Click();
-    void mFileLoadgame_Click();
-    void mFileLoadquest_Click();
-    void mFileExit_Click();
-    void mUsersOthr_Click();
-    void mHelpAbout_Click();
+    void pressChoice(int index);
+    void newGame();
+    void loadGame();
+    void loadQuest();
+    void askToExit();
+    void switchUser();
+    void showAbout();
     void zoomIn();
     void zoomOut();
 
@@ -132,7 +132,7 @@ private:
     void loadSavedGame(const QString& path);
     FileDialogRequest savedGameDialog(const QString& title) const;
     void turnEnded();
-    // frm_main_view.cpp: the zoom.
+    // game_window_view.cpp: the zoom, the place on the screen, the colours.
     QFont zoomedFont(int zoom) const;
     QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
     int fittingZoom(int wanted) const;
@@ -165,10 +165,10 @@ private:
         QRect twips; // where it stands in the layout as made
     };
     std::vector<Placed> m_placed;
-    QPlainTextEdit* txtText = nullptr;
-    QListWidget* lstItems = nullptr;
-    std::array<QPushButton*, buttonCount> btnUse{};
-    QLabel* m_icon = nullptr;         // "Image1": the icon, shown while the window is tall
+    QPlainTextEdit* m_narrative = nullptr;
+    QListWidget* m_inventory = nullptr;
+    std::array<QPushButton*, buttonCount> m_choices{};
+    QLabel* m_icon = nullptr;         // shown while the window is tall
     Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
     QMenu* m_recent = nullptr;
     QAction* m_zoomIn = nullptr;

@@ -1,6 +1,6 @@
-// frm_main.cpp: the game window: its controls as laid out in twips, its menu, and the
+// game_window.cpp: the game window: its controls as laid out in twips, its menu, and the
 // events that start runs of the game.
-#include "frm_main.h"
+#include "game_window.h"
 
 #include "choice_caption.h"
 #include "screen_reader.h"
@@ -52,14 +52,14 @@ constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
 
 } // namespace
 
-frmMain::frmMain(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent)
+GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_dataDir(std::move(dataDir)),
       m_userName(defaultUser), m_saveWriter(defaultUser), m_resume(QString(), defaultUser),
       m_game(static_cast<Host&>(*this), seed, &m_saveWriter), m_baseFont(QApplication::font())
 {
     m_game.setLimits(defaultTurnLimits); // every turn
     m_game.setResumeKeeper(&m_resume);
-    setObjectName(u"frmMain"_s);
+    setObjectName(u"gameWindow"_s);
     setWindowTitle(caption);
     setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
     // A fixed frame: minimize and close, no maximize.
@@ -73,45 +73,44 @@ frmMain::frmMain(Desktop& desktop, QString dataDir, quint32 seed, QWidget* paren
     showZoom(m_zoom);
 }
 
-void frmMain::place(QWidget* widget, const QRect& twips)
+void GameWindow::place(QWidget* widget, const QRect& twips)
 {
     m_placed.push_back({widget, twips}); // drawn at every zoom from its twips
     widget->setGeometry(m_scale.rect(twips));
 }
 
 // The narrative: read-only, selectable, always with its scroll bar.
-void frmMain::buildText(QWidget* inner)
+void GameWindow::buildText(QWidget* inner)
 {
-    txtText = new QPlainTextEdit(inner);
-    txtText->setObjectName(u"txtText"_s);
-    place(txtText, QRect(120, 120, 4935, 1335));
-    txtText->setReadOnly(true); // the reader selects and scrolls, never types
-    txtText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtText->viewport()->setCursor(Qt::ArrowCursor);
-    txtText->setPlainText(u"Text1\n"_s);
-    txtText->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
-    txtText->setAccessibleName(u"Текст"_s);
-    txtText->setAccessibleDescription(u"Текст квеста"_s);
+    m_narrative = new QPlainTextEdit(inner);
+    m_narrative->setObjectName(u"narrative"_s);
+    place(m_narrative, QRect(120, 120, 4935, 1335));
+    m_narrative->setReadOnly(true); // the reader selects and scrolls, never types
+    m_narrative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_narrative->viewport()->setCursor(Qt::ArrowCursor);
+    m_narrative->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
+    m_narrative->setAccessibleName(u"Текст"_s);
+    m_narrative->setAccessibleDescription(u"Текст квеста"_s);
 }
 
-void frmMain::buildControls()
+void GameWindow::buildControls()
 {
     auto* inner = new QWidget;
     leaveOutUnoffered(inner); // the free choice slots and the picture
     setCentralWidget(inner);
 
     buildText(inner);
-    lstItems = new QListWidget(inner);
-    lstItems->setObjectName(u"lstItems"_s);
-    place(lstItems, QRect(5160, 120, 1695, 2400));
-    lstItems->setSortingEnabled(false);
-    lstItems->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
+    m_inventory = new QListWidget(inner);
+    m_inventory->setObjectName(u"inventory"_s);
+    place(m_inventory, QRect(5160, 120, 1695, 2400));
+    m_inventory->setSortingEnabled(false);
+    m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
 
     buildChoices(inner);
 
     m_icon = new QLabel(inner);
-    m_icon->setObjectName(u"Image1"_s);
+    m_icon->setObjectName(u"icon"_s);
     place(m_icon, QRect(5160, 2760, 1695, 1095));
     m_icon->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
     m_icon->setScaledContents(true);
@@ -119,10 +118,10 @@ void frmMain::buildControls()
     offerToScreenReader(m_icon, false); // decoration: nothing to read
     m_announcer = new Announcer(inner);
 
-    setTabOrder(txtText, lstItems);
-    setTabOrder(lstItems, btnUse[0]);
+    setTabOrder(m_narrative, m_inventory);
+    setTabOrder(m_inventory, m_choices[0]);
     for (int i = 1; i < buttonCount; ++i)
-        setTabOrder(btnUse[i - 1], btnUse[i]);
+        setTabOrder(m_choices[i - 1], m_choices[i]);
 }
 
 namespace {
@@ -135,17 +134,17 @@ constexpr char16_t choiceKeyNames[] = u"1234567890-=";
 
 } // namespace
 
-void frmMain::buildChoices(QWidget* inner)
+void GameWindow::buildChoices(QWidget* inner)
 {
     for (int i = 0; i < buttonCount; ++i) {
         QPushButton* button = new QPushButton(freeButton().caption, inner);
-        button->setObjectName(u"btnUse%1"_s.arg(i));
+        button->setObjectName(u"choice%1"_s.arg(i + 1));
         place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
         button->setAccessibleDescription(u"Клавиша %1"_s.arg(QChar(choiceKeyNames[i])));
-        connect(button, &QPushButton::clicked, this, [this, i] { btnUse_Click(i); });
-        btnUse[i] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { pressChoice(i); });
+        m_choices[i] = button;
     }
 }
 
@@ -171,10 +170,10 @@ QMenu* addMenu(QMenu* menu, const QString& name, const QString& text)
 
 } // namespace
 
-void frmMain::buildMenus()
+void GameWindow::buildMenus()
 {
     const auto item = [this](QMenu* menu, const QString& name, const QString& text,
-                             const QString& shortcut, void (frmMain::*slot)()) {
+                             const QString& shortcut, void (GameWindow::*slot)()) {
         QList<QKeySequence> keys;
         if (!shortcut.isEmpty())
             keys << QKeySequence(shortcut);
@@ -184,70 +183,66 @@ void frmMain::buildMenus()
         menu->addSeparator()->setObjectName(name);
     };
 
-    QMenu* mFile = menuBar()->addMenu(u"Файл"_s);
-    mFile->setObjectName(u"mFile"_s);
-    item(mFile, u"mFileNewgame"_s, u"Новая игра"_s, u"Ctrl+N"_s, &frmMain::mFileNewgame_Click);
-    item(mFile, u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s,
-         &frmMain::mFileLoadgame_Click);
-    separator(mFile, u"mFileP1"_s);
-    item(mFile, u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s,
-         &frmMain::mFileLoadquest_Click);
-    m_recent = addMenu(mFile, u"mFileRecent"_s, recentQuestsTitle);
-    separator(mFile, u"mFileP2"_s);
-    item(mFile, u"mFileExit"_s, u"Выход"_s, u"Ctrl+X"_s, &frmMain::mFileExit_Click);
+    QMenu* file = menuBar()->addMenu(u"Файл"_s);
+    file->setObjectName(u"fileMenu"_s);
+    item(file, u"newGame"_s, u"Новая игра"_s, u"Ctrl+N"_s, &GameWindow::newGame);
+    item(file, u"loadGame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, &GameWindow::loadGame);
+    separator(file, u"fileSeparator1"_s);
+    item(file, u"loadQuest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, &GameWindow::loadQuest);
+    m_recent = addMenu(file, u"recentQuests"_s, recentQuestsTitle);
+    separator(file, u"fileSeparator2"_s);
+    item(file, u"exit"_s, u"Выход"_s, u"Ctrl+X"_s, &GameWindow::askToExit);
     drawRecentQuests();
 
     buildViewMenu();
 
-    QMenu* mUsers = menuBar()->addMenu(u"Пользователи"_s);
-    mUsers->setObjectName(u"mUsers"_s);
-    item(mUsers, u"mUsersOthr"_s, u"Войти под другим именем"_s, QString(),
-         &frmMain::mUsersOthr_Click);
+    QMenu* users = menuBar()->addMenu(u"Пользователи"_s);
+    users->setObjectName(u"usersMenu"_s);
+    item(users, u"switchUser"_s, u"Войти под другим именем"_s, QString(), &GameWindow::switchUser);
 
-    QMenu* mHelp = menuBar()->addMenu(u"Помощь"_s);
-    mHelp->setObjectName(u"mHelp"_s);
-    item(mHelp, u"mHelpAbout"_s, u"О программе"_s, QString(), &frmMain::mHelpAbout_Click);
+    QMenu* help = menuBar()->addMenu(u"Помощь"_s);
+    help->setObjectName(u"helpMenu"_s);
+    item(help, u"about"_s, u"О программе"_s, QString(), &GameWindow::showAbout);
 }
 
-void frmMain::buildViewMenu()
+void GameWindow::buildViewMenu()
 {
-    QMenu* mView = menuBar()->addMenu(u"Вид"_s);
-    mView->setObjectName(u"mView"_s);
-    buildZoomItems(mView);
-    mView->addSeparator()->setObjectName(u"mViewP1"_s);
+    QMenu* view = menuBar()->addMenu(u"Вид"_s);
+    view->setObjectName(u"viewMenu"_s);
+    buildZoomItems(view);
+    view->addSeparator()->setObjectName(u"viewSeparator1"_s);
     m_themes = new QActionGroup(this);
     for (const auto& [theme, name, text] :
-         {std::tuple{Theme::Dark, u"mViewThemeDark"_s, u"Тёмная тема"_s},
-          std::tuple{Theme::Light, u"mViewThemeLight"_s, u"Светлая тема"_s},
-          std::tuple{Theme::System, u"mViewThemeSystem"_s, u"Как в системе"_s}}) {
-        QAction* action = addItem(mView, name, text);
+         {std::tuple{Theme::Dark, u"darkTheme"_s, u"Тёмная тема"_s},
+          std::tuple{Theme::Light, u"lightTheme"_s, u"Светлая тема"_s},
+          std::tuple{Theme::System, u"systemTheme"_s, u"Как в системе"_s}}) {
+        QAction* action = addItem(view, name, text);
         action->setCheckable(true);
         action->setData(int(theme));
         m_themes->addAction(action);
         connect(action, &QAction::triggered, this, [this, theme] { setTheme(theme); });
     }
-    mView->addSeparator()->setObjectName(u"mViewP2"_s);
-    m_resumeOption = addItem(mView, u"mViewResume"_s, u"Продолжать с места остановки"_s);
+    view->addSeparator()->setObjectName(u"viewSeparator2"_s);
+    m_resumeOption = addItem(view, u"resumeWhereLeft"_s, u"Продолжать с места остановки"_s);
     m_resumeOption->setCheckable(true);
     m_resumeOption->setChecked(m_settings.resume);
-    connect(m_resumeOption, &QAction::triggered, this, &frmMain::setResumeEnabled);
+    connect(m_resumeOption, &QAction::triggered, this, &GameWindow::setResumeEnabled);
 }
 
 // Larger, smaller, the usual size, and every step of the zoom.
-void frmMain::buildZoomItems(QMenu* view)
+void GameWindow::buildZoomItems(QMenu* view)
 {
-    m_zoomIn = addItem(view, u"mViewZoomIn"_s, u"Крупнее"_s,
+    m_zoomIn = addItem(view, u"zoomIn"_s, u"Крупнее"_s,
                        {QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)});
-    connect(m_zoomIn, &QAction::triggered, this, &frmMain::zoomIn);
-    m_zoomOut = addItem(view, u"mViewZoomOut"_s, u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)});
-    connect(m_zoomOut, &QAction::triggered, this, &frmMain::zoomOut);
-    m_zoomReset =
-        addItem(view, u"mViewZoomReset"_s, u"Обычный размер"_s, {QKeySequence(u"Ctrl+0"_s)});
+    connect(m_zoomIn, &QAction::triggered, this, &GameWindow::zoomIn);
+    m_zoomOut = addItem(view, u"zoomOut"_s, u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)});
+    connect(m_zoomOut, &QAction::triggered, this, &GameWindow::zoomOut);
+    m_zoomReset = addItem(view, u"zoomReset"_s, u"Обычный размер"_s, {QKeySequence(u"Ctrl+0"_s)});
     connect(m_zoomReset, &QAction::triggered, this, [this] { setZoom(zoomSteps.front()); });
-    QMenu* steps = addMenu(view, u"mViewZoomSteps"_s, u"Масштаб"_s);
+    QMenu* steps = addMenu(view, u"zoomSteps"_s, u"Масштаб"_s);
     m_zoomSteps = new QActionGroup(this);
     for (const int step : zoomSteps) {
-        QAction* action = addItem(steps, u"mViewZoom%1"_s.arg(step), u"%1 %"_s.arg(step));
+        QAction* action = addItem(steps, u"zoom%1"_s.arg(step), u"%1 %"_s.arg(step));
         action->setCheckable(true);
         action->setData(step);
         m_zoomSteps->addAction(action);
@@ -255,24 +250,24 @@ void frmMain::buildZoomItems(QMenu* view)
     }
 }
 
-void frmMain::buildChoiceKeys()
+void GameWindow::buildChoiceKeys()
 {
     for (int i = 0; i < buttonCount; ++i) {
         auto* key = new QShortcut(QKeySequence(choiceKeys[i]), this);
         key->setObjectName(u"choiceKey%1"_s.arg(i));
         key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
-        connect(key, &QShortcut::activated, this, [this, i] { btnUse_Click(i); });
+        connect(key, &QShortcut::activated, this, [this, i] { pressChoice(i); });
     }
 }
 
-void frmMain::setUserName(const QString& name)
+void GameWindow::setUserName(const QString& name)
 {
     m_userName = name;
     m_saveWriter.setUserName(name);
     m_resume.setUserName(name);
 }
 
-void frmMain::Form_Load(const std::optional<QString>& questPath)
+void GameWindow::start(const std::optional<QString>& questPath)
 {
     // The game, its generator seeded and its variable table empty, was made with the window.
     std::optional<QString> path = questPath ? questPath : askForQuest();
@@ -293,7 +288,7 @@ void frmMain::Form_Load(const std::optional<QString>& questPath)
     }
 }
 
-bool frmMain::openQuest(const QString& path)
+bool GameWindow::openQuest(const QString& path)
 {
     // Load quest says itself why a quest cannot be read; at start-up the caller does.
     const std::optional<QString> resumeFrom = askToResume(path);
@@ -311,7 +306,7 @@ bool frmMain::openQuest(const QString& path)
 // The reader's resume file for the quest, when there is one and they choose to go on from
 // it. Escape, or closing the box, goes on too: answering No replaces the file after the run,
 // and the way back to where they were would be lost without their saying so.
-std::optional<QString> frmMain::askToResume(const QString& questPath)
+std::optional<QString> GameWindow::askToResume(const QString& questPath)
 {
     const std::optional<QString> file = m_resume.usableFile(questPath);
     if (!file)
@@ -322,7 +317,7 @@ std::optional<QString> frmMain::askToResume(const QString& questPath)
     return answer == MessageAnswer::Yes ? file : std::nullopt;
 }
 
-std::optional<QString> frmMain::askForQuest()
+std::optional<QString> GameWindow::askForQuest()
 {
     QString folder = m_settings.questFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -336,7 +331,7 @@ std::optional<QString> frmMain::askForQuest()
     return path;
 }
 
-void frmMain::openRecentQuest(const QString& path)
+void GameWindow::openRecentQuest(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
         m_settings.recentQuests.removeAll(path);
@@ -349,14 +344,14 @@ void frmMain::openRecentQuest(const QString& path)
     openQuest(path); // one that is there but cannot be read is said so, and stays listed
 }
 
-void frmMain::drawRecentQuests()
+void GameWindow::drawRecentQuests()
 {
     m_recent->clear();
     for (qsizetype i = 0; i < m_settings.recentQuests.size(); ++i) {
         const QString path = m_settings.recentQuests[i];
         QAction* action = m_recent->addAction(
             u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(path).replace(u"&"_s, u"&&"_s)));
-        action->setObjectName(u"mFileRecent%1"_s.arg(i));
+        action->setObjectName(u"recentQuest%1"_s.arg(i + 1));
         connect(action, &QAction::triggered, this, [this, path] { openRecentQuest(path); });
     }
     m_recent->menuAction()->setEnabled(!m_settings.recentQuests.isEmpty());
@@ -364,42 +359,42 @@ void frmMain::drawRecentQuests()
 
 // Each way a turn starts is one call of the game; the end of the turn comes back through
 // stateChanged.
-void frmMain::btnUse_Click(int index)
+void GameWindow::pressChoice(int index)
 {
     m_game.pressButton(index); // refused when the button is not enabled
 }
 
-void frmMain::mFileNewgame_Click()
+void GameWindow::newGame()
 {
     m_game.newGame();
 }
 
-void frmMain::mFileLoadgame_Click()
+void GameWindow::loadGame()
 {
     if (const std::optional<QString> path = askForSavedGame())
         loadSavedGame(*path);
 }
 
-void frmMain::loadSavedGame(const QString& path)
+void GameWindow::loadSavedGame(const QString& path)
 {
     m_game.loadGame(path);
 }
 
-void frmMain::mFileLoadquest_Click()
+void GameWindow::loadQuest()
 {
     if (const std::optional<QString> path = askForQuest())
         openQuest(*path); // cancelled: nothing changes, no stream is touched
 }
 
-FileDialogRequest frmMain::savedGameDialog(const QString& title) const
+FileDialogRequest GameWindow::savedGameDialog(const QString& title) const
 {
-    // Each user sees only the saved games named for them: "*." + UserName + ".qsv", the name
+    // Each user sees only the saved games named for them: "*." + userName + ".qsv", the name
     // as a file name holds it.
     return {title,     savedGamesFilter,           QString(), QDir(m_dataDir).filePath(u"Quests"_s),
             QString(), savedGameEnding(m_userName)};
 }
 
-std::optional<QString> frmMain::askForSavedGame()
+std::optional<QString> GameWindow::askForSavedGame()
 {
     const std::optional<QString> path = m_desktop.openFile(this, savedGameDialog(loadGameTitle));
     if (!path || path->isEmpty())
@@ -407,20 +402,20 @@ std::optional<QString> frmMain::askForSavedGame()
     return path;
 }
 
-void frmMain::mUsersOthr_Click()
+void GameWindow::switchUser()
 {
     // The game stays as it is; the login window only changes the user name.
     hide();
     emit otherUserRequested();
 }
 
-void frmMain::mHelpAbout_Click()
+void GameWindow::showAbout()
 {
     hide();
     emit aboutRequested();
 }
 
-void frmMain::mFileExit_Click()
+void GameWindow::askToExit()
 {
     // Closing the question keeps the game: no stray key ends it.
     if (m_desktop.message(this, {exitPrompt, exitTitle, MessageButtons::YesNo,
@@ -431,15 +426,15 @@ void frmMain::mFileExit_Click()
     m_desktop.quit();
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void GameWindow::closeEvent(QCloseEvent* event)
 {
     // The close box asks as Exit does; the window itself is never closed, only the program
     // ended.
     event->ignore();
-    mFileExit_Click();
+    askToExit();
 }
 
-void frmMain::hideEvent(QHideEvent* event)
+void GameWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     rememberWhereItStands();
@@ -462,13 +457,13 @@ std::optional<QString> droppedFile(const QMimeData* data)
 
 } // namespace
 
-void frmMain::dragEnterEvent(QDragEnterEvent* event)
+void GameWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (droppedFile(event->mimeData()))
         event->acceptProposedAction();
 }
 
-void frmMain::dropEvent(QDropEvent* event)
+void GameWindow::dropEvent(QDropEvent* event)
 {
     const std::optional<QString> path = droppedFile(event->mimeData());
     if (!path)
@@ -480,7 +475,7 @@ void frmMain::dropEvent(QDropEvent* event)
         loadSavedGame(*path); // as Load game
 }
 
-void frmMain::turnEnded()
+void GameWindow::turnEnded()
 {
     // The state is drawn; only a stopped loop is left to say.
     QString what;
@@ -499,14 +494,14 @@ void frmMain::turnEnded()
     tellTurn();
 }
 
-MessageAnswer frmMain::showMessage(const MessageBoxRequest& box)
+MessageAnswer GameWindow::showMessage(const MessageBoxRequest& box)
 {
     // The game has drawn its state (stateChanged) just before: the reader sees the text
     // that led to the message.
     return m_desktop.message(this, box);
 }
 
-std::optional<QString> frmMain::askSavePath(const QString& suggested)
+std::optional<QString> GameWindow::askSavePath(const QString& suggested)
 {
     FileDialogRequest request = savedGameDialog(saveGameTitle);
     request.initialDir.clear(); // the save dialog has no first folder of its own
@@ -514,20 +509,20 @@ std::optional<QString> frmMain::askSavePath(const QString& suggested)
     return m_desktop.saveFile(isVisible() ? this : nullptr, request);
 }
 
-void frmMain::stateChanged()
+void GameWindow::stateChanged()
 {
     render();
     if (!m_game.running())
         turnEnded();
 }
 
-void frmMain::render()
+void GameWindow::render()
 {
     const GameState& state = m_game.state();
     QString text = state.screenText;
     text.replace(u"\r\n"_s, u"\n"_s);
-    if (txtText->toPlainText() != text)
-        txtText->setPlainText(text); // Qt tells a screen reader the old text went, the new came
+    if (m_narrative->toPlainText() != text)
+        m_narrative->setPlainText(text); // Qt tells a screen reader the old text went, the new came
     drawRows();
     drawChoices();
     m_icon->setVisible(state.height == tallHeight);
@@ -535,29 +530,30 @@ void frmMain::render()
     keepOnScreen(); // grown tall near the bottom of the screen: moved up, wholly on it
 }
 
-void frmMain::drawRows()
+void GameWindow::drawRows()
 {
     const GameState& state = m_game.state();
-    bool rowsChanged = lstItems->count() != state.rows().size();
+    bool rowsChanged = m_inventory->count() != state.rows().size();
     for (int i = 0; !rowsChanged && i < state.rows().size(); ++i)
-        rowsChanged = lstItems->item(i)->text() != state.rows()[i].text ||
-                      lstItems->item(i)->data(Qt::UserRole).toInt() != state.rows()[i].count;
+        rowsChanged = m_inventory->item(i)->text() != state.rows()[i].text ||
+                      m_inventory->item(i)->data(Qt::UserRole).toInt() != state.rows()[i].count;
     if (rowsChanged) {
-        lstItems->clear();
+        m_inventory->clear();
         for (const InventoryRow& row : state.rows()) {
-            auto* item = new QListWidgetItem(row.text, lstItems);
+            auto* item = new QListWidgetItem(row.text, m_inventory);
             item->setData(Qt::UserRole, row.count); // the row's item number
         }
     }
     // A row wider than the list shows whole as its tooltip. The room is what is left when
     // the scroll bar is there, so a row that only just fits may have a tooltip too.
-    const QStyle* style = lstItems->style();
-    const int room = lstItems->contentsRect().width() -
-                     style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstItems) -
-                     2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstItems) + 1);
-    const QFontMetrics metrics(lstItems->font());
-    for (int i = 0; i < lstItems->count(); ++i) {
-        QListWidgetItem* item = lstItems->item(i);
+    const QStyle* style = m_inventory->style();
+    const int room =
+        m_inventory->contentsRect().width() -
+        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_inventory) -
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_inventory) + 1);
+    const QFontMetrics metrics(m_inventory->font());
+    for (int i = 0; i < m_inventory->count(); ++i) {
+        QListWidgetItem* item = m_inventory->item(i);
         item->setToolTip(metrics.horizontalAdvance(item->text()) > room ? item->text() : QString());
     }
 }
@@ -578,13 +574,13 @@ QSize captionArea(const QPushButton& button)
 
 } // namespace
 
-void frmMain::drawChoices()
+void GameWindow::drawChoices()
 {
     const GameState& state = m_game.state();
     const QFont font = zoomedFont(m_zoom);
     for (int i = 0; i < buttonCount; ++i) {
         const ChoiceButton& b = state.buttons[i];
-        QPushButton* button = btnUse[i];
+        QPushButton* button = m_choices[i];
         const FittedCaption shown = fitCaption(b.caption, font, captionArea(*button));
         button->setFont(shown.font);
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics

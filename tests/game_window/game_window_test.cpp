@@ -96,7 +96,7 @@ TEST_F(WindowTest, TheFirstRunAndItsMessagesComeBeforeTheWindowShows)
     EXPECT_EQ(visible, QList<bool>{false});
     EXPECT_EQ(textAtMessage, u"Начало \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s}));
-    EXPECT_EQ(child<QListWidget>(u"lstItems"_s)->item(0)->data(Qt::UserRole).toInt(), 2);
+    EXPECT_EQ(child<QListWidget>(u"inventory"_s)->item(0)->data(Qt::UserRole).toInt(), 2);
 }
 
 TEST_F(WindowTest, ANameTypedForAMissingFileIsReportedAndAskedAgain)
@@ -135,17 +135,17 @@ TEST_F(WindowTest, NewGameAndLoadQuestResetWhatTheySay)
 {
     open(rooms);
     button(0)->click();
-    trigger(u"mFileNewgame"_s);
+    trigger(u"newGame"_s);
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game().state().VarMax(), 0);
+    EXPECT_EQ(window->game().state().varMax(), 0);
 
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln x=%1"_s, u"y=x+1"_s});
     desktop.files = {other};
-    trigger(u"mFileLoadquest"_s);
+    trigger(u"loadQuest"_s);
     EXPECT_EQ(text(), u"x=%1 \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game().state().Vars()[1], (VarRec{u"Y"_s, 6})); // X kept its 5
+    EXPECT_EQ(window->game().state().vars()[1], (Variable{u"Y"_s, 6})); // X kept its 5
     EXPECT_FALSE(button(0)->isEnabled());
 }
 
@@ -155,13 +155,13 @@ TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
     button(0)->click();
     const GameState before = window->game().state();
     const int messages = desktop.messages.size();
-    trigger(u"mFileLoadquest"_s); // cancelled
+    trigger(u"loadQuest"_s); // cancelled
     desktop.files = {dir.path(u"gone.qst"_s)};
-    trigger(u"mFileLoadquest"_s);
+    trigger(u"loadQuest"_s);
     ASSERT_EQ(desktop.messages.size(), messages + 1);
     EXPECT_TRUE(desktop.messages.last().prompt.contains(u"gone.qst"_s));
     EXPECT_EQ(window->game().state().screenText, before.screenText);
-    EXPECT_EQ(window->game().state().QuestPath, before.QuestPath);
+    EXPECT_EQ(window->game().state().questPath, before.questPath);
     EXPECT_EQ(text(), u"Комната два \n"_s);
 }
 
@@ -172,11 +172,11 @@ TEST_F(WindowTest, ExitAndTheCloseBoxAskFirst)
                                      MessageIcon::Question,
                                      MessageAnswer::Yes}; // closing it keeps the game
     desktop.answers = {MessageAnswer::Yes};
-    trigger(u"mFileExit"_s);
+    trigger(u"exit"_s);
     EXPECT_EQ(desktop.messages.last(), question);
     EXPECT_EQ(desktop.quits, 0);
     desktop.answers = {MessageAnswer::No};
-    trigger(u"mFileExit"_s);
+    trigger(u"exit"_s);
     EXPECT_EQ(desktop.quits, 1);
     window->show();
     desktop.answers = {MessageAnswer::Yes};
@@ -196,10 +196,10 @@ TEST_F(WindowTest, TheSeventhButtonMakesTheWindowTall)
     for (int i = 1; i < 6; ++i)
         quest << u":R%1"_s.arg(i) << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s
               << u"btn a,b"_s << u"btn a,b"_s << u"btn a,b"_s << u"End"_s;
-    frmMain& w = open(quest);
+    GameWindow& w = open(quest);
     w.show();
     const auto* inner = w.centralWidget();
-    const auto* image = child<QLabel>(u"Image1"_s);
+    const auto* image = child<QLabel>(u"icon"_s);
     // Short: rows 0 and 1 show, rows 2 and 3 lie below the window's edge.
     EXPECT_LE(button(5)->geometry().bottom(), inner->height());
     EXPECT_GE(button(6)->geometry().top(), inner->height());
@@ -222,15 +222,15 @@ TEST_F(WindowTest, TheSeventhButtonMakesTheWindowTall)
 
 TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
 {
-    frmMain& w = open(rooms);
+    GameWindow& w = open(rooms);
     EXPECT_EQ(w.windowTitle(), u" Tarnwick v1.01"_s);
     EXPECT_EQ(w.width(), 6930 / 15);
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    auto* txt = child<QPlainTextEdit>(u"txtText"_s);
+    auto* txt = child<QPlainTextEdit>(u"narrative"_s);
     EXPECT_TRUE(txt->isReadOnly());
     EXPECT_EQ(txt->geometry(), QRect(8, 8, 329, 89));
-    EXPECT_EQ(child<QListWidget>(u"lstItems"_s)->geometry(), QRect(344, 8, 113, 160));
+    EXPECT_EQ(child<QListWidget>(u"inventory"_s)->geometry(), QRect(344, 8, 113, 160));
     EXPECT_EQ(button(0)->geometry(), QRect(8, 104, 105, 33));
     EXPECT_EQ(button(11)->geometry(), QRect(232, 224, 105, 33));
 
@@ -241,24 +241,25 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
         QString shortcut;
         bool enabled;
     };
-    const QList<Item> file = {{u"mFileNewgame"_s, u"Новая игра"_s, u"Ctrl+N"_s, true},
-                              {u"mFileLoadgame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, true},
-                              {u"mFileP1"_s, u""_s, u""_s, true},
-                              {u"mFileLoadquest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
+    const QList<Item> file = {{u"newGame"_s, u"Новая игра"_s, u"Ctrl+N"_s, true},
+                              {u"loadGame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, true},
+                              {u"fileSeparator1"_s, u""_s, u""_s, true},
+                              {u"loadQuest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
                               // the quest just opened: the one recent quest
-                              {u"mFileRecent"_s, u"Недавние квесты"_s, u""_s, true},
-                              {u"mFileP2"_s, u""_s, u""_s, true},
-                              {u"mFileExit"_s, u"Выход"_s, u"Ctrl+X"_s, true}};
-    const QList<Item> view = {{u"mViewZoomIn"_s, u"Крупнее"_s, u"Ctrl+="_s, true},
-                              {u"mViewZoomOut"_s, u"Мельче"_s, u"Ctrl+-"_s, false},
-                              {u"mViewZoomReset"_s, u"Обычный размер"_s, u"Ctrl+0"_s, false},
-                              {u"mViewZoomSteps"_s, u"Масштаб"_s, u""_s, true},
-                              {u"mViewP1"_s, u""_s, u""_s, true},
-                              {u"mViewThemeDark"_s, u"Тёмная тема"_s, u""_s, true},
-                              {u"mViewThemeLight"_s, u"Светлая тема"_s, u""_s, true},
-                              {u"mViewThemeSystem"_s, u"Как в системе"_s, u""_s, true},
-                              {u"mViewP2"_s, u""_s, u""_s, true},
-                              {u"mViewResume"_s, u"Продолжать с места остановки"_s, u""_s, true}};
+                              {u"recentQuests"_s, u"Недавние квесты"_s, u""_s, true},
+                              {u"fileSeparator2"_s, u""_s, u""_s, true},
+                              {u"exit"_s, u"Выход"_s, u"Ctrl+X"_s, true}};
+    const QList<Item> view = {
+        {u"zoomIn"_s, u"Крупнее"_s, u"Ctrl+="_s, true},
+        {u"zoomOut"_s, u"Мельче"_s, u"Ctrl+-"_s, false},
+        {u"zoomReset"_s, u"Обычный размер"_s, u"Ctrl+0"_s, false},
+        {u"zoomSteps"_s, u"Масштаб"_s, u""_s, true},
+        {u"viewSeparator1"_s, u""_s, u""_s, true},
+        {u"darkTheme"_s, u"Тёмная тема"_s, u""_s, true},
+        {u"lightTheme"_s, u"Светлая тема"_s, u""_s, true},
+        {u"systemTheme"_s, u"Как в системе"_s, u""_s, true},
+        {u"viewSeparator2"_s, u""_s, u""_s, true},
+        {u"resumeWhereLeft"_s, u"Продолжать с места остановки"_s, u""_s, true}};
     const QList<QAction*> menus = w.menuBar()->actions();
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), u"Файл"_s);
@@ -277,10 +278,10 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
             EXPECT_EQ(items[i]->isEnabled(), expected[i].enabled);
         }
     }
-    EXPECT_EQ(child<QAction>(u"mViewZoomIn"_s)->shortcuts(),
+    EXPECT_EQ(child<QAction>(u"zoomIn"_s)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(u"Ctrl+="_s), QKeySequence(u"Ctrl++"_s)}));
-    EXPECT_TRUE(child<QAction>(u"mViewThemeSystem"_s)->isChecked()); // the default
-    EXPECT_TRUE(child<QAction>(u"mViewResume"_s)->isChecked());
+    EXPECT_TRUE(child<QAction>(u"systemTheme"_s)->isChecked()); // the default
+    EXPECT_TRUE(child<QAction>(u"resumeWhereLeft"_s)->isChecked());
     EXPECT_EQ(menus[2]->menu()->actions().value(0)->text(), u"Войти под другим именем"_s);
     EXPECT_EQ(menus[3]->menu()->actions().value(0)->text(), u"О программе"_s);
 
@@ -288,13 +289,13 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
     QStringList chain;
     QWidget* next = txt;
     for (int i = 0; i < 200 && chain.size() < 14; ++i, next = next->nextInFocusChain())
-        if (next->objectName().startsWith(u"txt"_s) || next->objectName().startsWith(u"lst"_s) ||
-            next->objectName().startsWith(u"btn"_s))
+        if (next->objectName() == u"narrative"_s || next->objectName() == u"inventory"_s ||
+            next->objectName().startsWith(u"choice"_s))
             if (!chain.contains(next->objectName()))
                 chain << next->objectName();
-    QStringList expected{u"txtText"_s, u"lstItems"_s};
+    QStringList expected{u"narrative"_s, u"inventory"_s};
     for (int i = 0; i < 12; ++i)
-        expected << u"btnUse%1"_s.arg(i);
+        expected << u"choice%1"_s.arg(i + 1);
     EXPECT_EQ(chain, expected);
 }
 
@@ -302,22 +303,22 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
 {
     desktop.files.append(dir.write(
         u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s}));
-    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
     window->setTurnLimits({5000});
-    window->Form_Load();
+    window->start();
     button(0)->click();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
-    trigger(u"mFileNewgame"_s); // the game goes on
+    trigger(u"newGame"_s); // the game goes on
     EXPECT_TRUE(button(0)->isEnabled());
 }
 
 TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
 {
     desktop.files.append(QStringLiteral(FIXTURES "/far_goto_loop.qst"));
-    window = std::make_unique<frmMain>(desktop, dir.path(u"program"_s), 1);
+    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
     window->setTurnLimits({2'000'000, 100'000});
-    window->Form_Load();
+    window->start();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
     EXPECT_TRUE(desktop.messages[0].prompt.contains(u"прочитал 100000 строк"_s));
@@ -332,7 +333,7 @@ TEST_F(WindowTest, AQuestThatReadsWithoutEndOrHasAHugeLineStillOpens)
     EXPECT_TRUE(desktop.messages.isEmpty());
     const QByteArray longLine = "pln " + QByteArray(3 << 20, 'x') + "\r\n";
     desktop.files.append(dir.write(u"long.qst"_s, longLine + longLine));
-    trigger(u"mFileLoadquest"_s);
+    trigger(u"loadQuest"_s);
     const MessageBoxRequest told{u"Строка 1 квеста длиннее 1 МБ; её конец пропущен."_s,
                                  u"Слишком длинная строка"_s, MessageButtons::Ok,
                                  MessageIcon::Exclamation};
@@ -347,7 +348,7 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
         dir.write(u"s.Default.qsv"_s, QStringList{u"PrintLn загружено"_s, u"Btn Room2,Снова"_s,
                                                   u"InvKill"_s, u"PerKill"_s, u"z=7"_s});
     desktop.files = {save};
-    trigger(u"mFileLoadgame"_s);
+    trigger(u"loadGame"_s);
     const FileDialogRequest& request = desktop.fileRequests.last();
     EXPECT_EQ(request.title, u"Какое сохранение вы желаете загрузить?"_s);
     EXPECT_EQ(request.filter, u"Сохранения квестов Draventa (*.qsv)"_s);
@@ -356,10 +357,10 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_EQ(request.listOnlyEndingWith, u".Default.qsv"_s);
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
-    EXPECT_EQ(window->game().state().Vars()[0], (VarRec{u"Z"_s, 7}));
+    EXPECT_EQ(window->game().state().vars()[0], (Variable{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
     window->setUserName(u"Иван Петров"_s);
-    trigger(u"mFileLoadgame"_s); // cancelled
+    trigger(u"loadGame"_s); // cancelled
     EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван Петров.qsv"_s);
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
 }
@@ -459,7 +460,7 @@ TEST_F(WindowTest, ASaveOfAnyUserIsInsideTheChosenFolderAndLoadGameListsIt)
         button(0)->click();
         const QStringList saved = QDir(folder).entryList(QDir::Files);
         ASSERT_EQ(saved.size(), 1);
-        trigger(u"mFileLoadgame"_s); // cancelled
+        trigger(u"loadGame"_s); // cancelled
         EXPECT_EQ(listed(folder, desktop.fileRequests.last()), saved);
     }
     EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"*.qsv"_s}, QDir::Files), QStringList());
@@ -481,12 +482,12 @@ TEST(SavedGameListing, TheDialogsNeverOfferWhatCannotBeRead)
 
 TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
 {
-    frmMain& w = open(rooms);
+    GameWindow& w = open(rooms);
     w.show();
     int shown = 0;
-    QObject::connect(&w, &frmMain::otherUserRequested, [&] { ++shown; });
+    QObject::connect(&w, &GameWindow::otherUserRequested, [&] { ++shown; });
     const GameState before = w.game().state();
-    trigger(u"mUsersOthr"_s);
+    trigger(u"switchUser"_s);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.game().state().screenText, before.screenText);
@@ -494,7 +495,7 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     w.setUserName(u"Иван"_s);
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);
-    EXPECT_EQ(w.UserName(), u"Иван"_s);
+    EXPECT_EQ(w.userName(), u"Иван"_s);
 }
 
 namespace {
@@ -516,11 +517,11 @@ QStringList elevenChoices()
 
 TEST_F(WindowTest, TheDigitRowPressesTheChoicesInOrder)
 {
-    frmMain& w = open(elevenChoices());
+    GameWindow& w = open(elevenChoices());
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.findChild<QListWidget*>(u"lstItems"_s)->setFocus(); // keys reach the window anywhere
+    w.findChild<QListWidget*>(u"inventory"_s)->setFocus(); // keys reach the window anywhere
     struct Case
     {
         Qt::Key key;
@@ -551,7 +552,7 @@ TEST_F(WindowTest, TheDigitRowPressesTheChoicesInOrder)
 
 TEST_F(WindowTest, EnterAndSpacePressTheFocusedChoice)
 {
-    frmMain& w = open(elevenChoices());
+    GameWindow& w = open(elevenChoices());
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -568,7 +569,7 @@ TEST_F(WindowTest, EnterAndSpacePressTheFocusedChoice)
 
 TEST_F(WindowTest, AfterEveryRunTheFocusIsOnTheFirstChoice)
 {
-    frmMain& w =
+    GameWindow& w =
         open({u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s, u":A"_s, u"End"_s, u":B"_s,
               u"btn A,А"_s, u"End"_s, u":C"_s, u"btn A,А"_s, u"btn B,Б"_s, u"btn C,В"_s, u"End"_s});
     EXPECT_EQ(w.focusWidget(), button(0)); // set before the window first shows
@@ -579,8 +580,8 @@ TEST_F(WindowTest, AfterEveryRunTheFocusIsOnTheFirstChoice)
         QString focused; // the object name of the widget with the focus afterwards
     };
     for (const Case& c : {
-             Case{2, u"btnUse0"_s}, // the slot pressed offers another choice now
-             Case{1, u"btnUse0"_s}, Case{0, u"txtText"_s}, // no choice left
+             Case{2, u"choice1"_s}, // the slot pressed offers another choice now
+             Case{1, u"choice1"_s}, Case{0, u"narrative"_s}, // no choice left
          }) {
         SCOPED_TRACE(c.press);
         button(c.press)->setFocus();
@@ -588,6 +589,6 @@ TEST_F(WindowTest, AfterEveryRunTheFocusIsOnTheFirstChoice)
         ASSERT_NE(w.focusWidget(), nullptr);
         EXPECT_EQ(w.focusWidget()->objectName(), c.focused);
     }
-    trigger(u"mFileNewgame"_s);
+    trigger(u"newGame"_s);
     EXPECT_EQ(w.focusWidget(), button(0));
 }

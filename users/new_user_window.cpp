@@ -1,7 +1,7 @@
-// new_nik.cpp: the new-user window.
-#include "new_nik.h"
+// new_user_window.cpp: the new-user window.
+#include "new_user_window.h"
 
-#include "frm_nik.h"
+#include "login_window.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -14,10 +14,10 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-NewNik::NewNik(Login& rules, Desktop& desktop, frmNik& login)
+NewUserWindow::NewUserWindow(Login& rules, Desktop& desktop, LoginWindow& login)
     : QDialog(nullptr), m_rules(rules), m_desktop(desktop), m_login(login)
 {
-    setObjectName(u"NewNik"_s);
+    setObjectName(u"newUserWindow"_s);
     setWindowTitle(u"Новое имя пользователя"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
     setFixedSize(px(5925), px(2070));
@@ -28,7 +28,7 @@ NewNik::NewNik(Login& rules, Desktop& desktop, frmNik& login)
     setTabOrder(m_passwordAgain, buildButtons());
 }
 
-void NewNik::buildFields()
+void NewUserWindow::buildFields()
 {
     const auto label = [this](const QString& name, const QString& text, QRect geometry,
                               QLineEdit* field) {
@@ -50,46 +50,47 @@ void NewNik::buildFields()
             f->setStyleSheet(u"lineedit-password-character: 42"_s); // every character a "*"
         }
         f->installEventFilter(this); // the window sees every key release first
-        connect(f, &QLineEdit::textChanged, this, &NewNik::Form_KeyUp);
+        connect(f, &QLineEdit::textChanged, this, &NewUserWindow::checkInput);
         return f;
     };
-    m_name = field(u"Text1"_s, twipRect(1560, 120, 4215, 285), false);
-    m_password = field(u"Text2"_s, twipRect(1560, 600, 4215, 285), true);
-    m_passwordAgain = field(u"Text3"_s, twipRect(1560, 1080, 4215, 285), true);
-    label(u"Label1"_s, u"Имя"_s, twipRect(120, 120, 1335, 255), m_name);
-    label(u"Label2"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255), m_password);
-    label(u"Label3"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375), m_passwordAgain);
+    m_name = field(u"name"_s, twipRect(1560, 120, 4215, 285), false);
+    m_password = field(u"password"_s, twipRect(1560, 600, 4215, 285), true);
+    m_passwordAgain = field(u"passwordAgain"_s, twipRect(1560, 1080, 4215, 285), true);
+    label(u"nameLabel"_s, u"Имя"_s, twipRect(120, 120, 1335, 255), m_name);
+    label(u"passwordLabel"_s, u"Пароль"_s, twipRect(120, 600, 1335, 255), m_password);
+    label(u"passwordAgainLabel"_s, u"Повторение пароля"_s, twipRect(120, 1080, 1335, 375),
+          m_passwordAgain);
     m_passwordAgain->setAccessibleDescription(u"Пароль ещё раз, как в поле «Пароль»"_s);
 }
 
-QPushButton* NewNik::buildButtons()
+QPushButton* NewUserWindow::buildButtons()
 {
     m_ok = new QPushButton(u"Ок"_s, this);
-    m_ok->setObjectName(u"Ok"_s);
+    m_ok->setObjectName(u"ok"_s);
     m_ok->setGeometry(twipRect(120, 1560, 2775, 375));
     m_ok->setEnabled(false);
     m_ok->setAccessibleDescription(
         u"Создать имя; доступно, когда имя новое и оба пароля совпадают"_s);
     m_ok->installEventFilter(this);
-    connect(m_ok, &QPushButton::clicked, this, &NewNik::Ok_Click);
-    auto* canc = new QPushButton(u"Отмена"_s, this);
-    canc->setObjectName(u"Canc"_s);
-    canc->setGeometry(twipRect(3000, 1560, 2775, 375));
-    canc->setAccessibleDescription(u"Вернуться к выбору имени"_s);
-    canc->installEventFilter(this);
-    connect(canc, &QPushButton::clicked, this, &NewNik::Canc_Click);
-    setTabOrder(m_ok, canc);
+    connect(m_ok, &QPushButton::clicked, this, &NewUserWindow::createUser);
+    auto* back = new QPushButton(u"Отмена"_s, this);
+    back->setObjectName(u"cancel"_s);
+    back->setGeometry(twipRect(3000, 1560, 2775, 375));
+    back->setAccessibleDescription(u"Вернуться к выбору имени"_s);
+    back->installEventFilter(this);
+    connect(back, &QPushButton::clicked, this, &NewUserWindow::cancel);
+    setTabOrder(m_ok, back);
     return m_ok; // the first of them in the focus order
 }
 
-bool NewNik::eventFilter(QObject* watched, QEvent* event)
+bool NewUserWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease)
-        Form_KeyUp();
+        checkInput();
     return QDialog::eventFilter(watched, event);
 }
 
-void NewNik::Form_KeyUp()
+void NewUserWindow::checkInput()
 {
     // Also run on every change of the three texts: text pasted with the mouse must not
     // leave Ok enabled for two different passwords.
@@ -97,9 +98,9 @@ void NewNik::Form_KeyUp()
         m_rules.mayCreate(m_name->text(), m_password->text(), m_passwordAgain->text()));
 }
 
-void NewNik::Ok_Click()
+void NewUserWindow::createUser()
 {
-    Form_KeyUp(); // the store may have changed since the last key
+    checkInput(); // the store may have changed since the last key
     if (!m_ok->isEnabled())
         return;
     const Result<User> made = m_rules.create(m_name->text(), m_password->text());
@@ -117,27 +118,27 @@ void NewNik::Ok_Click()
     m_login.show();
 }
 
-void NewNik::Canc_Click()
+void NewUserWindow::cancel()
 {
     hide();
     m_login.show();
 }
 
-void NewNik::reject()
+void NewUserWindow::reject()
 {
-    Canc_Click();
+    cancel();
 }
 
-void NewNik::showEvent(QShowEvent* event)
+void NewUserWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_name->setFocus(); // the first field of the focus order
 }
 
-void NewNik::closeEvent(QCloseEvent* event)
+void NewUserWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    Canc_Click();
+    cancel();
 }
 
 } // namespace tarnwick

@@ -1,5 +1,5 @@
-// DeleteTemp: what is left of the "Temp" folder in each case.
-#include "mod.h"
+// emptyTempFolder: what is left of the "Temp" folder in each case.
+#include "shutdown.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,7 @@ void touch(const QString& path)
 
 } // namespace
 
-TEST(DeleteTemp, EmptiesAndRemovesTheFolderOrStopsAtTheFirstFailure)
+TEST(EmptyTempFolder, EmptiesAndRemovesTheFolderOrStopsAtTheFirstFailure)
 {
     struct Case
     {
@@ -57,7 +57,7 @@ TEST(DeleteTemp, EmptiesAndRemovesTheFolderOrStopsAtTheFirstFailure)
             ASSERT_TRUE(dir.mkdir(u"Temp/"_s + f));
             touch(dir.filePath(u"Temp/"_s + f + u"/inner"_s));
         }
-        DeleteTemp(program.path());
+        emptyTempFolder(program.path());
         EXPECT_EQ(dir.exists(u"Temp"_s), c.tempStays);
         if (c.tempStays) {
             EXPECT_EQ(QDir(dir.filePath(u"Temp"_s))
@@ -67,21 +67,21 @@ TEST(DeleteTemp, EmptiesAndRemovesTheFolderOrStopsAtTheFirstFailure)
     }
 }
 
-TEST(DeleteTemp, AFileThatWillNotGoKeepsTheFolder)
+TEST(EmptyTempFolder, AFileThatWillNotGoKeepsTheFolder)
 {
     QTemporaryDir program;
     const QDir dir(program.path());
     ASSERT_TRUE(dir.mkdir(u"Temp"_s));
     touch(dir.filePath(u"Temp/stuck"_s));
     touch(dir.filePath(u"Temp/other"_s));
-    DeleteTemp(program.path(), [](int folder, const char* name) {
+    emptyTempFolder(program.path(), [](int folder, const char* name) {
         return std::strcmp(name, "stuck") != 0 && ::unlinkat(folder, name, 0) == 0;
     });
     EXPECT_TRUE(dir.exists(u"Temp/stuck"_s));
     EXPECT_TRUE(dir.exists(u"Temp"_s));
 }
 
-TEST(DeleteTemp, NothingOutsideTheFolderIsEverRemoved)
+TEST(EmptyTempFolder, NothingOutsideTheFolderIsEverRemoved)
 {
     // "Temp" as a real folder holding links, as a link itself, and as a folder swapped for
     // a link while it is being cleaned: every file outside it survives.
@@ -131,7 +131,7 @@ TEST(DeleteTemp, NothingOutsideTheFolderIsEverRemoved)
                 return ::unlinkat(folder, name, 0) == 0;
             };
         }
-        DeleteTemp(program.path(), remove);
+        emptyTempFolder(program.path(), remove);
         for (const QString& f : precious)
             EXPECT_TRUE(QFile::exists(outside.filePath(f))) << f.toStdString();
         EXPECT_TRUE(QFileInfo(temp).exists() || QFileInfo(temp).isSymLink());

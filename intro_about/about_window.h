@@ -1,4 +1,4 @@
-// frm_about.h: frmAbout, the notice about the program and its maker.
+// about_window.h: AboutWindow, the notice about the program and its maker.
 #pragma once
 
 #include <QWidget>
@@ -9,17 +9,17 @@ namespace tarnwick {
 
 // A plain window, not a dialog: Qt centres dialogs itself, and this one opens where the
 // window system puts new windows.
-class frmAbout : public QWidget
+class AboutWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
 signals:
     void back(); // About is hidden: the game window is shown again
 
 public slots:
-    void Command1_Click();
+    void leave();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override; // Escape: as "Выход"
