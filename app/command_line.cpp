@@ -38,12 +38,7 @@ QString usage()
            u"  КВЕСТ.qst     открыть этот квест вместо вопроса о квесте\n"
            u"  --no-intro    без заставки, сразу к выбору пользователя\n"
            u"  --help        эта справка\n"
-           u"  --version     версия программы\n"_s;
-}
-
-QString versionText()
-{
-    return u" Tarnwick v1.01"_s;
+           u"  --version     название и версия программы\n"_s;
 }
 
 } // namespace tarnwick

@@ -24,6 +24,5 @@ struct CommandLine
 Result<CommandLine> parseCommandLine(const QStringList& args, const QString& currentDir);
 
 QString usage();
-QString versionText(); // the game window's caption: " Tarnwick v1.01"
 
 } // namespace tarnwick

@@ -9,6 +9,7 @@
 #include "shutdown.h"
 #include "terminal_text.h"
 #include "user_store.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -41,7 +42,7 @@ bool answeredWithoutWindow(const QStringList& args)
         return true;
     }
     if (args.contains(u"--version"_s)) {
-        writePrintable(stdout, versionText() + u'\n');
+        writePrintable(stdout, versionLine(u"tarnwick"));
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 // their authors would otherwise meet only in play.
 #include "check_report.h"
 #include "terminal_text.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,6 +22,7 @@ Reads each quest without running it and prints what it finds, one finding a line
   FILE:LINE: warning: ...   what the player accepts but hardly what the author meant
 then a summary line with the encoding each file was read in.
   --json    the same as one JSON object: "files", "findings", "errors", "warnings"
+  --version the program's name and version
 Exit status: 0 no errors; 1 errors; 2 a file that cannot be read, or a usage error.
 )"_s;
 
@@ -41,6 +43,9 @@ int main(int argc, char* argv[])
             json = true;
         } else if (arg == u"--help"_s || arg == u"-h"_s) {
             writePrintable(stdout, usage);
+            return 0;
+        } else if (arg == u"--version"_s) {
+            writePrintable(stdout, versionLine(u"tarnwick-check"));
             return 0;
         } else if (arg.startsWith(u"--"_s)) {
             writePrintable(stderr, u"tarnwick-check: unknown option %1\n"_s.arg(arg) + usage);

@@ -8,6 +8,7 @@
 #include "saved_game.h"
 #include "terminal_play.h"
 #include "terminal_text.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -134,6 +135,10 @@ int main(int argc, char* argv[])
     const Options& options = *parsed;
     if (options.help) {
         writePrintable(stdout, usageText());
+        return 0;
+    }
+    if (options.version) {
+        writePrintable(stdout, versionLine(u"tarnwick-run"));
         return 0;
     }
     const quint32 seed =

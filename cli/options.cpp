@@ -68,6 +68,7 @@ struct OptionRule
 const OptionRule optionRules[] = {
     {"--help"_L1, [](ArgumentCursor&, Options& o) { o.help = true; }},
     {"-h"_L1, [](ArgumentCursor&, Options& o) { o.help = true; }},
+    {"--version"_L1, [](ArgumentCursor&, Options& o) { o.version = true; }},
     {"--trace"_L1, [](ArgumentCursor&, Options& o) { o.trace = true; }},
     {"--play"_L1, [](ArgumentCursor&, Options& o) { o.play = true; }},
     {"--new-game"_L1, [](ArgumentCursor&, Options& o) { o.actions.append(NewGame{}); }},
@@ -136,6 +137,7 @@ QString usageText()
   --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
                       в виде файл:строка: текст
   --play              играть в терминале вместо вывода JSON
+  --version           название и версия программы
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
 3 — достигнут предел --max-lines или --max-read (JSON всё равно выводится).
 )"_s;
@@ -166,7 +168,7 @@ Result<Options> parseOptions(const QStringList& arguments)
         else
             cursor.fail(u"квест указан дважды: %1 и %2"_s.arg(options.quest, arg));
     }
-    if (!options.help && options.quest.isEmpty())
+    if (!options.help && !options.version && options.quest.isEmpty())
         cursor.fail(u"не указан файл квеста"_s);
     if (!cursor.error().isEmpty())
         return Failure{cursor.error()};

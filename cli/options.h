@@ -45,6 +45,7 @@ struct Options
     bool trace = false;               // every line run and label search to standard error
     bool play = false;
     bool help = false;
+    bool version = false;
     QList<Action> actions;
 };
 

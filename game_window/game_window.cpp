@@ -4,6 +4,7 @@
 
 #include "choice_caption.h"
 #include "screen_reader.h"
+#include "version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,7 +28,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString caption = u" Tarnwick v1.01"_s;
+const QString caption = u" Tarnwick v%1"_s.arg(programVersion);
 const QString questDialogTitle = u"Какой квест вы хотите загрузить?"_s;
 const QString questFilter = u"Квесты Draventa (*.qst)"_s; // "…|*.qst" in Qt's form
 const QString questSuffix = u"qst"_s;

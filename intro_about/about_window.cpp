@@ -3,6 +3,7 @@
 #include "about_window.h"
 
 #include "twips.h"
+#include "version.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     auto* notice = new QPlainTextEdit(this);
     notice->setObjectName(u"notice"_s);
     notice->setGeometry(twipRect(120, 120, 1455, 2055));
-    notice->setPlainText(u"Tarnwick v1.01\nТекстовые\nквесты\n© Velmora"_s);
+    notice->setPlainText(u"Tarnwick v%1\nТекстовые\nквесты\n© Velmora"_s.arg(programVersion));
     notice->setAccessibleName(u"О программе"_s);
     m_notice = notice;
     colourNotice();

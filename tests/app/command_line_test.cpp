@@ -52,8 +52,8 @@ TEST(CommandLine, ArgumentsAsTheyAreGiven)
     }
 }
 
-TEST(CommandLine, TheVersionIsTheWindowsCaption)
+TEST(CommandLine, TheUsageNamesEveryOption)
 {
-    EXPECT_EQ(versionText(), u" Tarnwick v1.01"_s);
-    EXPECT_TRUE(usage().contains(u"--no-intro"_s));
+    for (const QString& option : {u"--no-intro"_s, u"--help"_s, u"--version"_s})
+        EXPECT_TRUE(usage().contains(option)) << option.toStdString();
 }

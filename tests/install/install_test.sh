@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD SOURCE BUILT_RUNNER: installs BUILD into a temporary prefix and
-# checks what lands there; then copies the prefix elsewhere, removes the first one, and runs
-# the copy's programs from a folder outside the build.
+# install_test.sh BUILD SOURCE BUILT_RUNNER VERSION: installs BUILD into a temporary prefix
+# and checks what lands there; then copies the prefix elsewhere, removes the first one, and
+# runs the copy's programs from a folder outside the build.
 set -euo pipefail
-build=$1 source=$2 built_runner=$3
+build=$1 source=$2 built_runner=$3 version=$4
 id=org.tarnwick.Tarnwick
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -85,7 +85,9 @@ rm -rf "$scratch/prefix"
 cd "$scratch/cwd"
 copy=$scratch/elsewhere
 quest=$copy/share/tarnwick/Quests/Storozhka.qst
-"$copy/bin/tarnwick" --version | grep -qx ' Tarnwick v1.01' || fail "tarnwick --version"
+for program in tarnwick tarnwick-run tarnwick-check; do
+  [ "$("$copy/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
+done
 "$copy/bin/tarnwick-check" "$quest" >/dev/null || fail "tarnwick-check on the sample quest"
 installed=$("$copy/bin/tarnwick-run" --seed 7 "$quest" --press 0) || fail "tarnwick-run"
 built=$("$built_runner" --seed 7 "$quest" --press 0)
