@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // command_line.h: what the player is asked on its command line:
 //   tarnwick [--no-intro] [QUEST]    tarnwick --help    tarnwick --version
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick, the player: the intro, the login window, then the game window, which
 // asks for a quest (or opens the one named on the command line) and plays it.
 #include "command_line.h"

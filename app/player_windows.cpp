@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // player_windows.cpp: which window follows which.
 #include "player_windows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // player_windows.h: the login, game and About windows and the ways between them. The
 // intro leads to the login window once; from then on only these windows take turns.
 #pragma once

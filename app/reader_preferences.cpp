@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reader_preferences.cpp: the settings as the store keeps them: "zoom" a step in percent,
 // "theme" a word, "position" a point, "questFolder" a folder, "recentQuests" full paths,
 // "resume" true or false.

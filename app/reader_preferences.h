@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reader_preferences.h: each reader's settings of the game window, kept in the user store
 // beside the user list under the reader's name.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the binary assets of Tarnwick from nothing but this script (and Debian's ffmpeg
 for the clip): the program's icon, 64 x 64 in 256 colours (a lantern in a window at
 night), and the same drawing at the other sizes of the desktop's icon theme (icons/NxN.png,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instruction counts (valgrind's callgrind) of what the interpreter's speed is judged by,
 # measured on generated quests with the runner. Counts, unlike times, repeat exactly for
 # the same program and inputs, whatever else the machine is doing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long tarnwick-check takes over a 10 MB quest whose every room uses every kind of
 # statement the checker reads, and how much memory it needs, in Windows-1251 and in UTF-8
 # (the same quest, 14 MB of UTF-8). Times are the best of three runs: the processor time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interpreter_bench.cpp: what a button press, a run of lines and a long "&" line cost.
 // Run: build/bin/interpreter_bench (add --benchmark_filter=... to pick one).
 #include "game.h"

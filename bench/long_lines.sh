@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How long the runner and the checker take, and how much memory they need, on quests that
 # are one enormous line: 1 GB of text, and 8 GB of nothing (a sparse file, which takes no
 # room on the disk); and on a file of the kernel's that says it is empty but reads without

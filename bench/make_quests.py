@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the quests the benchmarks measure, in Windows-1251 with CR LF (in UTF-8 when the
 environment variable ENCODING is utf-8).
 

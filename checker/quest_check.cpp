@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_check.cpp: one pass over the lines of a quest collects its label lines, its
 // sections and what its statements name; the findings follow from them at the end.
 // A section runs from a label line to the next one (the lines before the first label line

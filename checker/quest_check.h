@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_check.h: reading a quest without running it, for the faults its author would
 // otherwise meet only in play: a jump to a label no label line matches, a section nothing
 // leads to, an item or a variable nothing gives a value. Lines, labels and statements are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check_main.cpp: tarnwick-check, which reads quests without running them and reports what
 // their authors would otherwise meet only in play.
 #include "check_report.h"

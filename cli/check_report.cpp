@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check_report.cpp: the checker's output, as text and as JSON.
 #include "check_report.h"
 

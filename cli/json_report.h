@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // json_report.h: the runner's report of a game as one JSON object, the interface that
 // outside tools and checks read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick-run, the headless runner: plays a quest with the same interpreter as
 // the window, answers every dialog from its options and prints the final state as JSON.
 #include "game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options.cpp: parsing the runner's command line.
 #include "options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options.h: the command line of tarnwick-run. Actions keep the order they were given in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // run_trace.cpp: writing the trace of a run.
 #include "run_trace.h"
 

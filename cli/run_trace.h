@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // run_trace.h: tarnwick-run --trace: every line run and every label search, one line each,
 // in the form editors jump from: "file:line: text".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // terminal_play.cpp: the terminal host and the reader's loop.
 #include "terminal_play.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // terminal_play.h: playing a quest in a terminal: the reader reads the screen and types
 // the number of a button. Works as well with a script of answers piped in.
 #pragma once

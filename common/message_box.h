@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // message_box.h: a message box as the program asks for one, and the answer it gives: what
 // the interpreter's statements, the windows and the runner all show.
 #pragma once

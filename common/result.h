@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // result.h: what the program's fallible operations give back: their value, or why they
 // failed, in words the reader can be shown. One shape for every such operation.
 #pragma once

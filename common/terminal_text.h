@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // terminal_text.h: what the programs write for a person to read (to a terminal, a pipe or a
 // file alike), made unable to act on a terminal. A quest's text, its labels, a file name or
 // a command-line argument may hold escape sequences or bidi overrides; none of them gets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // whole_file.cpp: the careful writer. The new file is made by this writer alone (O_EXCL), so
 // nobody's file or link is opened for writing; rename(2) then replaces what stands at the
 // path, a link included, and never follows it.

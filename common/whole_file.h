@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // whole_file.h: writing a file whole or not at all, never through a link. The bytes go to a
 // new file beside it, which takes its place only once every byte is on the disk; until then,
 // and after any failure, the file there before stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // announcer.cpp: the announcement, offered to a screen reader as a notification.
 #include "announcer.h"
 

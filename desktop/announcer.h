@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // announcer.h: Announcer, a live announcement for a screen reader: a text said once, as a
 // notification, whatever has the focus. Never drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // desktop.h: what the game window asks of the desktop: file dialogs, message boxes and the
 // end of the program. The real one shows Qt dialogs; tests answer from a script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interface_font.cpp: the interface's language and font.
 #include "interface_font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // interface_font.h: the interface's language and font, as every window was laid out for
 // them: Russian throughout (Qt's own dialogs included) and an 8-point font in the
 // desktop's family, which the game window's zoom grows from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // program_folders.cpp: the data folder and the folder of Temp, looked up from the program's.
 #include "program_folders.h"
 

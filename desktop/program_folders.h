@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // program_folders.h: where the player finds its files. In the build folder they stand beside
 // the program; an installed copy keeps them in ../share/games/tarnwick or ../share/tarnwick,
 // and its Temp in the user's cache when the program's folder is not the user's to write.

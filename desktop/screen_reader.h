@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // screen_reader.h: controls left out of what a screen reader finds (a free choice slot, a
 // decorative picture, a list kept out of sight), as the keyboard leaves them out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shutdown.cpp: emptyTempFolder and quitGame.
 #include "shutdown.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shutdown.h: the one way the program ends, and the clean-up of its Temp folder on the way.
 #pragma once
 

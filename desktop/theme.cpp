@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // theme.cpp: the palettes. The desktop's palette and style are noted before the first
 // change, so that "as the system" can always go back to them.
 #include "theme.h"

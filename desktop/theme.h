@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // theme.h: the colours of every window of the program: the desktop's own, or a light or a
 // dark palette chosen by the reader. Message boxes, file dialogs, the login and About windows
 // take them too, since the palette is the application's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // twips.h: the windows were laid out in twips; on screen 15 twips make a pixel (Qt's
 // high-DPI scaling takes care of larger screens).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // x11_window.h: what Qt does not tell an X11 window manager by itself. Elsewhere (the
 // offscreen platform of the tests, Wayland) these do nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check_fuzz.cpp: any bytes as a quest for the checker. Whatever the bytes, it must finish
 // without a crash, a leak or undefined behaviour, and its findings must hold together: each
 // on a line the file has, in the order of the lines, the same at every reading, in the

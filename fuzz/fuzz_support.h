@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz_support.h: what the fuzz targets share: a scratch folder, files written from the
 // input, and the limits each action of an input runs under.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options_fuzz.cpp: any bytes as the runner's command line, arguments separated by NUL.
 // Parsing never crashes, and what it accepts is a command the runner can carry out.
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_fuzz.cpp: any bytes as a quest: start-up, every enabled button, New game. Whatever
 // the bytes, the run must end without a crash, a leak or undefined behaviour.
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // replay_main.cpp: a fuzz target without libFuzzer: every file named on the command line, or
 // found below a folder named there, is given to the target once. The normal and sanitizer
 // builds run the seed corpora this way (the fuzz-smoke tests), so a target that no longer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savegame_fuzz.cpp: any bytes as a saved game, loaded into a game in progress on a small
 // quest, then every button it leaves pressed. Loading runs the file as a script, so its
 // "GoTo " lines lead into the quest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savewriter_fuzz.cpp: the saved-game writer and loader as a round trip. The input describes
 // a game state of the kinds a quest makes; writing it and loading it into a fresh game must
 // give the same screen, buttons, items and variables. Texts are drawn from what survives the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trace_fuzz.cpp: any bytes as a quest, run with a trace: start-up, every button, New game.
 // Lines come from the file, from what the game kept of it and after jumps through its index
 // of label lines; whichever way, every line traced must be the line of that number in the

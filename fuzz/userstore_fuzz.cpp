@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // userstore_fuzz.cpp: any bytes as the settings file that holds the users. Reading it never
 // crashes, and no name is let in more easily than its stored values allow: a name without a
 // password has only empty texts stored, and a name with one has exactly one well-formed hash.

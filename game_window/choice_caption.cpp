@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // choice_caption.cpp: fitting a caption to its button.
 #include "choice_caption.h"
 

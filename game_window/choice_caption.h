@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // choice_caption.h: how a choice's caption is shown on its button: on one line when it
 // fits, else wrapped onto the lines the button has room for (two at most), else in a font
 // one step smaller, and only then cut at its end with "…". Never cut at its start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_window.cpp: the game window: its controls as laid out in twips, its menu, and the
 // events that start runs of the game.
 #include "game_window.h"

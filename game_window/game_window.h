@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_window.h: GameWindow, the game window. It draws the game's state and turns menu commands
 // and clicks into runs of the game; it holds no quest logic.
 #pragma once

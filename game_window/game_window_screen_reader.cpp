@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_screen_reader.cpp: what the game window tells a screen reader after a turn: the
 // focus on the first choice, what the inventory gained and lost, and the new text announced.
 #include "game_window.h"

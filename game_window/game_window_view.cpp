@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_view.cpp: how large the game window is drawn and in what colours. Every control
 // keeps its place in twips; a zoom step sets the font, and the layout grows with the font.
 #include "game_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inventory_change.cpp: what a turn did to the inventory, in words.
 #include "inventory_change.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inventory_change.h: what a turn did to the inventory, as a screen reader says it.
 #pragma once
 

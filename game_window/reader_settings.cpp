@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reader_settings.cpp: the list of recent quests.
 #include "reader_settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reader_settings.h: what each reader sets in the game window and finds again at the next
 // login: the zoom, the colours, where the window stood, the folder of the quest dialog, the
 // quests opened last, and whether quests go on where they were left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // compiled_line.cpp: the statement tests and the work done once per line.
 #include "compiled_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // compiled_line.h: a line of a quest as the executor runs it, worked out once: its
 // statements (comment cut, padded, normalised, split at "&"), which statement tests hold
 // for each, and the parsed form of assignments and "if". Running a compiled line does

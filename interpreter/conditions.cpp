@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // conditions.cpp: "if": consequentToRun cuts the statement, conditionHolds evaluates the
 // condition.
 #include "conditions.h"

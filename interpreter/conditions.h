@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // conditions.h: the conditions of "if": comparisons of two expressions and tests of the
 // inventory, joined by "OR", "AND" and "NOT".
 #pragma once

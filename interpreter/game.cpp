@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game.cpp: the ways a run starts, the state resets, and how a run is stopped.
 #include "game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game.h: one game: its state, its script streams, and every way a run starts.
 // The window and the headless runner call the same functions; no quest logic lives above.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_runs.cpp: runFrom, seekLabel and callSection: running script streams and finding labels.
 // A run is a loop over lines, so the call depth grows only with nested "proc" calls.
 // A search finds its label line through the index of the quest file, and a line that runs

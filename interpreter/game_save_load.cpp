@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_save_load.cpp: the "save" statement and the Load game command. A saved game is itself
 // a script: loading runs it on a stream of its own, and its "GoTo " line moves that stream
 // into the current quest.

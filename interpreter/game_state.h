@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_state.h: everything the game window shows, as plain data with one owner (the Game):
 // the screen, the inventory, the variables and the quest's path. Each concern's operations
 // take their own part of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // host.h: the one way the interpreter reaches the outside. The game window, the headless
 // runner and the tests' recording host implement it.
 #pragma once

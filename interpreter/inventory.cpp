@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inventory.cpp: the reader's items.
 #include "inventory.h"
 

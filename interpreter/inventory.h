@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inventory.h: the reader's items, kept as the rows of a list.
 // Rows 0..invMax are items, in the order they were first gained; at least one blank row
 // always follows them. A row's item number is its count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // label_index.cpp: the label form and the scan that finds every label line.
 #include "label_index.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // label_index.h: label lines, as a search compares them, and where they stand in a quest
 // file, found by one scan of its bytes. Only lines whose first character after blanks is a
 // colon are decoded, in the file's encoding, which the scan decides as it goes; the rest is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numbers.cpp: reading numbers from text, and rounding them to integers.
 #include "numbers.h"
 

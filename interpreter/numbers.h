@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // numbers.h: how the quest language reads numbers from text and turns them into integers.
 // A number is read from the start of a text, as far as it goes, and never fails: text that
 // is no number reads as 0. Integers are rounded to the nearest, ties to the even neighbour,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_file.h: what a game keeps about its quest file between label searches: where its
 // label lines are and the lines it has already compiled. Everything kept belongs to one
 // identity of the file (which file, its size, its change times): the file is looked at

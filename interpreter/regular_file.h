@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regular_file.h: opening quests and saved games, which must be regular files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // resume_keeper.h: how the game hands what the reader sees, at the end of every turn, to
 // whatever keeps it for the next time the quest is opened (a layer above the interpreter).
 #pragma once

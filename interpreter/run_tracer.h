@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // run_tracer.h: what a run tells someone who follows it line by line, for a trace of the
 // run. Optional: a game without a tracer reports nothing and pays nothing for it.
 #pragma once

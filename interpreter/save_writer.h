@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save_writer.h: how the "save" statement reaches the saved-game writer, which lives in a
 // layer above the interpreter.
 #pragma once

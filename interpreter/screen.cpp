@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // screen.cpp: the screen text and the twelve choice buttons.
 #include "screen.h"
 

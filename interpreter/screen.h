@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // screen.h: what the reader sees of a quest: the screen text, the twelve choice buttons and
 // the window's height.
 // The enabled buttons are always the first k: only addButton enables one, the lowest free,

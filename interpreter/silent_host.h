@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // silent_host.h: a host for runs nobody watches (benchmarks, fuzzing): every message box
 // gets its escape answer, every save dialog is cancelled, nothing is drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // statement_text.cpp: startsWithKeyword and the statement normaliser.
 // A clean zone of a pass never holds that pass's pair. Deleting a blank never creates a
 // pair of any pass that did not stand next to it before, so a zone stays clean when a blank

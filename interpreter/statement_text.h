@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // statement_text.h: the text of a statement as the executor sees it: padded with one blank
 // on each side and normalised by three ReplaceUntil passes, and the "&" split of a line.
 #pragma once

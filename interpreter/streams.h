@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // streams.h: numbered script streams, 1 to 255, each a quest or saved-game file read line by
 // line, and the reader behind each. A number is either closed or holds exactly one open file.
 #pragma once

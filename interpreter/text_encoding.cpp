@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // text_encoding.cpp: finding a file's encoding and decoding its lines.
 #include "text_encoding.h"
 

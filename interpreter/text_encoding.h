@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // text_encoding.h: the two encodings quests and saved games are read in, how a file's is
 // found, and turning a line's bytes into text. A file that begins with the UTF-8 byte-order
 // mark is UTF-8; any other is decided at its first run of bytes of 0x80 and above: UTF-8 when

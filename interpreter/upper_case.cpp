@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // upper_case.cpp: upper case, one character for one character.
 #include "upper_case.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // variables.cpp: the variable table, assign and calculate.
 #include "variables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // variables.h: the quest's numeric variables and the arithmetic that reads them.
 // vars always has varMax + 2 slots, the last the empty spare slot; slots are in order of
 // creation and names are unique, so the index by name finds exactly the slot a scan from

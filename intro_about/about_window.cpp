@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // about_window.cpp: the About window. Its notice is not locked: what the reader types there
 // stays until the program ends, and nothing reads it.
 #include "about_window.h"

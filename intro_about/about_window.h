@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // about_window.h: AboutWindow, the notice about the program and its maker.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // intro.cpp: the intro window, its bar and its clip.
 #include "intro.h"
 

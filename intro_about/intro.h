@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // intro.h: Intro, the start of the program: the splash picture with a colour bar growing
 // along its bottom edge, then the intro clip across the screen; the first mouse movement
 // over the clip, or any key, leads on to the login window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // resume_store.cpp: the resume files.
 #include "resume_store.h"
 

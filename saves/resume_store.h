@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // resume_store.h: what the reader last saw of each quest, kept so that closing the window
 // loses nothing: one file per user and quest, in a folder of the program's own (never
 // beside the quest), written after every turn in the saved-game form without a label.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saved_game.cpp: writing saved games.
 #include "saved_game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saved_game.h: the saved-game script: its lines, its bytes and its file name.
 #pragma once
 

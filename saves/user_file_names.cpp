@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // user_file_names.cpp: a reader's name in file names.
 #include "user_file_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // user_file_names.h: how a reader's name stands in the names of their files (saved games and
 // resume files). A file name cannot hold every name: "/" and NUL cannot stand in one, and it
 // has at most 255 bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60) from its seeds (the folders fuzz/seeds names)
 # and its dictionary. What a run finds new goes to build-fuzz/corpus/TARGET. A crash, a leak,

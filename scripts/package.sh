@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tarnwick's Debian packages from debian/ as a distribution does (dpkg-buildpackage:
 # binary packages, unsigned, Debian's hardened compiler flags, the tests that need no display)
 # and runs lintian on them: an error or a warning fails the script; its pedantic and info notes

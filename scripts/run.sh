@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tarnwick and starts the player. On a desktop the game window opens and asks for a
 # quest (the sample quest is in build/bin/Quests). Without a display the sample quest is
 # played in the terminal with tarnwick-run --play.

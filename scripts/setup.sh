@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that Tarnwick's build, tests and programs need.
 # Idempotent: installs only what is missing. As root it runs apt-get itself; otherwise it
 # prints the command to run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tarnwick twice and runs every test in both builds: a normal build, and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer that halts on the first report.
 # Warnings are errors in both. The exit status says whether everything passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // login.h: the rules of the login and new-user windows, without the windows: which names
 // are offered, who gets in and with what password, what deleting a name asks and does, and
 // which new names may be made. The windows gather the reader's choices and call these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // login_window.cpp: the login window.
 #include "login_window.h"
 

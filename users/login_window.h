@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // login_window.h: LoginWindow, the login window: pick a user (with the password, if it has one),
 // make a new one, delete one, or leave the program. The rules are Login's; the window
 // gathers the choice and shows the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // new_user_window.cpp: the new-user window.
 #include "new_user_window.h"
 

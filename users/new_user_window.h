@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // new_user_window.h: NewUserWindow, the new-user window: a name and a password typed twice.
 #pragma once
 

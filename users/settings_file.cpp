@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings_file.cpp: the careful change of the settings file. QSettings makes the new text,
 // in the INI form every earlier file is in, in a folder of the change's own beside the file;
 // the careful writer puts it in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings_file.h: the settings file changed whole or not at all, never through a link.
 // QSettings by itself would write through a link, and on a full disk could put an empty file
 // in the old one's place without a word. Here a change is made under the lock every copy of

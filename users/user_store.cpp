@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // user_store.cpp: the user store and password hashing.
 // Names are kept as percent-encoded keys: QSettings gives "/" and "\" a meaning of their
 // own, so encoding is what lets every name a person can type come back as it was.

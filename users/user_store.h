@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // user_store.h: the list of users in the settings store, section "Users": one key per name,
 // found without regard to letter case; its value the password's hash, empty for none.
 // A value that is neither, or a name stored under several keys of which one holds a hash,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The player started with a quest on its command line, under a real X server (Xvfb): after
 # the login the quest runs at once, with no quest prompt; a quest that cannot be read is said
 # so, and the prompt follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways between the windows, on the offscreen platform: the login window at start-up
 // and from the game's Users menu.
 #include "player_windows.h"

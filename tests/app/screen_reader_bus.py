@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real player read and played through the accessibility bus alone, as a screen reader
 does: log in, read the quest's text, find the choices by name, press one, hear the new text,
 take an item and find the inventory telling it. Also the table of controls and their names.

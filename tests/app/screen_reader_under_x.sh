@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The player under a real X server (Xvfb) and a window manager, in a D-Bus session of its
 # own with the accessibility bus up and enabled, as when a screen reader runs: the game is
 # played through that bus alone (screen_reader_bus.py).

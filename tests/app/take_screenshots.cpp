@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // take_screenshots: the README's pictures of the game window (and, in the dark theme, of a
 // message box and the file dialog over it), taken from the screen of a real X server with a
 // window manager, frame and all. Run by scripts/screenshots.sh:

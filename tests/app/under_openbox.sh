@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program under a real X server (Xvfb) with a window manager (openbox), as on a
 # reader's desktop: the window manager decorates, places and closes the windows.
 # Usage: under_openbox.sh PROGRAM [ARGUMENTS...]

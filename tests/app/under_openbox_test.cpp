@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows under a real X server with a window manager (openbox), as on a reader's
 // desktop: what the window manager shows of titles and frames, where it puts windows, and
 // what its close does. Run by under_openbox.sh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-check as authors and their editors use it: its lines, its JSON, its exit status.
 #include "program_run.h"
 #include "quest_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the three programs print for a person to read never acts on a terminal: a quest's
 // text and labels, a file name or an argument with escape sequences, BEL or a bidi override
 // comes out with U+FFFD in their place, while the JSON reports keep every character.

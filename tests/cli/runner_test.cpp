@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-run as outside tools use it: start it, read its JSON and its exit status.
 #include "program_run.h"
 #include "quest_files.h"

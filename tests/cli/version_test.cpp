@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --version of the three programs: the program's name and the version, one line, status 0,
 // and --help names the option.
 #include "program_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The careful writer: a disk that fails at any byte, at the sync or at the close leaves the
 // old file as it was and nothing beside it; a link is refused or replaced, never written
 // through; and the new file's mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three files the program writes (a saved game, a resume file, the settings file) against
 // what a disk can do: full, read-only, a link where the file goes, a folder that is a link.
 // The old file always stays as it was (a link: its target), and the reader is told, but for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's real dialogs on the offscreen platform: each is looked at and answered
 // while it is up.
 #include "desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // emptyTempFolder: what is left of the "Temp" folder in each case.
 #include "shutdown.h"
 

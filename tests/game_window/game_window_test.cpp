@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game window on the offscreen platform, its dialogs answered from a script.
 #include "game_window_fixture.h"
 #include "quest_files.h"

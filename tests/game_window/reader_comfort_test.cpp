@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game window does for the reader's comfort, on the offscreen platform: captions
 // that always read, the zoom, the themes, quests dropped on the window or chosen again from
 // the recent list.

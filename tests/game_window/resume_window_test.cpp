@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Going on where the reader left a quest, in the game window on the offscreen platform: the
 // question when a quest with a resume file is opened, Yes and No, the reader's option, and
 // each reader's own files.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_test.sh BUILD SOURCE BUILT_RUNNER VERSION: installs BUILD into a temporary prefix
 # and checks what lands there; then copies the prefix elsewhere, removes the first one, and
 # runs the copy's programs from a folder outside the build.

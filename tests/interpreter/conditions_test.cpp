@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "if": which conditions hold, what they create on the way, and where the run goes on.
 #include "conditions.h"
 #include "game_fixture.h"

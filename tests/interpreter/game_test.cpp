@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a run starts (start-up, a button, New game, Load quest) and the state resets.
 #include "game_fixture.h"
 

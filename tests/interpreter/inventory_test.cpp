@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
 #include "game_fixture.h"
 #include "inventory.h"

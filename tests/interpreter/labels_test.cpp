@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label lines, "goto" and "proc": which line a search lands after, and which stream runs.
 #include "game_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quests that are huge, binary or hostile: each runs to a defined end without a crash.
 #include "game_fixture.h"
 

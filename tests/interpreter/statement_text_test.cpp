@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a line becomes the statements that run: comment, padding, the three normalising
 // passes that stop at "print", and the "&" split. Checked on the documented cases and
 // against a literal, slow rendering of the rules on many generated lines.

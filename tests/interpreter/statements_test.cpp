@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statements as a quest runs them: what reaches the screen and the buttons, which handlers
 // a line runs, and where the run goes on.
 #include "game_fixture.h"

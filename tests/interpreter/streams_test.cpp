@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered streams and the line rule of quest files.
 #include "quest_files.h"
 #include "streams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which encoding a file is read in, and what its bytes become.
 #include "label_index.h"
 #include "quest_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run's trace: every line run with the number it has in its file, and every label search
 // with the label line it found, also when lines come from what the game kept of the file
 // and searches go through its index of label lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assignments and arithmetic: which slots a statement fills, with what 32-bit values.
 #include "game_fixture.h"
 #include "variables.h"

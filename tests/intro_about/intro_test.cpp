@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro's bar and its switch to the clip, the way on to the login window, and the About
 // window's round trip, on the offscreen platform.
 #include "about_window.h"

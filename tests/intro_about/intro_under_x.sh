@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The intro under a real X server (Xvfb): the bar completes, the clip plays across the
 # screen, and a mouse movement over the video surface (or, with "key", a key pressed with the
 # mouse standing still) opens the login window.

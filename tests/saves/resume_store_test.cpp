@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resume files: written after every turn in the saved-game form, offered back only when
 // they can be used, each user's and each quest's own.
 #include "game_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: the exact file, the name rule, the user's listing, writing safely, and
 // round trips through the runner.
 #include "game_fixture.h"

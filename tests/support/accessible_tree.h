@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // accessible_tree.h: what a screen reader finds of a window, read through Qt's accessibility
 // interfaces as the bus reads them. (The offscreen platform sends no accessibility events:
 // what a turn tells is seen on the bus, in tests/app/screen_reader_bus.py.)

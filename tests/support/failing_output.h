@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // failing_output.h: file outputs for the careful writer that fail as a disk does: full after
 // so many bytes, or failing to sync or to close.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_fixture.h: a game on a quest that the test writes, with the recording host.
 #pragma once
 

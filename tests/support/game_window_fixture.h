@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_fixture.h: a game window on the offscreen platform, over a quest written to a
 // scratch folder, its dialogs answered by a scripted desktop; and its controls by name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // named_child.h: a window's control found by its object name; a test that looks for one the
 // window does not have fails, and says which.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // program_run.h: one of the command-line programs run to its end, with what it printed.
 #pragma once
 

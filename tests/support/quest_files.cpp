@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_files.cpp: writing test quests.
 #include "quest_files.h"
 

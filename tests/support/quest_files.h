@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quest_files.h: small quests written by the tests themselves, in the bytes a quest file
 // has on disk (Windows-1251, CR LF unless a test says otherwise).
 #pragma once

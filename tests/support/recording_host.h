@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // recording_host.h: the tests' host: keeps every message box and dialog and answers them
 // from queues (OK and cancel when a queue is empty).
 #pragma once

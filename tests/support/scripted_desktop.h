@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripted_desktop.h: the desktop of the window tests: dialogs answered from queues,
 // everything asked recorded, and quitGame counted instead of ending the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // small_disk.h: a small disk of the test's own (a tmpfs) to fill up or make read-only, as a
 // real disk gets. It is mounted in a mount namespace of the test process's own: nothing
 // outside sees it, and it goes when the process ends. Where the test may not mount (not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // window_tests_main.cpp: window tests run in one QApplication on the offscreen platform,
 // with the 8-point interface font the program sets.
 #include "interface_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login rules without a window: who gets in, what deleting asks and does, which new
 // names may be made.
 #include "login.h"

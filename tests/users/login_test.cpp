@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login and new-user windows on the offscreen platform, dialogs answered by the test.
 #include "accessible_tree.h"
 #include "login_window.h"

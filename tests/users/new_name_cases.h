@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // new_name_cases.h: new names with their password typed twice, and whether they may be made,
 // whatever the user list holds. The login rules and the new-user window are both held to
 // these; each adds the cases that depend on the names it already has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user store: letter case, every name a person can type, broken files, two writers,
 // and passwords kept only as hashes.
 #include "failing_output.h"
