@@ -37,10 +37,11 @@ QStringView argumentOf(QStringView statement, Rule rule)
     return statement.sliced(std::min(at - 1, statement.size()));
 }
 
-CompiledStatement compile(QStringView statement, StatementPart part)
+CompiledStatement compile(QStringView statement, StatementPart part, qsizetype nonBlanksBefore)
 {
     CompiledStatement s;
     s.part = part;
+    s.nonBlanksBefore = nonBlanksBefore;
     for (int r = 0; r < ruleCount; ++r) {
         const RuleTest& test = ruleTests[r];
         const bool holds = test.keyword.isEmpty() ? isAssignment(statement)
@@ -56,6 +57,8 @@ CompiledStatement compile(QStringView statement, StatementPart part)
         const QStringView argument = argumentOf(statement, Rule::If);
         s.ifStatement.emplace(argument);
         s.consequentAt = s.ifStatement->consequentStart() + (argument.data() - statement.data());
+        s.conditionAt =
+            nonBlanksBefore + nonBlankCount(statement.first(argument.data() - statement.data()));
     } else {
         s.text = statement.toString();
     }
@@ -64,9 +67,24 @@ CompiledStatement compile(QStringView statement, StatementPart part)
 
 } // namespace
 
+QStringList statementKeywords()
+{
+    QStringList keywords;
+    for (const RuleTest& test : ruleTests)
+        if (!test.keyword.isEmpty())
+            keywords.append(test.keyword.toString());
+    return keywords;
+}
+
 QStringView CompiledStatement::argument(Rule rule) const
 {
     return argumentOf(text, rule);
+}
+
+NonBlankPlace CompiledStatement::placeOf(QStringView part) const
+{
+    const qsizetype before = nonBlankCount(QStringView(text).first(part.data() - text.constData()));
+    return {nonBlanksBefore + before, nonBlankCount(part)};
 }
 
 CompiledLine::CompiledLine(QString line) : m_cursor(std::in_place, std::move(line))
@@ -78,7 +96,8 @@ void CompiledLine::compileGroup() const
 {
     std::vector<CompiledStatement>& group = m_groups.emplace_back();
     while (m_cursor->next())
-        group.push_back(compile(m_cursor->current(), m_cursor->part()));
+        group.push_back(
+            compile(m_cursor->current(), m_cursor->part(), m_cursor->nonBlanksBefore()));
     // Only an "if" with a " then " has a consequent to go on with.
     if (!group.back().holds(Rule::If) || !group.back().ifStatement->hasConsequent())
         m_cursor.reset();

@@ -7,9 +7,11 @@
 
 #include "conditions.h"
 #include "statement_text.h"
+#include "text_places.h"
 #include "variables.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -38,6 +40,9 @@ enum class Rule {
 };
 inline constexpr int ruleCount = int(Rule::End) + 1;
 
+// The keywords of the statement tests, upper case, in the order they are made.
+QStringList statementKeywords();
+
 struct CompiledStatement
 {
     // The padded, normalised statement; empty for an "if", which needs only its parsed form
@@ -48,10 +53,16 @@ struct CompiledStatement
     std::optional<Assignment> assignment;
     std::optional<IfStatement> ifStatement;
     qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
+    // Where the statement stands in its line: the non-blank characters of the line before
+    // it, and of an "if", before its condition.
+    qsizetype nonBlanksBefore = 0;
+    qsizetype conditionAt = 0;
 
     bool holds(Rule rule) const { return rules & (1u << int(rule)); }
     // The statement from the position the rule's handler takes its argument at.
     QStringView argument(Rule rule) const;
+    // Where part, a piece of text, stands in the line.
+    NonBlankPlace placeOf(QStringView part) const;
 };
 
 class CompiledLine

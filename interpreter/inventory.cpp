@@ -34,7 +34,7 @@ struct ItemArgument
         hasCount = comma >= 0;
         if (hasCount)
             head = text.first(comma).toString();
-        tail = text.sliced(comma + 1).toString(); // without a comma, from 0: all of it
+        tail = itemName(text).toString();
     }
     // How the messages name the amount of this statement.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
@@ -51,6 +51,11 @@ std::optional<QString> indexKey(const QString& rowText)
 }
 
 } // namespace
+
+QStringView itemName(QStringView argument)
+{
+    return argument.sliced(argument.indexOf(u',') + 1); // without a comma, from 0: all of it
+}
 
 QString itemKey(QStringView argument)
 {
