@@ -15,19 +15,16 @@ namespace {
 constexpr int hoverLines = 5;
 constexpr int functionSymbol = 12; // a section runs as a procedure does
 
-bool covers(const Word& word, Position position)
-{
-    return word.line == position.line && word.columns.from <= position.character &&
-           position.character <= word.columns.to;
-}
-
-// The facts on the line of position, found by their lines, which are in order.
-template <typename Fact> const Fact* factAt(const std::vector<Fact>& facts, Position position)
+// The fact on the line of position whose word, or before characters in front of it, covers
+// it; found by its line, as the facts are in the order of the lines.
+template <typename Fact>
+const Fact* factAt(const std::vector<Fact>& facts, Position position, qsizetype before = 0)
 {
     auto it = std::lower_bound(facts.begin(), facts.end(), position.line,
                                [](const Fact& f, qint64 line) { return f.word.line < line; });
     for (; it != facts.end() && it->word.line == position.line; ++it)
-        if (covers(it->word, position))
+        if (it->word.columns.from - before <= position.character &&
+            position.character <= it->word.columns.to)
             return &*it;
     return nullptr;
 }
@@ -54,7 +51,8 @@ qint64 sectionEnd(const Document& document, size_t i)
 
 std::optional<LabelAt> labelAt(const QuestFacts& facts, Position position)
 {
-    if (const LabelLineFact* label = factAt(facts.labels, position))
+    // On a label line its colon counts too: a cursor often stands at the start of a line.
+    if (const LabelLineFact* label = factAt(facts.labels, position, 1))
         return LabelAt{label->form, label->word};
     if (const LabelUseFact* use = factAt(facts.uses, position))
         return LabelAt{use->form, use->word};

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <utility>
+
 namespace tarnwick::lsp {
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,11 +57,12 @@ void MessageReader::feed(QByteArrayView bytes)
 
 std::optional<Frame> MessageReader::next()
 {
-    if (!m_bodyLength) {
+    while (!m_bodyLength) {
+        const qsizetype before = m_pos;
         if (std::optional<Frame> fault = readHeader())
             return fault;
-        if (!m_bodyLength)
-            return std::nullopt;
+        if (!m_bodyLength && m_pos == before)
+            return std::nullopt; // more bytes are needed
     }
     if (unread() < *m_bodyLength)
         return std::nullopt;
@@ -87,10 +90,11 @@ std::optional<Frame> MessageReader::readHeader()
         return skipToNextHeader(why, end + headerEnd.size());
     m_pos = end + headerEnd.size();
     m_bodyLength = length;
+    m_skipping = false;
     return std::nullopt;
 }
 
-Frame MessageReader::skipToNextHeader(const QString& why, qsizetype past)
+std::optional<Frame> MessageReader::skipToNextHeader(const QString& why, qsizetype past)
 {
     const qsizetype next = m_buffer.indexOf(lengthField, m_pos + 1);
     // Without one, skip at least the bytes known to be no message, and keep what could be
@@ -98,7 +102,9 @@ Frame MessageReader::skipToNextHeader(const QString& why, qsizetype past)
     m_pos = next >= 0 ? next
                       : std::min(m_buffer.size(),
                                  std::max(past, m_buffer.size() - (lengthField.size() - 1)));
-    return {{}, u"bytes that frame no message were skipped: "_s + why};
+    if (std::exchange(m_skipping, true))
+        return std::nullopt; // the same run of bytes that frame nothing, said once
+    return Frame{{}, u"bytes that frame no message were skipped: "_s + why};
 }
 
 std::optional<Frame> MessageReader::finish()
@@ -107,6 +113,7 @@ std::optional<Frame> MessageReader::finish()
     m_buffer.clear();
     m_pos = 0;
     m_bodyLength.reset();
+    m_skipping = false;
     if (!inside)
         return std::nullopt;
     return Frame{{}, u"the input ended inside a message"_s};

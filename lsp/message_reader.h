@@ -36,12 +36,13 @@ public:
 private:
     std::optional<Frame> readHeader();
     // past: the skip goes at least this far, when no next header is in sight.
-    Frame skipToNextHeader(const QString& why, qsizetype past);
+    std::optional<Frame> skipToNextHeader(const QString& why, qsizetype past);
     qsizetype unread() const { return m_buffer.size() - m_pos; }
 
     QByteArray m_buffer;
     qsizetype m_pos = 0;                   // the unread bytes start here
     std::optional<qsizetype> m_bodyLength; // the header is read, its body not yet
+    bool m_skipping = false;               // since the last fault said, until a header is read
 };
 
 } // namespace tarnwick::lsp

@@ -8,6 +8,7 @@
 #include "inventory.h"
 #include "label_index.h"
 #include "screen.h"
+#include "upper_case.h"
 
 namespace tarnwick::lsp {
 
@@ -22,7 +23,6 @@ QStringView written(QStringView argument)
 }
 
 constexpr Rule printRules[] = {Rule::Print, Rule::P, Rule::Println, Rule::Pln};
-constexpr Rule itemRules[] = {Rule::InvPlus, Rule::InvMinus, Rule::InvKill};
 
 class FactReader
 {
@@ -111,11 +111,15 @@ void FactReader::printed(const CompiledStatement& s)
 
 void FactReader::items(const CompiledStatement& s)
 {
-    for (Rule rule : itemRules) {
+    for (Rule rule : {Rule::InvPlus, Rule::InvMinus}) {
         const QStringView argument = s.argument(rule);
         if (s.holds(rule) && !written(argument).isEmpty())
             m_facts.items.push_back({itemKey(argument), wordOf(s.placeOf(itemName(argument)))});
     }
+    // "invkill" takes its whole argument, its blank in front too, as the item's key.
+    const QStringView all = s.argument(Rule::InvKill);
+    if (s.holds(Rule::InvKill) && !written(all).isEmpty())
+        m_facts.items.push_back({upperCase(all), wordOf(s.placeOf(all))});
     if (s.holds(Rule::If))
         for (const NamePlace& item : s.ifStatement->condition().itemsTested())
             m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
@@ -178,7 +182,9 @@ bool wantsLabel(QStringView lineBeforeCursor)
 
 bool isValidLabel(QStringView name)
 {
-    if (name.isEmpty() || name.contains(u'\r') || name.contains(u'\n'))
+    // A blank at an end would be written into every line, where the player drops it.
+    if (name.isEmpty() || name.startsWith(u' ') || name.endsWith(u' ') || name.contains(u'\r') ||
+        name.contains(u'\n'))
         return false;
     const QString form = labelFormOf(name);
     // Each statement alone on its line, holding no other statement's test (a "=" would
