@@ -77,12 +77,13 @@ std::optional<Frame> MessageReader::readHeader()
     // Line ends between messages are harmless.
     while (m_pos < m_buffer.size() && (m_buffer[m_pos] == '\r' || m_buffer[m_pos] == '\n'))
         ++m_pos;
+    // Too long whether its end has come or not, so that the pieces the bytes came in change
+    // nothing.
     const qsizetype end = m_buffer.indexOf(headerEnd, m_pos);
-    if (end < 0) {
-        if (unread() > maxHeader)
-            return skipToNextHeader(u"a header longer than 8 KiB"_s, m_pos + 1);
+    if ((end < 0 && unread() > maxHeader) || end - m_pos > maxHeader)
+        return skipToNextHeader(u"a header longer than 8 KiB"_s, m_pos + 1);
+    if (end < 0)
         return std::nullopt;
-    }
     QString why;
     const std::optional<qsizetype> length =
         bodyLength(QByteArrayView(m_buffer).sliced(m_pos, end - m_pos), &why);
