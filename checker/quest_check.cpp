@@ -43,7 +43,7 @@ public:
     }
 
     // The line as the player keeps it, after what its bytes showed (below).
-    void line(qint64 number, const QString& text);
+    void line(qint64 number, QStringView text);
     // The line was longer than the player keeps, or has bytes that are not valid in its
     // encoding; length: of its text as kept.
     void cutLine(qint64 number, qsizetype length);
@@ -139,7 +139,7 @@ void Checker::invalidBytes(qint64 number, TextEncoding encoding, qsizetype lengt
             u"the line has bytes that are not valid %1"_s.arg(encodingName(encoding)), {0, length});
 }
 
-void Checker::line(qint64 number, const QString& text)
+void Checker::line(qint64 number, QStringView text)
 {
     const LineColumns columns(text);
     m_columns = &columns;
@@ -377,7 +377,7 @@ QuestCheck checkQuestText(QStringView text, TextEncoding encoding)
         const qsizetype kept = keptCharacters(encoding, lines[i]);
         if (kept < lines[i].size())
             checker.cutLine(number, kept);
-        checker.line(number, lines[i].first(kept).toString());
+        checker.line(number, lines[i].first(kept));
     }
     check.lines = qint64(lines.size());
     check.findings = checker.finish();

@@ -87,7 +87,7 @@ NonBlankPlace CompiledStatement::placeOf(QStringView part) const
     return {nonBlanksBefore + before, nonBlankCount(part)};
 }
 
-CompiledLine::CompiledLine(QString line) : m_cursor(std::in_place, std::move(line))
+CompiledLine::CompiledLine(QStringView line) : m_cursor(std::in_place, line)
 {
     compileGroup();
 }

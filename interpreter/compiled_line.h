@@ -68,7 +68,7 @@ struct CompiledStatement
 class CompiledLine
 {
 public:
-    explicit CompiledLine(QString line);
+    explicit CompiledLine(QStringView line); // copied: it need not outlive the compiled line
     CompiledLine(const CompiledLine&) = delete;
     CompiledLine& operator=(const CompiledLine&) = delete;
 

@@ -49,17 +49,15 @@ bool startsWithKeyword(QStringView text, QStringView keyword)
 
 namespace {
 
-QString withoutComment(QString line)
+QStringView withoutComment(QStringView line)
 {
     const qsizetype comment = line.indexOf(u';');
-    if (comment >= 0)
-        line.truncate(comment);
-    return line;
+    return comment >= 0 ? line.first(comment) : line;
 }
 
 } // namespace
 
-LineStatements::LineStatements(QString line) : m_text(withoutComment(std::move(line))) {}
+LineStatements::LineStatements(QStringView line) : m_text(withoutComment(line)) {}
 
 bool LineStatements::next()
 {

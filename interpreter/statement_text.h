@@ -77,7 +77,8 @@ namespace tarnwick {
 class LineStatements
 {
 public:
-    explicit LineStatements(QString line);
+    // The line is copied: it need not outlive the statements.
+    explicit LineStatements(QStringView line);
 
     // Moves to the next statement; false at the end of the line.
     bool next();

@@ -19,15 +19,20 @@ qsizetype nonBlankCount(QStringView text)
 
 qsizetype LineColumns::column(qsizetype nonBlank) const
 {
-    if (m_columns.empty() && !m_line.isEmpty()) {
-        m_columns.reserve(size_t(nonBlankCount(m_line)));
-        for (qsizetype i = 0; i < m_line.size(); ++i)
-            if (m_line[i] != blank)
-                m_columns.push_back(i);
-    }
     if (nonBlank < 0)
         return 0;
-    return size_t(nonBlank) < m_columns.size() ? m_columns[size_t(nonBlank)] : m_line.size();
+    // m_nonBlanks always counts the non-blank characters before m_column.
+    while (m_nonBlanks > nonBlank && m_column > 0)
+        if (m_line[--m_column] != blank)
+            --m_nonBlanks;
+    for (; m_column < m_line.size(); ++m_column) {
+        if (m_line[m_column] == blank)
+            continue;
+        if (m_nonBlanks == nonBlank)
+            return m_column;
+        ++m_nonBlanks;
+    }
+    return m_line.size();
 }
 
 Columns LineColumns::of(NonBlankPlace place) const

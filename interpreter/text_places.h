@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <vector>
-
 namespace tarnwick {
 
 // How many characters of text are not blanks.
@@ -53,7 +51,10 @@ private:
     qsizetype column(qsizetype nonBlank) const;
 
     QStringView m_line;
-    mutable std::vector<qsizetype> m_columns; // of each non-blank character, at the first need
+    // Where the last answer was, and the non-blank characters before it: words are asked for
+    // in the order of the line or near it, so each answer is a short walk from the last.
+    mutable qsizetype m_column = 0;
+    mutable qsizetype m_nonBlanks = 0;
 };
 
 } // namespace tarnwick

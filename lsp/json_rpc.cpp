@@ -2,8 +2,6 @@
 // json_rpc.cpp: reading and writing JSON-RPC bodies.
 #include "json_rpc.h"
 
-#include "text_encoding.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -51,8 +49,7 @@ std::variant<Message, BadMessage> messageOf(const QJsonObject& object)
 
 std::variant<Message, BadMessage> readMessage(const QByteArray& body)
 {
-    if (!isValidText(TextEncoding::Utf8, body))
-        return BadMessage{{}, ErrorCode::ParseError, u"the message is not valid UTF-8"_s};
+    // The parser refuses bytes that are not UTF-8 ("invalid UTF8 string").
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)

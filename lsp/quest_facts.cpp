@@ -52,7 +52,7 @@ void FactReader::line(qint64 number, QStringView text)
     m_columns = &columns;
     if (mayBeLabelLine(text))
         labelLine(text);
-    const CompiledLine compiled(text.toString());
+    const CompiledLine compiled(text);
     for (size_t group = 0; !compiled.group(group).empty(); ++group)
         for (const CompiledStatement& s : compiled.group(group))
             statement(s);
