@@ -127,7 +127,7 @@ private:
     // *consequent.
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
                            bool* consequent);
-    friend struct StatementHandlers; // the table's handlers run the statements on the game
+    template <Rule> friend struct RuleHandler; // the table's handlers run statements on the game
     // game_save_load.cpp: the "save" statement.
     void saveGame(const QString& label);
 
@@ -146,7 +146,7 @@ private:
     qint64 m_bytesRead = 0;
     RunStop m_stop = RunStop::None;
     bool m_running = false;
-    bool m_quiet = false; // messages are not shown: a resume file rebuilds a state, no more
+    bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
     bool m_toldLongLine = false;
 };
 

@@ -37,82 +37,152 @@ Game::RunResult Game::execute(const CompiledLine& line, bool continuation, int s
     }
 }
 
-// What each statement does; "End" only withholds the continuation (runStatement).
-struct StatementHandlers
+// What each statement does. A rule without its handler here does not compile: the table's
+// rows take their handlers from these (statementRow).
+template <Rule> struct RuleHandler;
+using Statement = CompiledStatement;
+
+template <> struct RuleHandler<Rule::Cls>
 {
-    using S = CompiledStatement;
-    static void cls(Game& g, const S&, int, bool*) { clearScreen(g.m_state); }
-    static void print(Game& g, const S& s, int, bool*)
+    static void run(Game& g, const Statement&, int, bool*) { clearScreen(g.m_state); }
+};
+template <> struct RuleHandler<Rule::Print>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         printText(g.m_state, s.argument(Rule::Print));
     }
-    static void p(Game& g, const S& s, int, bool*) { printText(g.m_state, s.argument(Rule::P)); }
-    static void println(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::P>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        printText(g.m_state, s.argument(Rule::P));
+    }
+};
+template <> struct RuleHandler<Rule::Println>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         printLine(g.m_state, s.argument(Rule::Println));
     }
-    static void pln(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::Pln>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         printLine(g.m_state, s.argument(Rule::Pln));
     }
-    static void btn(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::Btn>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         addButton(g.m_state, s.argument(Rule::Btn));
     }
-    static void invPlus(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::InvPlus>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         g.tell(gainItem(g.m_state, s.argument(Rule::InvPlus)));
     }
-    static void invMinus(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::InvMinus>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         if (const std::optional<GameEvent> lost = loseItem(g.m_state, s.argument(Rule::InvMinus)))
             g.tell(*lost);
     }
-    static void invKill(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::InvKill>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         g.tell(loseAll(g.m_state, s.argument(Rule::InvKill)));
     }
-    static void perKill(Game& g, const S&, int, bool*) { g.m_state.clearVariables(); }
-    static void assign(Game& g, const S& s, int, bool*) { s.assignment->run(g.m_state); }
-    static void ifThen(Game& g, const S& s, int, bool* consequent)
+};
+template <> struct RuleHandler<Rule::PerKill>
+{
+    static void run(Game& g, const Statement&, int, bool*) { g.m_state.clearVariables(); }
+};
+template <> struct RuleHandler<Rule::Assignment>
+{
+    static void run(Game& g, const Statement& s, int, bool*) { s.assignment->run(g.m_state); }
+};
+template <> struct RuleHandler<Rule::If>
+{
+    static void run(Game& g, const Statement& s, int, bool* consequent)
     {
         *consequent = s.ifStatement->consequentAt(g.m_state, g.m_state).has_value();
     }
-    static void save(Game& g, const S& s, int, bool*)
+};
+template <> struct RuleHandler<Rule::Save>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
     {
         g.saveGame(s.argument(Rule::Save).toString());
     }
-    static void goTo(Game& g, const S& s, int n, bool*) { g.seekLabel(s.argument(Rule::Goto), n); }
-    static void proc(Game& g, const S& s, int, bool*) { g.callSection(s.argument(Rule::Proc)); }
-    static void end(Game&, const S&, int, bool*) {}
+};
+template <> struct RuleHandler<Rule::Goto>
+{
+    static void run(Game& g, const Statement& s, int n, bool*)
+    {
+        g.seekLabel(s.argument(Rule::Goto), n);
+    }
+};
+template <> struct RuleHandler<Rule::Proc>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        g.callSection(s.argument(Rule::Proc));
+    }
+};
+template <> struct RuleHandler<Rule::End>
+{
+    static void run(Game&, const Statement&, int, bool*)
+    {
+        // the continuation is withheld (runStatement)
+    }
 };
 
-using H = StatementHandlers;
+namespace {
+
+template <Rule rule>
+constexpr StatementRule statementRow(QStringView keyword, qsizetype argumentAt,
+                                     bool assignmentMayFollow, CheckedAs checked)
+{
+    return {rule, keyword, argumentAt, assignmentMayFollow, &RuleHandler<rule>::run, checked};
+}
+
 using C = CheckedAs;
 
+} // namespace
+
 constexpr std::array<StatementRule, ruleCount> statementRules{{
-    {Rule::Cls, u"CLS", 0, true, &H::cls, C::ButtonsCleared},
-    {Rule::Print, u"PRINT", 8, false, &H::print, C::Nothing},
-    {Rule::P, u"P", 4, false, &H::p, C::Nothing},
-    {Rule::Println, u"PRINTLN", 10, false, &H::println, C::Nothing},
-    {Rule::Pln, u"PLN", 6, false, &H::pln, C::Nothing},
-    {Rule::Btn, u"BTN", 6, true, &H::btn, C::Button},
-    {Rule::InvPlus, u"INV+", 7, true, &H::invPlus, C::ItemGiven},
-    {Rule::InvMinus, u"INV-", 7, true, &H::invMinus, C::ItemLost},
-    {Rule::InvKill, u"INVKILL", 9, true, &H::invKill, C::Nothing},
-    {Rule::PerKill, u"PERKILL", 0, true, &H::perKill, C::Nothing},
-    {Rule::Assignment, {}, 1, true, &H::assign, C::Assignment},
-    {Rule::If, u"IF", 4, false, &H::ifThen, C::Condition},
-    {Rule::Save, u"SAVE", 7, true, &H::save, C::SaveLabel},
-    {Rule::Goto, u"GOTO", 7, true, &H::goTo, C::GotoLabel},
-    {Rule::Proc, u"PROC", 7, true, &H::proc, C::ProcLabel},
-    {Rule::End, u"END", 0, true, &H::end, C::RunEnds},
+    statementRow<Rule::Cls>(u"CLS", 0, true, C::ButtonsCleared),
+    statementRow<Rule::Print>(u"PRINT", 8, false, C::Nothing),
+    statementRow<Rule::P>(u"P", 4, false, C::Nothing),
+    statementRow<Rule::Println>(u"PRINTLN", 10, false, C::Nothing),
+    statementRow<Rule::Pln>(u"PLN", 6, false, C::Nothing),
+    statementRow<Rule::Btn>(u"BTN", 6, true, C::Button),
+    statementRow<Rule::InvPlus>(u"INV+", 7, true, C::ItemGiven),
+    statementRow<Rule::InvMinus>(u"INV-", 7, true, C::ItemLost),
+    statementRow<Rule::InvKill>(u"INVKILL", 9, true, C::Nothing),
+    statementRow<Rule::PerKill>(u"PERKILL", 0, true, C::Nothing),
+    statementRow<Rule::Assignment>({}, 1, true, C::Assignment),
+    statementRow<Rule::If>(u"IF", 4, false, C::Condition),
+    statementRow<Rule::Save>(u"SAVE", 7, true, C::SaveLabel),
+    statementRow<Rule::Goto>(u"GOTO", 7, true, C::GotoLabel),
+    statementRow<Rule::Proc>(u"PROC", 7, true, C::ProcLabel),
+    statementRow<Rule::End>(u"END", 0, true, C::RunEnds),
 }};
 
-// Each row stands at the index of its rule, and none lacks a handler.
+// Every rule has its row, at its own index, and so its handler.
 static_assert([] {
     for (size_t r = 0; r < statementRules.size(); ++r)
-        if (statementRules[r].rule != Rule(r) || statementRules[r].handler == nullptr)
+        if (statementRules[r].rule != Rule(r))
             return false;
     return true;
 }());

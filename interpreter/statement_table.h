@@ -64,8 +64,8 @@ struct StatementRule
     CheckedAs checked;
 };
 
-// Indexed by Rule, in the order the tests are made. Every row has its handler: the build
-// checks it where the table is written (game_statements.cpp).
+// Indexed by Rule, in the order the tests are made. Every row has its rule's handler: a rule
+// without one does not compile (game_statements.cpp).
 extern const std::array<StatementRule, ruleCount> statementRules;
 
 } // namespace tarnwick
