@@ -6,42 +6,18 @@
 #pragma once
 
 #include "conditions.h"
+#include "statement_table.h"
 #include "statement_text.h"
 #include "text_places.h"
 #include "variables.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <optional>
 #include <vector>
 
 namespace tarnwick {
-
-// The statement tests, in the order they are made; each holds or not on its own.
-enum class Rule {
-    Cls,
-    Print,
-    P,
-    Println,
-    Pln,
-    Btn,
-    InvPlus,
-    InvMinus,
-    InvKill,
-    PerKill,
-    Assignment,
-    If,
-    Save,
-    Goto,
-    Proc,
-    End,
-};
-inline constexpr int ruleCount = int(Rule::End) + 1;
-
-// The keywords of the statement tests, upper case, in the order they are made.
-QStringList statementKeywords();
 
 struct CompiledStatement
 {

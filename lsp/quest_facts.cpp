@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_facts.cpp: one pass over the lines, each read as the player reads it: a label line
 // by the label search's rule, the statements as the executor compiles them, every group of
-// them (the consequent of an "if" too), and each word placed by the interpreter.
+// them (the consequent of an "if" too), what each names as the statement table says the
+// checker reads it, and each word placed by the interpreter.
 #include "quest_facts.h"
 
 #include "compiled_line.h"
 #include "inventory.h"
 #include "label_index.h"
 #include "screen.h"
-#include "upper_case.h"
+
+#include <algorithm>
 
 namespace tarnwick::lsp {
 
@@ -24,6 +26,36 @@ QStringView written(QStringView argument)
 
 constexpr Rule printRules[] = {Rule::Print, Rule::P, Rule::Println, Rule::Pln};
 
+// How a statement names a label, by what the statement table says the checker reads of it.
+std::optional<Naming> namingOf(CheckedAs checked)
+{
+    switch (checked) {
+    case CheckedAs::GotoLabel:
+        return Naming::Goto;
+    case CheckedAs::ProcLabel:
+        return Naming::Proc;
+    case CheckedAs::Button:
+        return Naming::Btn;
+    case CheckedAs::SaveLabel:
+        return Naming::Save;
+    default:
+        return {};
+    }
+}
+
+// The label, as written, that an argument read so names, or nothing: a button's is its tag,
+// a "save" without an argument names none.
+std::optional<QStringView> namedLabel(CheckedAs checked, QStringView argument)
+{
+    if (checked == CheckedAs::Button) {
+        const qsizetype tag = buttonTag(argument).size();
+        return tag > 0 ? std::optional(argument.first(tag)) : std::nullopt;
+    }
+    if (!namingOf(checked) || (checked == CheckedAs::SaveLabel && argument.isEmpty()))
+        return {};
+    return argument;
+}
+
 class FactReader
 {
 public:
@@ -33,11 +65,11 @@ public:
 private:
     void labelLine(QStringView text);
     void statement(const CompiledStatement& s);
-    void label(Naming by, const CompiledStatement& s, QStringView label);
-    void button(const CompiledStatement& s);
+    void look(const CompiledStatement& s, const StatementRule& row);
+    void button(QStringView argument);
     void printed(const CompiledStatement& s);
-    void items(const CompiledStatement& s);
-    void variables(const CompiledStatement& s);
+    void assignment(const CompiledStatement& s);
+    void condition(const CompiledStatement& s);
     Word wordOf(NonBlankPlace place) const { return {m_number, m_columns->of(place)}; }
 
     QuestFacts m_facts;
@@ -71,33 +103,42 @@ void FactReader::labelLine(QStringView text)
 
 void FactReader::statement(const CompiledStatement& s)
 {
-    if (s.holds(Rule::Goto))
-        label(Naming::Goto, s, s.argument(Rule::Goto));
-    if (s.holds(Rule::Proc))
-        label(Naming::Proc, s, s.argument(Rule::Proc));
-    if (s.holds(Rule::Save) && !s.argument(Rule::Save).isEmpty())
-        label(Naming::Save, s, s.argument(Rule::Save));
-    if (s.holds(Rule::Btn))
-        button(s);
+    // What the statement table says each rule that holds names, in the table's order.
+    for (const StatementRule& row : statementRules)
+        if (s.holds(row.rule))
+            look(s, row);
     printed(s);
-    items(s);
-    variables(s);
 }
 
-void FactReader::label(Naming by, const CompiledStatement& s, QStringView label)
+void FactReader::look(const CompiledStatement& s, const StatementRule& row)
 {
-    m_facts.uses.push_back({wantedLabelForm(label), by, wordOf(s.placeOf(written(label)))});
+    const QStringView argument = s.argument(row.rule);
+    if (const std::optional<QStringView> named = namedLabel(row.checked, argument))
+        m_facts.uses.push_back(
+            {wantedLabelForm(*named), *namingOf(row.checked), wordOf(s.placeOf(written(*named)))});
+    switch (row.checked) {
+    case CheckedAs::Button:
+        return button(argument);
+    case CheckedAs::ItemGiven:
+    case CheckedAs::ItemLost:
+        if (!written(argument).isEmpty())
+            m_facts.items.push_back({itemKey(argument), wordOf(s.placeOf(itemName(argument)))});
+        return;
+    case CheckedAs::Assignment:
+        return assignment(s);
+    case CheckedAs::Condition:
+        return condition(s);
+    default:
+        return;
+    }
 }
 
-void FactReader::button(const CompiledStatement& s)
+void FactReader::button(QStringView argument)
 {
-    const QStringView argument = s.argument(Rule::Btn);
-    const qsizetype tag = buttonTag(argument).size();
-    if (tag > 0)
-        label(Naming::Btn, s, argument.first(tag));
+    const std::optional<QStringView> label = namedLabel(CheckedAs::Button, argument);
     const QStringView caption = written(argument.sliced(argument.indexOf(u',') + 1));
     m_facts.buttons.push_back(
-        {tag > 0 ? wantedLabelForm(argument.first(tag)) : QString(), caption.toString(), m_number});
+        {label ? wantedLabelForm(*label) : QString(), caption.toString(), m_number});
 }
 
 void FactReader::printed(const CompiledStatement& s)
@@ -109,35 +150,23 @@ void FactReader::printed(const CompiledStatement& s)
             m_facts.labels.back().firstPrint = written(s.argument(rule)).trimmed().toString();
 }
 
-void FactReader::items(const CompiledStatement& s)
+void FactReader::assignment(const CompiledStatement& s)
 {
-    for (Rule rule : {Rule::InvPlus, Rule::InvMinus}) {
-        const QStringView argument = s.argument(rule);
-        if (s.holds(rule) && !written(argument).isEmpty())
-            m_facts.items.push_back({itemKey(argument), wordOf(s.placeOf(itemName(argument)))});
-    }
-    // "invkill" takes its whole argument, its blank in front too, as the item's key.
-    const QStringView all = s.argument(Rule::InvKill);
-    if (s.holds(Rule::InvKill) && !written(all).isEmpty())
-        m_facts.items.push_back({upperCase(all), wordOf(s.placeOf(all))});
-    if (s.holds(Rule::If))
-        for (const NamePlace& item : s.ifStatement->condition().itemsTested())
-            m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
+    const Assignment& assignment = *s.assignment;
+    m_facts.variables.push_back(
+        {assignment.name(), wordOf(assignment.namePlace().after(s.nonBlanksBefore))});
+    const qsizetype expressionAt = s.nonBlanksBefore + assignment.expressionAt();
+    for (const NamePlace& name : assignment.expression().names())
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(expressionAt))});
 }
 
-void FactReader::variables(const CompiledStatement& s)
+void FactReader::condition(const CompiledStatement& s)
 {
-    if (s.holds(Rule::Assignment)) {
-        const Assignment& assignment = *s.assignment;
-        m_facts.variables.push_back(
-            {assignment.name(), wordOf(assignment.namePlace().after(s.nonBlanksBefore))});
-        const qsizetype expressionAt = s.nonBlanksBefore + assignment.expressionAt();
-        for (const NamePlace& name : assignment.expression().names())
-            m_facts.variables.push_back({name.name, wordOf(name.place.after(expressionAt))});
-    }
-    if (s.holds(Rule::If))
-        for (const NamePlace& name : s.ifStatement->condition().variablesRead())
-            m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt))});
+    const Condition& condition = s.ifStatement->condition();
+    for (const NamePlace& item : condition.itemsTested())
+        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
+    for (const NamePlace& name : condition.variablesRead())
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt))});
 }
 
 // The last statement the line's text compiles to, or nothing.
@@ -166,18 +195,22 @@ QString labelFormOf(QStringView label)
 
 bool wantsLabel(QStringView lineBeforeCursor)
 {
-    // A probe where the cursor stands: a label is wanted where it becomes the end of the
-    // label of the line's last statement (not in a comment, not after a btn's comma).
+    // A probe where the cursor stands: a label is wanted where it becomes the end of what a
+    // "goto" or "proc" names, or of a button's argument before its comma (not in a comment).
     constexpr QChar probe = QChar(0xE000);
     const std::optional<CompiledStatement> last =
         lastStatement(CompiledLine(lineBeforeCursor.toString() + probe));
     if (!last)
         return false;
-    for (Rule rule : {Rule::Goto, Rule::Proc})
-        if (last->holds(rule) && written(last->argument(rule)).endsWith(probe))
+    for (const StatementRule& row : statementRules) {
+        const QStringView argument = last->argument(row.rule);
+        const bool named = row.checked == CheckedAs::GotoLabel ||
+                           row.checked == CheckedAs::ProcLabel ||
+                           (row.checked == CheckedAs::Button && buttonTag(argument).isEmpty());
+        if (last->holds(row.rule) && named && written(argument).endsWith(probe))
             return true;
-    return last->holds(Rule::Btn) && buttonTag(last->argument(Rule::Btn)).isEmpty() &&
-           written(last->argument(Rule::Btn)).endsWith(probe);
+    }
+    return false;
 }
 
 bool isValidLabel(QStringView name)
@@ -187,27 +220,29 @@ bool isValidLabel(QStringView name)
         name.contains(u'\n'))
         return false;
     const QString form = labelFormOf(name);
-    // Each statement alone on its line, holding no other statement's test (a "=" would
-    // make it an assignment too), names exactly that label.
-    const auto namesIt = [&](const QString& line, Rule rule, QString (*label)(QStringView)) {
-        const CompiledLine compiled(line);
+    // Each statement naming a label, alone on its line and holding no other statement's test
+    // (a "=" would make it an assignment too), names exactly that label.
+    const auto namesIt = [&](const StatementRule& row) {
+        const QString comma = row.checked == CheckedAs::Button ? u",x"_s : QString();
+        const CompiledLine compiled(row.keyword.toString() + u' ' + name.toString() + comma);
         const std::vector<CompiledStatement>& statements = compiled.group(0);
-        return statements.size() == 1 && compiled.group(1).empty() &&
-               statements[0].rules == 1u << int(rule) &&
-               wantedLabelForm(label(statements[0].argument(rule))) == form;
+        if (statements.size() != 1 || !compiled.group(1).empty() ||
+            statements[0].rules != 1u << int(row.rule))
+            return false;
+        const auto label = namedLabel(row.checked, statements[0].argument(row.rule));
+        return label && wantedLabelForm(*label) == form;
     };
-    const auto whole = [](QStringView argument) { return argument.toString(); };
-    const QString text = name.toString();
-    return namesIt(u"goto "_s + text, Rule::Goto, whole) &&
-           namesIt(u"proc "_s + text, Rule::Proc, whole) &&
-           namesIt(u"btn "_s + text + u",x"_s, Rule::Btn, buttonTag);
+    return std::ranges::all_of(statementRules, [&](const StatementRule& row) {
+        return !namingOf(row.checked) || namesIt(row);
+    });
 }
 
 QStringList keywords()
 {
     QStringList words;
-    for (const QString& keyword : statementKeywords())
-        words.append(keyword.toLower());
+    for (const StatementRule& row : statementRules)
+        if (!row.keyword.isEmpty())
+            words.append(row.keyword.toString().toLower());
     return words;
 }
 

@@ -67,7 +67,8 @@ TEST(QuestFacts, ItemsAndVariablesStandOnTheirNames)
     QStringList items;
     for (const NameFact& item : read.facts.items)
         items += read.words(item.word) + u" ="_s + item.key;
-    EXPECT_EQ(items, (QStringList{u"1:Старый ключ = СТАРЫЙ КЛЮЧ "_s, u"1:лампа = ЛАМПА "_s,
+    // invkill names an item the checker does not look at, nor does the server.
+    EXPECT_EQ(items, (QStringList{u"1:Старый ключ = СТАРЫЙ КЛЮЧ "_s,
                                   u"2:старый ключ = СТАРЫЙ КЛЮЧ "_s, u"2:Лампа = ЛАМПА "_s}));
     QStringList variables;
     for (const NameFact& variable : read.facts.variables)
