@@ -48,8 +48,9 @@ TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLfInAFileAndInText)
         EXPECT_TRUE(streams.atEnd(1));
         EXPECT_EQ(streams.readLine(1).text, u""_s); // reading past the end stays harmless
         // The same text held in memory (an editor's) splits alike.
+        const QString text = QString::fromLatin1(c.bytes); // the lines are views into it
         QStringList held;
-        for (QStringView line : splitLines(QString::fromLatin1(c.bytes)))
+        for (QStringView line : splitLines(text))
             held.append(line.toString());
         EXPECT_EQ(held, c.lines);
     }
