@@ -48,8 +48,9 @@ QRect KeyMarkedButton::contentsArea() const
 QRect KeyMarkedButton::markRect() const
 {
     const QFontMetrics metrics(m_markFont);
-    const QRect contents = contentsArea();
-    return QRect(contents.topLeft(), QSize(metrics.horizontalAdvance(m_key), metrics.height()));
+    const int inset = std::max(1, metrics.height() / 8); // clear of the button's border
+    return QRect(contentsArea().topLeft() + QPoint(inset, inset),
+                 QSize(metrics.horizontalAdvance(m_key), metrics.height()));
 }
 
 QSize KeyMarkedButton::captionArea() const
@@ -58,7 +59,7 @@ QSize KeyMarkedButton::captionArea() const
     option.initFrom(this);
     const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
     const QRect contents = contentsArea();
-    const int strip = markRect().width() + 1;
+    const int strip = markRect().right() + 1 - contents.left();
     return QSize(contents.width() - margin - 2 * strip, contents.height());
 }
 
