@@ -85,12 +85,26 @@ void LoginWindow::reloadUsers()
     m_hashes->clear();
     m_users.clear();
     for (const User& user : m_login.users())
-        appendUser(user);
+        addRow(user);
     m_userList->setCurrentIndex(0);
     m_login.tellIfSettingsUnkept(*this);
 }
 
+void LoginWindow::selectLastUser()
+{
+    const QString last = m_login.lastUser();
+    for (int i = 0; i < m_users.size(); ++i)
+        if (m_users[i].name.compare(last, Qt::CaseInsensitive) == 0)
+            m_userList->setCurrentIndex(i);
+}
+
 void LoginWindow::appendUser(const User& user)
+{
+    addRow(user);
+    m_userList->setCurrentIndex(int(m_users.size() - 1)); // the name just made is the one wanted
+}
+
+void LoginWindow::addRow(const User& user)
 {
     m_userList->addItem(user.name);
     m_hashes->addItem(user.hash);
@@ -104,6 +118,8 @@ void LoginWindow::logIn()
         return;
     if (!m_login.mayLogIn(m_users[i], *this))
         return; // the window stays as it is
+    m_login.rememberLogin(m_users[i].name);
+    m_login.tellIfSettingsUnkept(*this);
     hide();
     emit loggedIn(m_users[i].name);
 }

@@ -25,12 +25,14 @@ public:
 
     // Rebuilds both lists from the store, "Default" written first; row 0 selected.
     void reloadUsers();
+    // At start: the name that logged in last selected, or "Default" when it has gone.
+    void selectLastUser();
     // Whether there is a game to go back to (the login window came from the Users menu):
     // Escape, Alt+F4 and the close box then hide the window and go back to it, the game
     // unchanged. Without one, at start-up, they mean "Выход", which always ends the program.
     void setGameToGoBackTo(bool exists) { m_gameExists = exists; }
 
-    // A name made in the new-user window: a new last row, not selected.
+    // A name made in the new-user window: a new last row, selected.
     void appendUser(const User& user);
     NewUserWindow& newUserWindow() { return *m_newUserWindow; }
     Login& rules() { return m_login; }
@@ -54,6 +56,7 @@ private:
     MessageAnswer message(const MessageBoxRequest& box) override;
     void buildNameList();
     void buildButtons();
+    void addRow(const User& user);
 
     Login m_login;
     Desktop& m_desktop;

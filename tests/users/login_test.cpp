@@ -168,8 +168,9 @@ TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
     EXPECT_EQ(field("passwordAgain")->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
+TEST_F(LoginTest, ANewNameIsStoredHashedAppendedAndSelected)
 {
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     login.reloadUsers();
     login.newUser();
     field("name")->setText(u"Мария"_s);
@@ -177,17 +178,46 @@ TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
     field("passwordAgain")->setText(u"ключ"_s);
     ASSERT_TRUE(newOk()->isEnabled());
     newOk()->click();
-    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Мария"_s}));
-    EXPECT_EQ(names()->currentIndex(), 0);
+    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Иван"_s, u"Мария"_s}));
+    EXPECT_EQ(names()->currentText(), u"Мария"_s);
     EXPECT_TRUE(passwordMatches(store.read(u"Мария"_s), u"ключ"_s));
     EXPECT_EQ(field("name")->text(), u""_s);
     EXPECT_FALSE(newOk()->isEnabled());
     EXPECT_TRUE(login.isVisible());
     EXPECT_FALSE(newUserWindow().isVisible());
-    select(u"Мария"_s);
     desktop.passwords = {u"ключ"_s};
-    login.logIn();
+    login.logIn(); // Enter, at once: the name just made is the one wanted
     EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
+}
+
+TEST(LoginStart, TheNameThatLoggedInLastIsSelectedWhileItIsThere)
+{
+    QuestDir dir;
+    const QString ini = dir.path(u"users.ini"_s);
+    const auto start = [&ini](LoginOver& w) {
+        w.login.reloadUsers();
+        w.login.selectLastUser();
+        return w.login.findChild<QComboBox*>(u"userList"_s)->currentText();
+    };
+    {
+        LoginOver first(ini);
+        ASSERT_TRUE(first.store.write(u"Иван"_s, QString()));
+        ASSERT_TRUE(first.store.write(u"Alice"_s, QString())); // row 0, before "Default"
+        EXPECT_EQ(start(first), u"Default"_s);                 // nobody has logged in yet
+        auto* names = first.login.findChild<QComboBox*>(u"userList"_s);
+        names->setCurrentIndex(names->findText(u"Иван"_s));
+        first.login.logIn();
+        ASSERT_EQ(first.loggedIn, QStringList{u"Иван"_s});
+    }
+    {
+        LoginOver next(ini); // the next start of the program
+        EXPECT_EQ(start(next), u"Иван"_s);
+        next.desktop.answers = {MessageAnswer::Yes};
+        next.login.deleteUser(); // Иван, as selected
+        ASSERT_FALSE(next.store.find(u"Иван"_s).has_value());
+    }
+    LoginOver after(ini);
+    EXPECT_EQ(start(after), u"Default"_s);
 }
 
 TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)
