@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QListWidget;
+class QPushButton;
 
 namespace tarnwick {
 
@@ -56,6 +57,7 @@ private:
     MessageAnswer message(const MessageBoxRequest& box) override;
     void buildNameList();
     void buildButtons();
+    void fitToCaptionsAndTitle();
     void addRow(const User& user);
 
     Login m_login;
@@ -63,6 +65,7 @@ private:
     QComboBox* m_userList;
     QListWidget* m_hashes; // never visible: row i holds the password hash of m_userList's row i
     QList<User> m_users;   // row i is the user of m_userList's row i
+    QList<QPushButton*> m_buttons; // left to right
     NewUserWindow* m_newUserWindow;
     bool m_gameExists = false;
 };

@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,27 @@ TEST(LoginStart, TheNameThatLoggedInLastIsSelectedWhileItIsThere)
     }
     LoginOver after(ini);
     EXPECT_EQ(start(after), u"Default"_s);
+}
+
+TEST_F(LoginTest, TheTitleAndEveryCaptionShowWhole)
+{
+    login.reloadUsers();
+    QFont bold = login.font();
+    bold.setBold(true);
+    // Openbox's window icon, its three buttons and their padding take about 80 pixels.
+    EXPECT_GE(login.width(), QFontMetrics(bold).horizontalAdvance(login.windowTitle()) + 80);
+    int right = 0; // where the button before ends
+    for (const char* name : {"logIn", "newUser", "deleteUser", "quit"}) {
+        SCOPED_TRACE(name);
+        auto* button = login.findChild<QPushButton*>(QString::fromLatin1(name));
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        EXPECT_GE(button->width() - 2 * frame,
+                  button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GT(button->x(), right); // in a row, none over another
+        right = button->geometry().right();
+    }
+    EXPECT_LT(right, login.width());
+    EXPECT_EQ(names()->geometry().right(), right); // the list above the row, as wide
 }
 
 TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)
