@@ -9,6 +9,7 @@
 #include "program_folders.h"
 #include "shutdown.h"
 #include "terminal_text.h"
+#include "theme.h"
 #include "user_store.h"
 #include "version.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
     QTranslator qtRussian;
     useRussianQtDialogs(app, qtRussian);
     useInterfaceFont();
+    applyTheme(Theme::System);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString tempParent = tempParentFolder(

@@ -3,14 +3,14 @@
 // desktop: what the window manager shows of titles and frames, where it puts windows, and
 // what its close does. Run by under_openbox.sh.
 #include "desktop.h"
+#include "interface_font.h"
 #include "intro.h"
 #include "player_windows.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
+#include "theme.h"
 
-#include "interface_font.h"
 #include <QAction>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -321,6 +321,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     tarnwick::useInterfaceFont();
+    tarnwick::applyTheme(tarnwick::Theme::System);
     ::testing::InitGoogleTest(&argc, argv);
     // The window manager starts beside this program. It names itself before it is ready to
     // take windows in, and a window mapped in between can stay unmanaged: the tests begin

@@ -166,8 +166,10 @@ TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"a"_s);
     QCoreApplication::sendEvent(field("passwordAgain"), &release);
     EXPECT_FALSE(newOk()->isEnabled());
-    EXPECT_EQ(field("password")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(field("passwordAgain")->echoMode(), QLineEdit::Password);
+    for (const char* name : {"password", "passwordAgain"}) {
+        EXPECT_EQ(field(name)->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field(name)->displayText(), u"*"_s); // "x", shown as a "*"
+    }
 }
 
 TEST_F(LoginTest, ANewNameIsStoredHashedAppendedAndSelected)
