@@ -14,7 +14,6 @@
 #include "version.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -109,10 +108,9 @@ int main(int argc, char* argv[])
     const QString dataDir = dataFolder(desktop, programDir);
     UserStore users;
     // The generator is seeded once, from the clock, when the game window loads.
-    const auto seed = quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
-    PlayerWindows windows(desktop, users, dataDir, seed);
+    PlayerWindows windows(desktop, users, dataDir, GameSession::clockSeed());
     // Each reader's place in each quest, kept in the user's data folder, never beside a quest.
-    windows.game().setResumeFolder(
+    windows.game().session().setResumeFolder(
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .filePath(u"resume"_s));
     windows.setStartQuest(line->quest);

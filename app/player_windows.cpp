@@ -44,7 +44,7 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
     QObject::connect(&m_game, &GameWindow::settingsChanged, &m_game, [this] {
         // Not kept (a store that cannot be written) is no reason to stop the reader, who
         // is told so once.
-        if (!saveReaderSettings(m_users, m_game.userName(), m_game.settings()))
+        if (!saveReaderSettings(m_users, m_game.session().userName(), m_game.settings()))
             if (const std::optional<MessageBoxRequest> notice = m_users.unkeptNotice())
                 m_desktop.message(&m_game, *notice);
     });
@@ -62,7 +62,7 @@ void PlayerWindows::openLogin()
 void PlayerWindows::loggedIn(const QString& name)
 {
     // The game window as this reader left it: zoom, colours, place, recent quests.
-    m_game.setUserName(name);
+    m_game.session().setUserName(name);
     m_game.applySettings(loadReaderSettings(m_users, name));
     if (!m_gameLoaded) {
         // The load event asks for the quest and runs it before the window shows.

@@ -75,8 +75,10 @@ private:
     int labelId(const QString& form);
     void labelLine(qint64 number, QStringView text);
     void statement(qint64 number, const CompiledStatement& s, bool always);
+    void look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always);
     void button(qint64 number, QStringView argument);
-    void itemsAndVariables(qint64 number, const CompiledStatement& s);
+    void itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
+                           QStringView argument);
     void name(Naming by, qint64 number, QStringView label);
     void use(QHash<QString, Use>& uses, const QString& key, qint64 number, bool byIf = false)
     {
@@ -159,25 +161,46 @@ void Checker::labelLine(qint64 number, QStringView text)
 
 void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
 {
+    // What the table says each rule that holds names or changes, in the table's order.
+    for (const StatementRule& row : statementRules)
+        if (s.holds(row.rule))
+            look(number, s, row, always);
+}
+
+void Checker::look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always)
+{
     Section& section = m_sections.back();
-    // "End" stops the run unless it is the first part of an "&" line (that part runs
-    // without continuation); a "goto" moves the run elsewhere whatever part it is.
-    const bool ends = s.holds(Rule::End) && s.part != StatementPart::First;
-    if (always && (ends || s.holds(Rule::Goto)))
-        section.stops = true;
-    if (always && ends)
-        section.hasEnd = true;
-    if (s.holds(Rule::Cls))
+    const QStringView argument = s.argument(row.rule);
+    switch (row.checked) {
+    case CheckedAs::Nothing:
+        return;
+    case CheckedAs::RunEnds:
+        // "End" stops the run unless it is the first part of an "&" line (that part runs
+        // without continuation).
+        if (always && s.part != StatementPart::First)
+            section.stops = section.hasEnd = true;
+        return;
+    case CheckedAs::ButtonsCleared:
         section.buttons = 0;
-    if (s.holds(Rule::Btn))
-        button(number, s.argument(Rule::Btn));
-    itemsAndVariables(number, s);
-    if (s.holds(Rule::Save) && !s.argument(Rule::Save).isEmpty())
-        name(Naming::Save, number, s.argument(Rule::Save));
-    if (s.holds(Rule::Goto))
-        name(Naming::Goto, number, s.argument(Rule::Goto));
-    if (s.holds(Rule::Proc))
-        name(Naming::Proc, number, s.argument(Rule::Proc));
+        return;
+    case CheckedAs::Button:
+        return button(number, argument);
+    case CheckedAs::SaveLabel:
+        if (!argument.isEmpty())
+            name(Naming::Save, number, argument);
+        return;
+    case CheckedAs::GotoLabel:
+        // A "goto" moves the run elsewhere whatever part it is.
+        section.stops = section.stops || always;
+        return name(Naming::Goto, number, argument);
+    case CheckedAs::ProcLabel:
+        return name(Naming::Proc, number, argument);
+    case CheckedAs::ItemGiven:
+    case CheckedAs::ItemLost:
+    case CheckedAs::Assignment:
+    case CheckedAs::Condition:
+        return itemsAndVariables(number, s, row.checked, argument);
+    }
 }
 
 void Checker::button(qint64 number, QStringView argument)
@@ -196,18 +219,19 @@ void Checker::button(qint64 number, QStringView argument)
                 u"after it get no button"_s);
 }
 
-void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s)
+void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
+                                QStringView argument)
 {
-    if (s.holds(Rule::InvPlus))
-        m_givenItems.insert(itemKey(s.argument(Rule::InvPlus)));
-    if (s.holds(Rule::InvMinus))
-        use(m_usedItems, itemKey(s.argument(Rule::InvMinus)), number);
-    if (s.holds(Rule::Assignment)) {
+    if (checked == CheckedAs::ItemGiven)
+        m_givenItems.insert(itemKey(argument));
+    if (checked == CheckedAs::ItemLost)
+        use(m_usedItems, itemKey(argument), number);
+    if (checked == CheckedAs::Assignment) {
         m_assigned.insert(s.assignment->name());
         for (const QString& variable : s.assignment->expression().names())
             use(m_read, variable, number);
     }
-    if (s.holds(Rule::If)) {
+    if (checked == CheckedAs::Condition) {
         const Condition& condition = s.ifStatement->condition();
         for (const QString& item : condition.itemsTested())
             use(m_usedItems, item, number, true);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game.h"
-#include "host.h"
+#include "message_box.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick-run, the headless runner: plays a quest with the same interpreter as
 // the window, answers every dialog from its options and prints the final state as JSON.
-#include "game.h"
+#include "game_session.h"
 #include "json_report.h"
 #include "options.h"
-#include "resume_store.h"
 #include "run_trace.h"
-#include "saved_game.h"
 #include "terminal_play.h"
 #include "terminal_text.h"
 #include "version.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <cstdio>
 #include <variant>
@@ -24,19 +21,20 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Every message box is answered OK and kept for the report; the save dialog answers the
-// path given with --save-to, or cancels.
-class AnsweringHost : public Host
+// path given with --save-to, or cancels. Nothing is drawn.
+class AnsweringFrontEnd : public SessionFrontEnd
 {
 public:
-    explicit AnsweringHost(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
+    explicit AnsweringFrontEnd(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
 
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
         messages.append(box);
         return MessageAnswer::Ok;
     }
-    std::optional<QString> askSavePath(const QString&) override { return m_savePath; }
+    std::optional<QString> askSavePath(const FileDialogRequest&) override { return m_savePath; }
     void stateChanged() override {}
+    void turnEnded(const TurnReport&) override {}
 
     QList<MessageBoxRequest> messages;
 
@@ -57,14 +55,14 @@ template <typename... Ways> struct Overloaded : Ways...
 // An action is one call of the game, as the window's menu or buttons make it. False only
 // for a press the game refused (the button was not enabled); a quest or saved game that
 // cannot be read is a message in the report, as in the window.
-bool apply(Game& game, const Action& action)
+bool apply(GameSession& session, const Action& action)
 {
     const auto done = [](bool) { return true; };
     return std::visit(Overloaded{
-                          [&](const PressButton& a) { return game.pressButton(a.index); },
-                          [&](const NewGame&) { return done(game.newGame()); },
-                          [&](const LoadQuest& a) { return done(game.loadQuest(a.path)); },
-                          [&](const LoadGame& a) { return done(game.loadGame(a.path)); },
+                          [&](const PressButton& a) { return session.pressChoice(a.index); },
+                          [&](const NewGame&) { return done(session.newGame()); },
+                          [&](const LoadQuest& a) { return done(session.loadQuest(a.path)); },
+                          [&](const LoadGame& a) { return done(session.loadGame(a.path)); },
                       },
                       action);
 }
@@ -77,14 +75,15 @@ bool limitReached(const Game& game)
 // Applies the actions in order until a limit is reached. Nothing after a press the game
 // refused (said on standard error); else the encoding of the quest opened at start, as its
 // reading decided it until a Load quest.
-std::optional<TextEncoding> applyActions(Game& game, const Options& options)
+std::optional<TextEncoding> applyActions(GameSession& session, const Options& options)
 {
+    const Game& game = session.game();
     TextEncoding encoding = game.state().questEncoding;
     bool startQuest = true;
     for (const Action& action : options.actions) {
         if (limitReached(game))
             break;
-        if (!apply(game, action)) {
+        if (!apply(session, action)) {
             const int index = std::get<PressButton>(action).index;
             printError(u"кнопка %1 не активна"_s.arg(QString::number(index)));
             return std::nullopt;
@@ -98,28 +97,27 @@ std::optional<TextEncoding> applyActions(Game& game, const Options& options)
 
 int runActions(const Options& options, quint32 seed)
 {
-    AnsweringHost host(options.saveTo);
-    SavedGameWriter writer(options.user);
-    Game game(host, seed, &writer);
+    AnsweringFrontEnd frontEnd(options.saveTo);
+    GameSession session(frontEnd, seed);
+    session.setUserName(options.user);
     TraceWriter tracer(stderr);
     if (options.trace)
-        game.setTracer(&tracer);
-    game.setLimits(runLimits(options), LimitScope::Whole); // over all actions
-    ResumeStore resume(options.resumeDir.value_or(QString()), options.user);
+        session.setTracer(&tracer);
+    session.setLimits(runLimits(options), LimitScope::Whole); // over all actions
     if (options.resumeDir)
-        game.setResumeKeeper(&resume); // as if the reader answered Yes at the start
-    if (!game.startUp(options.quest,
-                      options.resumeDir ? resume.usableFile(options.quest) : std::nullopt)) {
+        session.setResumeFolder(*options.resumeDir);
+    session.setAskToResume(false); // as if the reader answered Yes at the start
+    if (!session.openQuest(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
     }
-    const std::optional<TextEncoding> encoding = applyActions(game, options);
+    const std::optional<TextEncoding> encoding = applyActions(session, options);
     if (!encoding)
         return 2;
     const QByteArray report =
-        jsonReport({options.quest, options.user, game, host.messages, *encoding});
+        jsonReport({options.quest, options.user, session.game(), frontEnd.messages, *encoding});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
-    return limitReached(game) ? 3 : 0;
+    return limitReached(session.game()) ? 3 : 0;
 }
 
 } // namespace
@@ -142,8 +140,7 @@ int main(int argc, char* argv[])
         writePrintable(stdout, versionLine(u"tarnwick-run"));
         return 0;
     }
-    const quint32 seed =
-        options.seed.value_or(quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu));
+    const quint32 seed = options.seed.value_or(GameSession::clockSeed());
     if (options.play)
         return playInTerminal(options, seed, stdin, stdout);
     return runActions(options, seed);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// terminal_play.cpp: the terminal host and the reader's loop.
+// terminal_play.cpp: the terminal front end and the reader's loop.
 #include "terminal_play.h"
 
-#include "game.h"
+#include "game_session.h"
+#include "reader_messages.h"
 #include "run_trace.h"
-#include "saved_game.h"
 #include "terminal_text.h"
 
 #include <QStringList>
@@ -53,10 +53,10 @@ private:
     std::FILE* m_out;
 };
 
-class TerminalHost : public Host
+class TerminalFrontEnd : public SessionFrontEnd
 {
 public:
-    explicit TerminalHost(Terminal& terminal) : m_terminal(terminal) {}
+    explicit TerminalFrontEnd(Terminal& terminal) : m_terminal(terminal) {}
 
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
@@ -88,10 +88,10 @@ public:
         return MessageAnswer::Ok;
     }
 
-    std::optional<QString> askSavePath(const QString& suggested) override
+    std::optional<QString> askSavePath(const FileDialogRequest& dialog) override
     {
         m_terminal.write(
-            u"\nКуда вы хотите сохраниться? (пустая строка — отмена) [%1] "_s.arg(suggested));
+            u"\n%1 (пустая строка — отмена) [%2] "_s.arg(dialog.title, dialog.fileName));
         const QString path = m_terminal.readLine().value_or(QString()).trimmed();
         if (path.isEmpty())
             return std::nullopt;
@@ -99,6 +99,7 @@ public:
     }
 
     void stateChanged() override {}
+    void turnEnded(const TurnReport&) override {} // the loop shows the screen after each move
 
 private:
     Terminal& m_terminal;
@@ -135,24 +136,24 @@ class TerminalSession
 {
 public:
     TerminalSession(const Options& options, quint32 seed, std::FILE* in, std::FILE* out)
-        : m_terminal(in, out), m_host(m_terminal), m_writer(options.user), m_tracer(stderr),
-          m_game(m_host, seed, &m_writer)
+        : m_terminal(in, out), m_frontEnd(m_terminal), m_tracer(stderr), m_session(m_frontEnd, seed)
     {
+        m_session.setUserName(options.user);
         if (options.trace)
-            m_game.setTracer(&m_tracer);
+            m_session.setTracer(&m_tracer);
         // In play the limits guard each move of the reader, so a stuck quest can be left.
-        m_game.setLimits(runLimits(options));
+        m_session.setLimits(runLimits(options));
     }
 
     int play(const QString& quest)
     {
-        if (!m_game.startUp(quest)) {
+        if (!m_session.openQuest(quest)) {
             writePrintable(stderr, u"tarnwick-run: не удаётся открыть квест %1\n"_s.arg(quest));
             return 2;
         }
         reportStop();
         for (;;) {
-            m_terminal.write(screen(m_game.state(), &m_buttons));
+            m_terminal.write(screen(m_session.state(), &m_buttons));
             m_terminal.write(
                 u"Ваш выбор (номер, n — новая игра, l — загрузить игру, q — выход): "_s);
             const std::optional<QString> line = m_terminal.readLine();
@@ -172,14 +173,14 @@ private:
         if (answer == u"q"_s || answer == u"й"_s)
             return false;
         if (answer == u"n"_s || answer == u"т"_s) {
-            m_game.newGame();
+            m_session.newGame();
         } else if (answer == u"l"_s || answer == u"д"_s) {
             m_terminal.write(u"Какое сохранение вы желаете загрузить? "_s);
             const QString path = m_terminal.readLine().value_or(QString()).trimmed();
             if (!path.isEmpty())
-                m_game.loadGame(path);
+                m_session.loadGame(path);
         } else if (isNumber && choice >= 1 && choice <= m_buttons.size()) {
-            m_game.pressButton(m_buttons[choice - 1]);
+            m_session.pressChoice(m_buttons[choice - 1]);
         } else {
             m_terminal.write(u"Нет такого выбора.\n"_s);
             return true;
@@ -190,19 +191,15 @@ private:
 
     void reportStop()
     {
-        if (m_game.lastStop() == RunStop::LineBudget)
-            m_terminal.write(u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
-                QString::number(m_game.linesRun())));
-        else if (m_game.lastStop() == RunStop::ReadBudget)
-            m_terminal.write(u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
-                QString::number(m_game.linesRead())));
+        const Game& game = m_session.game();
+        if (game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget)
+            m_terminal.write(stuckTurnLine(game.lastStop(), game.linesRun(), game.linesRead()));
     }
 
     Terminal m_terminal;
-    TerminalHost m_host;
-    SavedGameWriter m_writer;
+    TerminalFrontEnd m_frontEnd;
     TraceWriter m_tracer;
-    Game m_game;
+    GameSession m_session;
     QList<int> m_buttons; // the button behind each number shown
 };
 

@@ -3,6 +3,7 @@
 // end of the program. The real one shows Qt dialogs; tests answer from a script.
 #pragma once
 
+#include "file_dialog_request.h"
 #include "message_box.h"
 
 #include <QRect>
@@ -14,18 +15,6 @@ class QFileDialog;
 class QWidget;
 
 namespace tarnwick {
-
-struct FileDialogRequest
-{
-    QString title;
-    QString filter;        // Qt's form: "description (pattern)"
-    QString defaultSuffix; // without the point; empty: none
-    QString initialDir;
-    QString fileName; // offered name; empty: none
-    // When set, only files whose names end with it are listed (any letter case): the
-    // user's saved games, ".Иван.qsv" lists "*.Иван.qsv", whatever the name holds.
-    QString listOnlyEndingWith;
-};
 
 class Desktop
 {

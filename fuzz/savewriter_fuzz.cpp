@@ -116,8 +116,7 @@ bool writtenOnDisk(const GameState& saved, const QString& savePath, qint64 room)
     const QByteArray before = "old save\r\n";
     writeFile(QFileInfo(savePath).fileName(), before);
     tarnwick::test::DiskFullAfter disk(room);
-    SavedGameWriter writer(u"Default"_s, disk);
-    const Result<QString> written = writer.write(savePath, saved, {});
+    const Result<QString> written = writeSavedGame(savePath, u"Default"_s, saved, {}, disk);
     REQUIRE(bool(written) == (room >= savedGameBytes(saved, {}).size()));
     REQUIRE(QDir(scratch().path()).entryList({u"round.*"_s}, QDir::Files | QDir::Hidden) ==
             QStringList{QFileInfo(savePath).fileName()});

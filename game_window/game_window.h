@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// game_window.h: GameWindow, the game window. It draws the game's state and turns menu commands
-// and clicks into runs of the game; it holds no quest logic.
+// game_window.h: GameWindow, the game window: a view of one GameSession. It draws the game's
+// state and turns the reader's menu commands, clicks, keys and dropped files into the
+// session's turns; it holds no quest logic.
 #pragma once
 
 #include "announcer.h"
 #include "desktop.h"
-#include "game.h"
+#include "game_session.h"
 #include "reader_settings.h"
-#include "resume_store.h"
-#include "saved_game.h"
 #include "twips.h"
 
 #include <QMainWindow>
@@ -27,7 +26,7 @@ class QPushButton;
 
 namespace tarnwick {
 
-class GameWindow : public QMainWindow, private Host
+class GameWindow : public QMainWindow, private SessionFrontEnd
 {
     Q_OBJECT
 public:
@@ -44,6 +43,12 @@ public:
     // it. A quest that opens is the reader's latest. False when it cannot be read.
     bool openQuest(const QString& path);
 
+    // The game the window shows: the reader's name, the resume folder and the limits are
+    // set there.
+    GameSession& session() { return m_session; }
+    const Game& game() const { return m_session.game(); }
+    const QString& userName() const { return m_session.userName(); }
+
     // The reader's own settings (after a login); the window shows them at once.
     void applySettings(const ReaderSettings& settings);
     const ReaderSettings& settings() const { return m_settings; }
@@ -53,25 +58,10 @@ public:
     QList<int> possibleZooms() const;
     void setZoom(int percent);
     void setTheme(Theme theme);
+    void setResumeEnabled(bool on);
     // Where the reader left the window, or the middle of the screen when that place is
     // not on it (or was never kept).
     void placeOnScreen();
-
-    const Game& game() const { return m_game; }
-
-    // The reader's name; part of the saved-game file names. "Default" until a user logs in.
-    const QString& userName() const { return m_userName; }
-    void setUserName(const QString& name);
-
-    // Where each reader's resume files are kept: after every turn the quest's state is
-    // written there, and a quest opened again may go on from it. None (the default):
-    // nothing is kept or offered.
-    void setResumeFolder(const QString& folder) { m_resume.setFolder(folder); }
-    void setResumeEnabled(bool on);
-
-    // A quest that runs or reads this much in one turn without waiting for the reader is
-    // stopped as stuck in a loop.
-    void setTurnLimits(const RunLimits& limits) { m_game.setLimits(limits); }
 
     int clientHeight() const; // in pixels
     const LayoutScale& layoutScale() const { return m_scale; }
@@ -95,6 +85,7 @@ public slots:
     void showAbout();
     void zoomIn();
     void zoomOut();
+    void resetZoom();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,34 +97,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The session's front end.
     MessageAnswer showMessage(const MessageBoxRequest& box) override;
-    std::optional<QString> askSavePath(const QString& suggested) override;
+    std::optional<QString> askSavePath(const FileDialogRequest& dialog) override;
     void stateChanged() override;
+    void turnEnded(const TurnReport& report) override;
 
     void buildControls();
     void place(QWidget* widget, const QRect& twips);
     void buildText(QWidget* inner);
     void buildChoices(QWidget* inner);
-    void buildMenus();
-    void buildViewMenu();
-    void buildZoomItems(QMenu* view);
     void buildChoiceKeys();
+    QString questsFolder() const;
+    std::optional<QString> askForQuest();
+    void loadSavedGame(const QString& path);
     void render();
+    void drawText();
     void drawRows();
     void drawChoices();
+    // game_window_menus.cpp: the menus, from their table.
+    void buildMenus();
+    void buildZoomSteps(QMenu* view);
     void drawRecentQuests();
-    void drawViewMenu();
-    void focusFirstChoice();
-    void tellTurn();
-    void announceScreen(const QString& inventoryChange);
-    std::optional<QString> askForQuest();
-    std::optional<QString> askToResume(const QString& questPath);
-    std::optional<QString> askForSavedGame();
     void openRecentQuest(const QString& path);
-    void loadSavedGame(const QString& path);
-    FileDialogRequest savedGameDialog(const QString& title) const;
-    void turnEnded();
-    // game_window_view.cpp: the zoom, the place on the screen, the colours.
+    void drawViewMenu();
+    QAction* menuAction(const QString& name) const;
+    // game_window_screen_reader.cpp: what a turn said.
+    void tellTurn(const TurnReport& report);
+    void focusFirstChoice();
+    void announceScreen(const QString& inventoryChange);
+    // game_window_zoom.cpp: the zoom and the place on the screen.
     QFont zoomedFont(int zoom) const;
     QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
     int fittingZoom(int wanted) const;
@@ -145,13 +138,9 @@ private:
 
     Desktop& m_desktop;
     QString m_dataDir; // holds Quests: the program's folder, or its share folder when installed
-    QString m_userName;
-    SavedGameWriter m_saveWriter;
-    ResumeStore m_resume; // outlives the game, which hands it every turn's state
-    Game m_game;
+    GameSession m_session;
 
     ReaderSettings m_settings;
-    bool m_started = false;            // the first quest has run
     bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
     QFont m_baseFont;                  // the interface font at 100 %
     int m_zoom = 100;
@@ -172,13 +161,8 @@ private:
     QLabel* m_icon = nullptr;         // shown while the window is tall
     Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
     QMenu* m_recent = nullptr;
-    QAction* m_zoomIn = nullptr;
-    QAction* m_zoomOut = nullptr;
-    QAction* m_zoomReset = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;
-    QAction* m_resumeOption = nullptr;
-    QList<InventoryRow> m_rowsTold; // the inventory as the end of the last turn left it
 };
 
 } // namespace tarnwick

@@ -13,12 +13,12 @@
 
 namespace tarnwick {
 
-void GameWindow::tellTurn()
+void GameWindow::tellTurn(const TurnReport& report)
 {
     // The focus first: a screen reader then says the announcement over the choice's name,
     // not the other way round.
-    const QString change = inventoryChange(m_rowsTold, m_game.state().rows());
-    m_rowsTold = m_game.state().rows();
+    const QString change =
+        report.inventory ? inventoryChange(report.rowsBefore, m_session.state().rows()) : QString();
     m_inventory->setAccessibleDescription(change);
     focusFirstChoice();
     announceScreen(change);

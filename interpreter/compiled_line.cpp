@@ -8,30 +8,17 @@ namespace tarnwick {
 
 namespace {
 
-struct RuleTest
-{
-    QStringView keyword;  // upper case; empty: the assignment test
-    qsizetype argumentAt; // 1-based position in the statement; 0: no argument
-};
-
-// Indexed by Rule, in the order the tests are made.
-constexpr RuleTest ruleTests[ruleCount] = {
-    {u"CLS", 0},  {u"PRINT", 8}, {u"P", 4},       {u"PRINTLN", 10}, {u"PLN", 6}, {u"BTN", 6},
-    {u"INV+", 7}, {u"INV-", 7},  {u"INVKILL", 9}, {u"PERKILL", 0},  {{}, 1},     {u"IF", 4},
-    {u"SAVE", 7}, {u"GOTO", 7},  {u"PROC", 7},    {u"END", 0},
-};
-
 bool isAssignment(QStringView statement)
 {
-    for (QStringView keyword : {u"IF", u"PRINTLN", u"PRINT", u"PLN", u"P"})
-        if (startsWithKeyword(statement, keyword))
+    for (const StatementRule& row : statementRules)
+        if (!row.assignmentMayFollow && startsWithKeyword(statement, row.keyword))
             return false;
     return statement.contains(u'=');
 }
 
 QStringView argumentOf(QStringView statement, Rule rule)
 {
-    const qsizetype at = ruleTests[int(rule)].argumentAt;
+    const qsizetype at = statementRules[size_t(rule)].argumentAt;
     if (at == 0)
         return {};
     return statement.sliced(std::min(at - 1, statement.size()));
@@ -41,12 +28,11 @@ CompiledStatement compile(QStringView statement, StatementPart part)
 {
     CompiledStatement s;
     s.part = part;
-    for (int r = 0; r < ruleCount; ++r) {
-        const RuleTest& test = ruleTests[r];
-        const bool holds = test.keyword.isEmpty() ? isAssignment(statement)
-                                                  : startsWithKeyword(statement, test.keyword);
+    for (const StatementRule& row : statementRules) {
+        const bool holds = row.keyword.isEmpty() ? isAssignment(statement)
+                                                 : startsWithKeyword(statement, row.keyword);
         if (holds)
-            s.rules |= 1u << r;
+            s.rules |= 1u << int(row.rule);
     }
     if (s.holds(Rule::Assignment))
         s.assignment.emplace(upperCase(statement));

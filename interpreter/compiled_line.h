@@ -6,6 +6,7 @@
 #pragma once
 
 #include "conditions.h"
+#include "statement_table.h"
 #include "statement_text.h"
 #include "variables.h"
 
@@ -16,27 +17,6 @@
 #include <vector>
 
 namespace tarnwick {
-
-// The statement tests, in the order they are made; each holds or not on its own.
-enum class Rule {
-    Cls,
-    Print,
-    P,
-    Println,
-    Pln,
-    Btn,
-    InvPlus,
-    InvMinus,
-    InvKill,
-    PerKill,
-    Assignment,
-    If,
-    Save,
-    Goto,
-    Proc,
-    End,
-};
-inline constexpr int ruleCount = int(Rule::End) + 1;
 
 struct CompiledStatement
 {

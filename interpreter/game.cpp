@@ -4,18 +4,9 @@
 
 #include "regular_file.h"
 
-#include <QDir>
-
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
-
-MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome)
-{
-    return {
-        u"Не удаётся прочитать файл квеста «%1». %2"_s.arg(QDir::toNativeSeparators(path), outcome),
-        u"Квест не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation};
-}
 
 Game::Game(Host& host, quint32 seed, SaveWriter* saveWriter)
     : m_host(host), m_saveWriter(saveWriter), m_state(seed)
@@ -78,7 +69,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
 {
     // Checked before anything is closed, so that a quest that has gone costs no game.
     if (!isReadableRegularFile(questPath)) {
-        message(unreadableQuestMessage(questPath, u"Игра продолжается без изменений."_s));
+        tell({GameEvent::Kind::QuestUnreadable, {}, questPath});
         return false;
     }
     m_streams.closeAll();
@@ -127,7 +118,7 @@ bool Game::openQuest(int n)
 {
     if (m_streams.open(n, m_state.questPath))
         return true;
-    fail(unreadableQuestMessage(m_state.questPath, u"Ход остановлен."_s));
+    fail({GameEvent::Kind::QuestGoneMidTurn, {}, m_state.questPath});
     return false;
 }
 
@@ -147,22 +138,21 @@ void Game::tellLongLine(int n)
         return;
     m_toldLongLine = true;
     // The stream stands on the line after it, whose number from 0 is the cut line's from 1.
-    message({u"Строка %1 квеста длиннее 1 МБ; её конец пропущен."_s.arg(m_streams.lineNumber(n)),
-             u"Слишком длинная строка"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+    tell({GameEvent::Kind::LineCut, {}, {}, m_streams.lineNumber(n)});
 }
 
-void Game::fail(const MessageBoxRequest& box)
+void Game::fail(const GameEvent& event)
 {
     m_stop = RunStop::Error;
-    message(box);
+    tell(event);
 }
 
-void Game::message(const MessageBoxRequest& box)
+void Game::tell(const GameEvent& event)
 {
     if (m_quiet)
         return;
-    m_host.stateChanged(); // the reader sees the text that led to the message
-    m_host.showMessage(box);
+    m_host.stateChanged(); // the reader sees the text that led to the event
+    m_host.report(event);
 }
 
 } // namespace tarnwick

@@ -10,6 +10,7 @@
 #include "resume_keeper.h"
 #include "run_tracer.h"
 #include "save_writer.h"
+#include "statement_table.h"
 #include "streams.h"
 
 #include <QString>
@@ -20,9 +21,6 @@
 #include <optional>
 
 namespace tarnwick {
-
-// The message for a quest file that cannot be read; outcome says what happens next.
-MessageBoxRequest unreadableQuestMessage(const QString& path, const QString& outcome);
 
 // Why the last run was stopped before its natural end.
 enum class RunStop { None, Error, LineBudget, ReadBudget };
@@ -100,8 +98,8 @@ private:
     void begin(const std::optional<QString>& resumeFrom);
     void runFile(const QString& path); // a saved game's lines, on a stream of their own
     bool openQuest(int n);
-    void fail(const MessageBoxRequest& box); // stops the run with this message
-    void message(const MessageBoxRequest& box);
+    void fail(const GameEvent& event); // stops the run, telling why
+    void tell(const GameEvent& event);
     bool stopped() const { return m_stop != RunStop::None; }
     // game_runs.cpp: streams and labels.
     bool mayRead(); // false, and the run stopped, once a read limit is used up
@@ -129,8 +127,7 @@ private:
     // *consequent.
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
                            bool* consequent);
-    using Handler = void (*)(Game&, const CompiledStatement&, int stream, bool* consequent);
-    static const Handler handlers[ruleCount];
+    template <Rule> friend struct RuleHandler; // the table's handlers run statements on the game
     // game_save_load.cpp: the "save" statement.
     void saveGame(const QString& label);
 
@@ -149,7 +146,7 @@ private:
     qint64 m_bytesRead = 0;
     RunStop m_stop = RunStop::None;
     bool m_running = false;
-    bool m_quiet = false; // messages are not shown: a resume file rebuilds a state, no more
+    bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
     bool m_toldLongLine = false;
 };
 

@@ -195,9 +195,7 @@ void Game::callSection(QStringView label)
 {
     const int n = m_streams.lowestFree();
     if (n == 0) {
-        fail({u"Вызовы «proc» вложены слишком глубоко: заняты все %1 номеров файлов. "
-              u"Ход остановлен."_s.arg(lastStream),
-              u"Слишком глубокая вложенность"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+        fail({GameEvent::Kind::CallsTooDeep, {}, {}, lastStream});
         return;
     }
     if (!openQuest(n))

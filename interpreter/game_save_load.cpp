@@ -6,8 +6,6 @@
 
 #include "regular_file.h"
 
-#include <QDir>
-
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,17 +24,13 @@ void Game::saveGame(const QString& label)
     noteQuestEncoding(); // the save is written in it
     const Result<QString> written = m_saveWriter->write(*chosen, m_state, label);
     if (!written)
-        message({u"Не удалось записать сохранение %1. Прежнее сохранение с этим именем не "
-                 u"тронуто, игра продолжается."_s.arg(written.reason()),
-                 u"Сохранение не записано"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+        tell({GameEvent::Kind::SaveNotWritten, {}, written.reason()});
 }
 
 bool Game::loadGame(const QString& path)
 {
     if (!isReadableRegularFile(path)) {
-        message({u"Не удаётся прочитать сохранение «%1». Игра продолжается без изменений."_s.arg(
-                     QDir::toNativeSeparators(path)),
-                 u"Сохранение не открывается"_s, MessageButtons::Ok, MessageIcon::Exclamation});
+        tell({GameEvent::Kind::SavedGameUnreadable, {}, path});
         return false;
     }
     run([this, &path] { runFile(path); });

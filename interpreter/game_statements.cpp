@@ -37,35 +37,155 @@ Game::RunResult Game::execute(const CompiledLine& line, bool continuation, int s
     }
 }
 
-// What each statement does, indexed by Rule; "End" only withholds the continuation.
-const Game::Handler Game::handlers[ruleCount] = {
-    [](Game& g, const auto&, int, bool*) { clearScreen(g.m_state); },
-    [](Game& g, const auto& s, int, bool*) { printText(g.m_state, s.argument(Rule::Print)); },
-    [](Game& g, const auto& s, int, bool*) { printText(g.m_state, s.argument(Rule::P)); },
-    [](Game& g, const auto& s, int, bool*) { printLine(g.m_state, s.argument(Rule::Println)); },
-    [](Game& g, const auto& s, int, bool*) { printLine(g.m_state, s.argument(Rule::Pln)); },
-    [](Game& g, const auto& s, int, bool*) { addButton(g.m_state, s.argument(Rule::Btn)); },
-    [](Game& g, const auto& s, int, bool*) {
-        g.message(gainItem(g.m_state, s.argument(Rule::InvPlus)));
-    },
-    [](Game& g, const auto& s, int, bool*) {
-        if (const std::optional<MessageBoxRequest> box =
-                loseItem(g.m_state, s.argument(Rule::InvMinus)))
-            g.message(*box);
-    },
-    [](Game& g, const auto& s, int, bool*) {
-        g.message(loseAll(g.m_state, s.argument(Rule::InvKill)));
-    },
-    [](Game& g, const auto&, int, bool*) { g.m_state.clearVariables(); },
-    [](Game& g, const auto& s, int, bool*) { s.assignment->run(g.m_state); },
-    [](Game& g, const auto& s, int, bool* consequent) {
-        *consequent = s.ifStatement->consequentAt(g.m_state, g.m_state).has_value();
-    },
-    [](Game& g, const auto& s, int, bool*) { g.saveGame(s.argument(Rule::Save).toString()); },
-    [](Game& g, const auto& s, int n, bool*) { g.seekLabel(s.argument(Rule::Goto), n); },
-    [](Game& g, const auto& s, int, bool*) { g.callSection(s.argument(Rule::Proc)); },
-    nullptr,
+// What each statement does. A rule without its handler here does not compile: the table's
+// rows take their handlers from these (statementRow).
+template <Rule> struct RuleHandler;
+using Statement = CompiledStatement;
+
+template <> struct RuleHandler<Rule::Cls>
+{
+    static void run(Game& g, const Statement&, int, bool*) { clearScreen(g.m_state); }
 };
+template <> struct RuleHandler<Rule::Print>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        printText(g.m_state, s.argument(Rule::Print));
+    }
+};
+template <> struct RuleHandler<Rule::P>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        printText(g.m_state, s.argument(Rule::P));
+    }
+};
+template <> struct RuleHandler<Rule::Println>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        printLine(g.m_state, s.argument(Rule::Println));
+    }
+};
+template <> struct RuleHandler<Rule::Pln>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        printLine(g.m_state, s.argument(Rule::Pln));
+    }
+};
+template <> struct RuleHandler<Rule::Btn>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        addButton(g.m_state, s.argument(Rule::Btn));
+    }
+};
+template <> struct RuleHandler<Rule::InvPlus>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        g.tell(gainItem(g.m_state, s.argument(Rule::InvPlus)));
+    }
+};
+template <> struct RuleHandler<Rule::InvMinus>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        if (const std::optional<GameEvent> lost = loseItem(g.m_state, s.argument(Rule::InvMinus)))
+            g.tell(*lost);
+    }
+};
+template <> struct RuleHandler<Rule::InvKill>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        g.tell(loseAll(g.m_state, s.argument(Rule::InvKill)));
+    }
+};
+template <> struct RuleHandler<Rule::PerKill>
+{
+    static void run(Game& g, const Statement&, int, bool*) { g.m_state.clearVariables(); }
+};
+template <> struct RuleHandler<Rule::Assignment>
+{
+    static void run(Game& g, const Statement& s, int, bool*) { s.assignment->run(g.m_state); }
+};
+template <> struct RuleHandler<Rule::If>
+{
+    static void run(Game& g, const Statement& s, int, bool* consequent)
+    {
+        *consequent = s.ifStatement->consequentAt(g.m_state, g.m_state).has_value();
+    }
+};
+template <> struct RuleHandler<Rule::Save>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        g.saveGame(s.argument(Rule::Save).toString());
+    }
+};
+template <> struct RuleHandler<Rule::Goto>
+{
+    static void run(Game& g, const Statement& s, int n, bool*)
+    {
+        g.seekLabel(s.argument(Rule::Goto), n);
+    }
+};
+template <> struct RuleHandler<Rule::Proc>
+{
+    static void run(Game& g, const Statement& s, int, bool*)
+    {
+        g.callSection(s.argument(Rule::Proc));
+    }
+};
+template <> struct RuleHandler<Rule::End>
+{
+    static void run(Game&, const Statement&, int, bool*)
+    {
+        // the continuation is withheld (runStatement)
+    }
+};
+
+namespace {
+
+template <Rule rule>
+constexpr StatementRule statementRow(QStringView keyword, qsizetype argumentAt,
+                                     bool assignmentMayFollow, CheckedAs checked)
+{
+    return {rule, keyword, argumentAt, assignmentMayFollow, &RuleHandler<rule>::run, checked};
+}
+
+using C = CheckedAs;
+
+} // namespace
+
+constexpr std::array<StatementRule, ruleCount> statementRules{{
+    statementRow<Rule::Cls>(u"CLS", 0, true, C::ButtonsCleared),
+    statementRow<Rule::Print>(u"PRINT", 8, false, C::Nothing),
+    statementRow<Rule::P>(u"P", 4, false, C::Nothing),
+    statementRow<Rule::Println>(u"PRINTLN", 10, false, C::Nothing),
+    statementRow<Rule::Pln>(u"PLN", 6, false, C::Nothing),
+    statementRow<Rule::Btn>(u"BTN", 6, true, C::Button),
+    statementRow<Rule::InvPlus>(u"INV+", 7, true, C::ItemGiven),
+    statementRow<Rule::InvMinus>(u"INV-", 7, true, C::ItemLost),
+    statementRow<Rule::InvKill>(u"INVKILL", 9, true, C::Nothing),
+    statementRow<Rule::PerKill>(u"PERKILL", 0, true, C::Nothing),
+    statementRow<Rule::Assignment>({}, 1, true, C::Assignment),
+    statementRow<Rule::If>(u"IF", 4, false, C::Condition),
+    statementRow<Rule::Save>(u"SAVE", 7, true, C::SaveLabel),
+    statementRow<Rule::Goto>(u"GOTO", 7, true, C::GotoLabel),
+    statementRow<Rule::Proc>(u"PROC", 7, true, C::ProcLabel),
+    statementRow<Rule::End>(u"END", 0, true, C::RunEnds),
+}};
+
+// Every rule has its row, at its own index, and so its handler.
+static_assert([] {
+    for (size_t r = 0; r < statementRules.size(); ++r)
+        if (statementRules[r].rule != Rule(r))
+            return false;
+    return true;
+}());
 
 Game::RunResult Game::runStatement(const CompiledStatement& statement, bool continuation,
                                    int stream, bool* consequent)
@@ -74,8 +194,8 @@ Game::RunResult Game::runStatement(const CompiledStatement& statement, bool cont
     for (quint32 rules = statement.rules; rules != 0; rules &= rules - 1) {
         if (stopped())
             return {};
-        if (const Handler handler = handlers[std::countr_zero(rules)])
-            handler(*this, statement, stream, consequent);
+        statementRules[size_t(std::countr_zero(rules))].handler(*this, statement, stream,
+                                                                consequent);
     }
     if (stopped() || !continuation || statement.holds(Rule::End))
         return {};

@@ -14,13 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString pieces = u"шт. "_s;
-const QString gainedTitle = u"Ты получил предмет"_s;
-const QString gainedPrompt = u"Ты получил "_s;
-const QString lostTitle = u"Ты отдал предмет"_s;
-const QString lostPrompt = u"Ты отдал "_s;
-const QString lostEverythingPrompt = u"Ты отдал всё!!!"_s;
-const QString lostEverythingTitle = u"НЕ-Е-ЕТ !!!"_s;
-const QString lostAllOfPrompt = u"Ты отдал все "_s;
 
 // "count, name" or "name" alone.
 struct ItemArgument
@@ -36,7 +29,7 @@ struct ItemArgument
             head = text.first(comma).toString();
         tail = text.sliced(comma + 1).toString(); // without a comma, from 0: all of it
     }
-    // How the messages name the amount of this statement.
+    // The amount of this statement, as a row's text begins with it.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
     QString key() const { return u" "_s + upperCase(tail); }
 };
@@ -116,7 +109,7 @@ void Inventory::removeItemRows()
     m_indexed = true;
 }
 
-MessageBoxRequest gainItem(Inventory& inventory, QStringView text)
+GameEvent gainItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
     const int row = inventory.findRow(item.key());
@@ -136,10 +129,10 @@ MessageBoxRequest gainItem(Inventory& inventory, QStringView text)
             roundToInt32(double(held.count) + (item.hasCount ? leadingNumber(item.head) : 1.0));
         held.text = QString::number(held.count) + pieces + item.tail;
     }
-    return {gainedPrompt + item.amount() + item.tail, gainedTitle};
+    return {GameEvent::Kind::ItemGained, item.amount(), item.tail};
 }
 
-std::optional<MessageBoxRequest> loseItem(Inventory& inventory, QStringView text)
+std::optional<GameEvent> loseItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
     const int row = inventory.findRow(item.key());
@@ -151,18 +144,18 @@ std::optional<MessageBoxRequest> loseItem(Inventory& inventory, QStringView text
     held.text = QString::number(held.count) + pieces + item.tail;
     if (held.count <= 0)
         inventory.removeRow(row);
-    return MessageBoxRequest{lostPrompt + item.amount() + item.tail, lostTitle};
+    return GameEvent{GameEvent::Kind::ItemLost, item.amount(), item.tail};
 }
 
-MessageBoxRequest loseAll(Inventory& inventory, QStringView text)
+GameEvent loseAll(Inventory& inventory, QStringView text)
 {
     const int row = inventory.findRow(upperCase(text));
     if (row > inventory.m_invMax) {
         inventory.removeItemRows();
-        return {lostEverythingPrompt, lostEverythingTitle};
+        return {GameEvent::Kind::EverythingLost, {}, {}};
     }
     inventory.removeRow(row);
-    return {lostAllOfPrompt + text.sliced(text.indexOf(u',') + 1).toString(), lostTitle};
+    return {GameEvent::Kind::AllOfItemLost, {}, text.sliced(text.indexOf(u',') + 1).toString()};
 }
 
 void clearInventory(Inventory& inventory)

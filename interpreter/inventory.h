@@ -4,7 +4,7 @@
 // always follows them. A row's item number is its count.
 #pragma once
 
-#include "host.h"
+#include "game_event.h"
 
 #include <QHash>
 #include <QList>
@@ -40,9 +40,9 @@ public:
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
 private:
-    friend MessageBoxRequest gainItem(Inventory&, QStringView);
-    friend std::optional<MessageBoxRequest> loseItem(Inventory&, QStringView);
-    friend MessageBoxRequest loseAll(Inventory&, QStringView);
+    friend GameEvent gainItem(Inventory&, QStringView);
+    friend std::optional<GameEvent> loseItem(Inventory&, QStringView);
+    friend GameEvent loseAll(Inventory&, QStringView);
     friend void clearInventory(Inventory&);
     void removeRow(int row);
     void removeItemRows();
@@ -71,10 +71,10 @@ inline int findRow(const Inventory& inventory, const QString& key,
 QString itemKey(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
-// message the reader is then shown; "inv-" of an item not held changes and says nothing.
-MessageBoxRequest gainItem(Inventory& inventory, QStringView text);
-std::optional<MessageBoxRequest> loseItem(Inventory& inventory, QStringView text);
-MessageBoxRequest loseAll(Inventory& inventory, QStringView text);
+// event the reader is then told of; "inv-" of an item not held changes and says nothing.
+GameEvent gainItem(Inventory& inventory, QStringView text);
+std::optional<GameEvent> loseItem(Inventory& inventory, QStringView text);
+GameEvent loseAll(Inventory& inventory, QStringView text);
 
 // New game and Load quest: the items go, the blank rows stay and one more is added.
 void clearInventory(Inventory& inventory);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// silent_host.h: a host for runs nobody watches (benchmarks, fuzzing): every message box
-// gets its escape answer, every save dialog is cancelled, nothing is drawn.
+// silent_host.h: a host for runs nobody watches (benchmarks, fuzzing): every event passes
+// unseen, every save dialog is cancelled, nothing is drawn.
 #pragma once
 
 #include "host.h"
@@ -10,7 +10,7 @@ namespace tarnwick {
 class SilentHost : public Host
 {
 public:
-    MessageAnswer showMessage(const MessageBoxRequest& box) override { return box.onEscape; }
+    void report(const GameEvent&) override {}
     std::optional<QString> askSavePath(const QString&) override { return std::nullopt; }
     void stateChanged() override {}
 };

@@ -30,24 +30,25 @@ bool madeFolder(const QString& folder)
 
 } // namespace
 
-ResumeStore::ResumeStore(QString folder, QString userName, FileOutput& output)
-    : m_folder(std::move(folder)), m_userName(std::move(userName)), m_output(output)
+ResumeStore::ResumeStore(QString folder, FileOutput& output)
+    : m_folder(std::move(folder)), m_output(output)
 {}
 
-QString ResumeStore::fileFor(const QString& questPath) const
+QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
-    return QDir(m_folder).filePath(nameInResumeFile(m_userName) + u'.' +
+    return QDir(m_folder).filePath(nameInResumeFile(userName) + u'.' +
                                    nameHash(QFileInfo(questPath).absoluteFilePath()) +
                                    u".resume"_s);
 }
 
-std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
+std::optional<QString> ResumeStore::usableFile(const QString& questPath,
+                                               const QString& userName) const
 {
     if (!enabled())
         return std::nullopt;
-    const QString path = fileFor(questPath);
+    const QString path = fileFor(questPath, userName);
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
     QFile file(path);
@@ -59,11 +60,11 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath) const
     return std::nullopt;
 }
 
-void ResumeStore::keep(const GameState& state)
+void ResumeStore::keep(const GameState& state, const QString& userName)
 {
     if (!enabled() || state.questPath.isEmpty())
         return;
-    const QString path = fileFor(state.questPath);
+    const QString path = fileFor(state.questPath, userName);
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
     const Result<void> kept =

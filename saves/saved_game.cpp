@@ -182,11 +182,11 @@ Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes,
     return path;
 }
 
-Result<QString> SavedGameWriter::write(const QString& chosenName, const GameState& state,
-                                       QStringView label)
+Result<QString> writeSavedGame(const QString& chosenName, const QString& userName,
+                               const GameState& state, QStringView label, FileOutput& output)
 {
-    return writeSavedGameFile(savedGamePath(chosenName, m_userName), savedGameBytes(state, label),
-                              m_output);
+    return writeSavedGameFile(savedGamePath(chosenName, userName), savedGameBytes(state, label),
+                              output);
 }
 
 } // namespace tarnwick

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "game_state.h"
-#include "save_writer.h"
 #include "whole_file.h"
 
 #include <QByteArray>
@@ -55,21 +54,11 @@ Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes,
 // buttons, "InvKill", items, "PerKill", variables, each line ending in CR LF, nothing else.
 bool isPlainSavedGame(const QString& text);
 
-// Writes whole files or nothing: the previous save of the name stays until the new one
-// is complete. The file is named for the user who saves (savedGamePath).
-class SavedGameWriter : public SaveWriter
-{
-public:
-    explicit SavedGameWriter(QString userName, FileOutput& output = systemFileOutput())
-        : m_userName(std::move(userName)), m_output(output)
-    {}
-    void setUserName(const QString& userName) { m_userName = userName; }
-    Result<QString> write(const QString& chosenName, const GameState& state,
-                          QStringView label) override;
-
-private:
-    QString m_userName;
-    FileOutput& m_output;
-};
+// The "save" statement's writing: the saved game for the name chosen in the save dialog, named
+// for the user who saves (savedGamePath), whole or not at all (writeSavedGameFile). The path
+// written, or why it could not be, naming the file.
+Result<QString> writeSavedGame(const QString& chosenName, const QString& userName,
+                               const GameState& state, QStringView label,
+                               FileOutput& output = systemFileOutput());
 
 } // namespace tarnwick

@@ -10,6 +10,7 @@
 #include "resume_store.h"
 #include "saved_game.h"
 #include "small_disk.h"
+#include "user_saves.h"
 #include "user_store.h"
 
 #include <QDir>
@@ -76,19 +77,20 @@ protected:
         {"a saved game", u"game.Default.qsv"_s, u"Сохранение не записано"_s,
          [this](const QString& folder, FileOutput& output) {
              RecordingHost host;
-             SavedGameWriter writer(u"Default"_s, output);
+             UserSaveWriter writer(u"Default"_s, output);
              Game game(host, 1, &writer);
              host.savePaths = {QDir(folder).filePath(u"game"_s)};
              EXPECT_TRUE(game.startUp(quest));
              return titles(host.messages);
          }},
-        {"a resume file", QFileInfo(ResumeStore(QString(), u"Иван"_s).fileFor(quest)).fileName(),
+        {"a resume file", QFileInfo(ResumeStore(QString()).fileFor(quest, u"Иван"_s)).fileName(),
          QString(),
          [this](const QString& folder, FileOutput& output) {
              RecordingHost host;
-             ResumeStore store(folder, u"Иван"_s, output);
+             ResumeStore store(folder, output);
+             UserResumeKeeper keeper(store, u"Иван"_s);
              Game game(host, 1);
-             game.setResumeKeeper(&store);
+             game.setResumeKeeper(&keeper);
              EXPECT_TRUE(game.startUp(quest));
              return titles(host.messages);
          }},

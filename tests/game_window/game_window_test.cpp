@@ -305,7 +305,7 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
     desktop.files.append(dir.write(
         u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s}));
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->setTurnLimits({5000});
+    window->session().setLimits({5000});
     window->start();
     button(0)->click();
     ASSERT_EQ(desktop.messages.size(), 1);
@@ -318,7 +318,7 @@ TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
 {
     desktop.files.append(QStringLiteral(FIXTURES "/far_goto_loop.qst"));
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->setTurnLimits({2'000'000, 100'000});
+    window->session().setLimits({2'000'000, 100'000});
     window->start();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
@@ -360,7 +360,7 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
     EXPECT_EQ(window->game().state().vars()[0], (Variable{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
-    window->setUserName(u"Иван Петров"_s);
+    window->session().setUserName(u"Иван Петров"_s);
     trigger(u"loadGame"_s); // cancelled
     EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван Петров.qsv"_s);
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
@@ -388,7 +388,7 @@ TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
                                                        u"btn S,S"_s, u"End"_s}),
                      typed, typed};
     load();
-    window->setUserName(u"Иван"_s);
+    window->session().setUserName(u"Иван"_s);
     button(0)->click();
     EXPECT_TRUE(QFile::exists(dir.path(u"глава1.Иван.qsv"_s)));
     EXPECT_FALSE(QFile::exists(typed));
@@ -456,7 +456,7 @@ TEST_F(WindowTest, ASaveOfAnyUserIsInsideTheChosenFolderAndLoadGameListsIt)
         SCOPED_TRACE(user.toStdString());
         const QString folder = dir.path(u"saves%1"_s.arg(++n));
         ASSERT_TRUE(QDir().mkdir(folder));
-        window->setUserName(user);
+        window->session().setUserName(user);
         desktop.files = {folder + u"/g"_s};
         button(0)->click();
         const QStringList saved = QDir(folder).entryList(QDir::Files);
@@ -493,7 +493,7 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.game().state().screenText, before.screenText);
     EXPECT_EQ(w.game().state().rows(), before.rows());
-    w.setUserName(u"Иван"_s);
+    w.session().setUserName(u"Иван"_s);
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(w.userName(), u"Иван"_s);

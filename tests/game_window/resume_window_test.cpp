@@ -33,8 +33,8 @@ protected:
         window.reset();
         desktop.messages.clear();
         window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-        window->setResumeFolder(dir.path(u"resume"_s));
-        window->setUserName(user);
+        window->session().setResumeFolder(dir.path(u"resume"_s));
+        window->session().setUserName(user);
         ReaderSettings settings;
         settings.resume = resume;
         window->applySettings(settings);
@@ -190,7 +190,7 @@ TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
                              });
     };
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->setResumeFolder(blocker + u"/resume"_s); // cannot be made
+    window->session().setResumeFolder(blocker + u"/resume"_s); // cannot be made
     window->start(questPath);
     EXPECT_EQ(notices(), 1);
     const MessageBoxRequest told = *std::find_if(

@@ -102,15 +102,16 @@ TEST(InventoryRows, EachOperationChangesTheRowsAndGivesItsMessage)
 {
     Inventory inventory;
     clearInventory(inventory);
-    EXPECT_EQ(gainItem(inventory, u"3,Меч "), box(u"Ты получил 3шт. Меч "_s, gained));
-    EXPECT_EQ(gainItem(inventory, u"key "), box(u"Ты получил 1шт. key "_s, gained));
+    EXPECT_EQ(readerMessage(gainItem(inventory, u"3,Меч ")),
+              box(u"Ты получил 3шт. Меч "_s, gained));
+    EXPECT_EQ(readerMessage(gainItem(inventory, u"key ")), box(u"Ты получил 1шт. key "_s, gained));
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s), 0);
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s, 4), 2); // too few: the blank row's index
     EXPECT_EQ(loseItem(inventory, u"nothing "), std::nullopt);
-    EXPECT_EQ(loseItem(inventory, u"2,меч "), box(u"Ты отдал 2шт. меч "_s, lost));
+    EXPECT_EQ(readerMessage(*loseItem(inventory, u"2,меч ")), box(u"Ты отдал 2шт. меч "_s, lost));
     EXPECT_EQ(inventory.rows()[0], (InventoryRow{u"1шт. меч "_s, 1}));
-    EXPECT_EQ(loseAll(inventory, u" KEY "), box(u"Ты отдал все  KEY "_s, lost));
-    EXPECT_EQ(loseAll(inventory, u" "), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
+    EXPECT_EQ(readerMessage(loseAll(inventory, u" KEY ")), box(u"Ты отдал все  KEY "_s, lost));
+    EXPECT_EQ(readerMessage(loseAll(inventory, u" ")), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
     EXPECT_EQ(inventory.invMax(), -1);
     EXPECT_EQ(inventory.rows(), QList<InventoryRow>{InventoryRow{}});
 }

@@ -4,6 +4,7 @@
 #include "game_fixture.h"
 #include "resume_store.h"
 #include "saved_game.h"
+#include "user_saves.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,11 +39,13 @@ const QStringList quest = {
 class ResumeTest : public GameTest
 {
 protected:
-    ResumeTest() { game.setResumeKeeper(&store); }
+    ResumeTest() { game.setResumeKeeper(&keeper); }
     QString folder() const { return dir.path(u"resume"_s); }
     QByteArray expected(const Game& g) const { return savedGameBytes(g.state(), {}); }
 
-    ResumeStore store{dir.path(u"resume"_s), u"Иван"_s};
+    const QString ivan = u"Иван"_s;
+    ResumeStore store{dir.path(u"resume"_s)};
+    UserResumeKeeper keeper{store, ivan};
 };
 
 } // namespace
@@ -74,7 +77,7 @@ TEST_F(ResumeTest, EveryKindOfTurnLeavesTheScreenAsASavedGameWouldHoldIt)
          }) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.turn());
-        EXPECT_EQ(readFile(store.fileFor(c.questPath)), expected(game));
+        EXPECT_EQ(readFile(store.fileFor(c.questPath, ivan)), expected(game));
     }
     EXPECT_TRUE(host.offeredSavePaths.isEmpty()); // no dialog on the way
 }
@@ -87,7 +90,7 @@ TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
     // The next time the quest is opened: a fresh game, another process.
     RecordingHost quiet;
     Game resumed(quiet, 2);
-    const std::optional<QString> file = store.usableFile(path);
+    const std::optional<QString> file = store.usableFile(path, ivan);
     ASSERT_TRUE(file);
     ASSERT_TRUE(resumed.startUp(path, file));
     EXPECT_EQ(resumed.state().screenText, before.screenText);
@@ -110,7 +113,7 @@ TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
 TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
 {
     start(quest);
-    const QString file = store.fileFor(path);
+    const QString file = store.fileFor(path, ivan);
     struct Case
     {
         const char* what;
@@ -128,15 +131,15 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.bytes);
         out.close();
-        EXPECT_EQ(store.usableFile(path), std::nullopt);
+        EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
         EXPECT_FALSE(QFile::exists(file));
     }
     ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    EXPECT_EQ(store.usableFile(path), std::nullopt);
+    EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(file));
     // A file that says it is empty and reads without end is read no further than that.
     ASSERT_TRUE(QFile::link(u"/proc/self/pagemap"_s, file));
-    EXPECT_EQ(store.usableFile(path), std::nullopt);
+    EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
     EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_TRUE(host.messages.size() == 1); // only the quest's own "inv+" of the start-up
 }
@@ -144,24 +147,22 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
 TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
 {
     start(quest);
-    ResumeStore petr(folder(), u"Пётр"_s);
-    EXPECT_NE(petr.fileFor(path), store.fileFor(path));
-    EXPECT_EQ(petr.usableFile(path), std::nullopt);
-    EXPECT_TRUE(store.usableFile(path));
-    ResumeStore ivanInCapitals(folder(), u"ИВАН"_s);
-    EXPECT_EQ(ivanInCapitals.fileFor(path), store.fileFor(path));
-    EXPECT_FALSE(store.fileFor(path).startsWith(dir.path(u"q"_s))); // never beside the quest
+    EXPECT_NE(store.fileFor(path, u"Пётр"_s), store.fileFor(path, ivan));
+    EXPECT_EQ(store.usableFile(path, u"Пётр"_s), std::nullopt);
+    EXPECT_TRUE(store.usableFile(path, ivan));
+    EXPECT_EQ(store.fileFor(path, u"ИВАН"_s), store.fileFor(path, ivan));
+    EXPECT_FALSE(store.fileFor(path, ivan).startsWith(dir.path(u"q"_s))); // never beside the quest
     store.setEnabled(false);
-    EXPECT_EQ(store.usableFile(path), std::nullopt);
-    QFile::remove(store.fileFor(path));
+    EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
+    QFile::remove(store.fileFor(path, ivan));
     ASSERT_TRUE(game.newGame());
-    EXPECT_FALSE(QFile::exists(store.fileFor(path)));
+    EXPECT_FALSE(QFile::exists(store.fileFor(path, ivan)));
 }
 
 TEST_F(ResumeTest, LongNamesAreKeptTooAndTheFolderIsTheOwnersAlone)
 {
     start(quest);
-    ASSERT_TRUE(store.usableFile(path));
+    ASSERT_TRUE(store.usableFile(path, ivan));
     EXPECT_EQ(QFile::permissions(folder()) & 0x0077, 0) << "group or others may look in";
     // Names of every length, up to far beyond what a file name can hold once encoded; two
     // long names that differ only at their end keep files of their own.
@@ -169,11 +170,10 @@ TEST_F(ResumeTest, LongNamesAreKeptTooAndTheFolderIsTheOwnersAlone)
     for (const QString& name : {QString(30, u'Ж'), QString(36, u'Ж'), QString(200, u'Ж'),
                                 QString(199, u'Ж') + u'Я', QString(400, u'x')}) {
         SCOPED_TRACE(name.size());
-        ResumeStore reader(folder(), name);
-        reader.keep(game.state());
-        ASSERT_TRUE(reader.usableFile(path));
-        EXPECT_LE(QFileInfo(reader.fileFor(path)).fileName().toUtf8().size(), 255);
-        kept << reader.fileFor(path);
+        store.keep(game.state(), name);
+        ASSERT_TRUE(store.usableFile(path, name));
+        EXPECT_LE(QFileInfo(store.fileFor(path, name)).fileName().toUtf8().size(), 255);
+        kept << store.fileFor(path, name);
     }
     kept.removeDuplicates();
     EXPECT_EQ(kept.size(), 5);

@@ -6,6 +6,7 @@
 #include "saved_game.h"
 #include "small_disk.h"
 #include "user_file_names.h"
+#include "user_saves.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ QString fixture(const char* name)
 class SavesTest : public GameTest
 {
 protected:
-    SavedGameWriter writer{u"Default"_s};
+    UserSaveWriter writer{u"Default"_s};
 };
 
 } // namespace

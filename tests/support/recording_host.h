@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// recording_host.h: the tests' host: keeps every message box and dialog and answers them
-// from queues (OK and cancel when a queue is empty).
+// recording_host.h: the tests' host: keeps every event, as it came and as the reader is shown
+// it, and every save dialog, answered from a queue (cancel when it is empty).
 #pragma once
 
 #include "host.h"
+#include "reader_messages.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,12 +16,12 @@ namespace tarnwick::test {
 class RecordingHost : public Host
 {
 public:
-    MessageAnswer showMessage(const MessageBoxRequest& box) override
+    void report(const GameEvent& event) override
     {
-        messages.append(box);
+        events.append(event);
+        messages.append(readerMessage(event));
         if (onMessage)
             onMessage();
-        return answers.isEmpty() ? MessageAnswer::Ok : answers.takeFirst();
     }
     std::optional<QString> askSavePath(const QString& suggested) override
     {
@@ -29,8 +30,8 @@ public:
     }
     void stateChanged() override { ++stateChanges; }
 
-    QList<MessageBoxRequest> messages;
-    QList<MessageAnswer> answers;
+    QList<GameEvent> events;
+    QList<MessageBoxRequest> messages; // the events as the reader is shown them
     QStringList offeredSavePaths;
     QStringList savePaths; // answers of the save dialog; empty: cancel
     int stateChanges = 0;

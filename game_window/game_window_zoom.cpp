@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// game_window_view.cpp: how large the game window is drawn and in what colours. Every control
-// keeps its place in twips; a zoom step sets the font, and the layout grows with the font.
+// game_window_zoom.cpp: how large the game window is drawn and where it stands on the screen.
+// Every control keeps its place in twips; a zoom step sets the font, and the layout grows
+// with the font.
 #include "game_window.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,7 +25,7 @@ constexpr int wheelStep = 120; // eighths of a degree: one notch of a mouse whee
 
 int GameWindow::clientHeight() const
 {
-    return m_scale.px(m_game.state().height - chromeTwips);
+    return m_scale.px(m_session.state().height - chromeTwips);
 }
 
 QFont GameWindow::zoomedFont(int zoom) const
@@ -90,6 +89,11 @@ void GameWindow::zoomIn()
             return;
         }
     }
+}
+
+void GameWindow::resetZoom()
+{
+    setZoom(zoomSteps.front());
 }
 
 void GameWindow::zoomOut()
@@ -174,49 +178,6 @@ void GameWindow::rememberWhereItStands()
     m_settings.position = pos();
     m_hiddenAt = pos();
     emit settingsChanged();
-}
-
-void GameWindow::drawViewMenu()
-{
-    const QList<int> possible = possibleZooms();
-    for (QAction* action : m_zoomSteps->actions()) {
-        const int step = action->data().toInt();
-        action->setEnabled(possible.contains(step));
-        action->setChecked(step == m_zoom);
-    }
-    m_zoomIn->setEnabled(m_zoom < possible.last());
-    m_zoomOut->setEnabled(m_zoom > zoomSteps.front());
-    m_zoomReset->setEnabled(m_zoom != zoomSteps.front());
-    for (QAction* action : m_themes->actions())
-        action->setChecked(Theme(action->data().toInt()) == m_settings.theme);
-    m_resumeOption->setChecked(m_settings.resume);
-}
-
-void GameWindow::setResumeEnabled(bool on)
-{
-    m_settings.resume = on;
-    m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
-    if (on && m_started)
-        m_resume.keep(m_game.state()); // where the reader stands now, not where they were
-    drawViewMenu();
-    emit settingsChanged();
-}
-
-void GameWindow::setTheme(Theme theme)
-{
-    m_settings.theme = theme;
-    applyTheme(theme);
-    drawViewMenu();
-    emit settingsChanged();
-}
-
-void GameWindow::applySettings(const ReaderSettings& settings)
-{
-    m_settings = settings;
-    m_resume.setEnabled(settings.resume);
-    applyTheme(settings.theme);
-    showZoom(fittingZoom(settings.zoom));
-    drawRecentQuests();
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event)

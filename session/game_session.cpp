@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// game_session.cpp: the rules of a reader's game that every front end shares: opening a
+// quest, going on from a resume file, a turn stopped as stuck, and the texts of it all.
+#include "game_session.h"
+
+#include "reader_messages.h"
+#include "saved_game.h"
+
+#include <QDateTime>
+
+namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A turn of a real quest runs and reads far less; a quest that does this much without
+// waiting for the reader (a few seconds of work at most, however long its lines or however
+// far its labels) is caught in a loop, and the reader gets the window back.
+constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
+
+} // namespace
+
+GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
+    : m_frontEnd(frontEnd), m_userName(u"Default"_s), m_resume(QString()),
+      m_game(static_cast<Host&>(*this), seed, static_cast<SaveWriter*>(this)),
+      m_shown(ShownState::of(m_game.state()))
+{
+    m_game.setLimits(defaultTurnLimits);
+    m_game.setResumeKeeper(this);
+}
+
+quint32 GameSession::clockSeed()
+{
+    return quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
+}
+
+void GameSession::setLimits(const RunLimits& limits, LimitScope scope)
+{
+    m_game.setLimits(limits, scope);
+}
+
+void GameSession::setResumeEnabled(bool on)
+{
+    m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
+    if (on && m_started)
+        keep(m_game.state()); // where the reader stands now, not where they were
+}
+
+bool GameSession::start(const std::optional<QString>& first,
+                        const std::function<std::optional<QString>()>& askForQuest)
+{
+    std::optional<QString> path = first ? first : askForQuest();
+    for (;; path = askForQuest()) {
+        if (!path) {
+            if (m_frontEnd.showMessage(noQuestChosen()) == MessageAnswer::Retry)
+                continue;
+            return false;
+        }
+        if (openQuest(*path))
+            return true;
+        // A name typed into the dialog for a file that is not there, or cannot be read.
+        m_frontEnd.showMessage(unreadableQuestAtStart(*path));
+    }
+}
+
+bool GameSession::openQuest(const QString& path)
+{
+    // Load quest says itself why a quest cannot be read; at start-up the caller does.
+    const std::optional<QString> resumeFrom = resumeFile(path);
+    const bool opened =
+        m_started ? m_game.loadQuest(path, resumeFrom) : m_game.startUp(path, resumeFrom);
+    m_started = m_started || opened;
+    return opened;
+}
+
+// The reader's resume file for the quest, when there is one and they choose to go on from it.
+std::optional<QString> GameSession::resumeFile(const QString& questPath)
+{
+    const std::optional<QString> file = m_resume.usableFile(questPath, m_userName);
+    if (!file || !m_askToResume)
+        return file;
+    const MessageAnswer answer = m_frontEnd.showMessage(resumeQuestion(questPath));
+    return answer == MessageAnswer::Yes ? file : std::nullopt;
+}
+
+FileDialogRequest GameSession::loadGameDialog(const QString& folder) const
+{
+    return tarnwick::loadGameDialog(folder, m_userName);
+}
+
+void GameSession::report(const GameEvent& event)
+{
+    m_frontEnd.showMessage(readerMessage(event));
+}
+
+std::optional<QString> GameSession::askSavePath(const QString& suggested)
+{
+    return m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName));
+}
+
+Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
+                                   QStringView label)
+{
+    return writeSavedGame(chosenName, m_userName, state, label);
+}
+
+void GameSession::keep(const GameState& state)
+{
+    m_resume.keep(state, m_userName);
+}
+
+void GameSession::stateChanged()
+{
+    if (m_game.running())
+        m_frontEnd.stateChanged();
+    else
+        m_frontEnd.turnEnded(turnReport());
+}
+
+TurnReport GameSession::turnReport()
+{
+    TurnReport report = compareTurn(m_shown, m_game.state());
+    m_shown = ShownState::of(m_game.state());
+    report.stop = m_game.lastStop();
+    report.linesRun = m_game.linesRun();
+    report.linesRead = m_game.linesRead();
+    if (report.stuck())
+        report.notices.append(stuckTurnMessage(report.stop, report.linesRun, report.linesRead));
+    if (const std::optional<QString> why = m_resume.failureToTell())
+        report.notices.append(resumeNotKept(*why));
+    return report;
+}
+
+} // namespace tarnwick

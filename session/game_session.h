@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// game_session.h: GameSession, one reader's game as every front end drives it: the game, its
+// saved games and resume files, its limits and its seed, and the reader's name, held here
+// alone. It is the game's host: it words what the game reports, asks its front end what
+// the reader answers, and after every turn tells the front end what changed.
+#pragma once
+
+#include "file_dialog_request.h"
+#include "game.h"
+#include "message_box.h"
+#include "resume_store.h"
+#include "turn_report.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tarnwick {
+
+// What the front end of a session does: the game window, the runner, terminal play.
+class SessionFrontEnd
+{
+public:
+    virtual ~SessionFrontEnd() = default;
+    // Modal: the run waits for the answer. The state is drawn (stateChanged) before.
+    virtual MessageAnswer showMessage(const MessageBoxRequest& box) = 0;
+    // The save dialog, modal like a message box; nothing on cancel.
+    virtual std::optional<QString> askSavePath(const FileDialogRequest& dialog) = 0;
+    // In the middle of a turn, before a message box or the save dialog: the state as it is.
+    virtual void stateChanged() = 0;
+    // The end of a turn: what it changed since the end of the turn before.
+    virtual void turnEnded(const TurnReport& report) = 0;
+};
+
+class GameSession : private Host, private SaveWriter, private ResumeKeeper
+{
+public:
+    // seed: the clock's in the window and in play without --seed (clockSeed), else --seed.
+    GameSession(SessionFrontEnd& frontEnd, quint32 seed);
+
+    static quint32 clockSeed();
+
+    const Game& game() const { return m_game; }
+    const GameState& state() const { return m_game.state(); }
+    // True once a quest has opened: later quests are Load quest.
+    bool started() const { return m_started; }
+
+    // The reader's name: their saved games and resume files are named for it. "Default"
+    // until a user logs in.
+    const QString& userName() const { return m_userName; }
+    void setUserName(const QString& name) { m_userName = name; }
+
+    // Where the resume files are kept; none (the default): nothing is kept or offered.
+    void setResumeFolder(const QString& folder) { m_resume.setFolder(folder); }
+    // Off: nothing is written or offered; on again, where the reader stands now is kept.
+    void setResumeEnabled(bool on);
+    // Whether the reader is asked before a quest goes on from its resume file; without the
+    // question (the runner's --resume-dir) it always does.
+    void setAskToResume(bool ask) { m_askToResume = ask; }
+
+    // Every turn of a reader stops once it runs or reads this much (the default: a quest
+    // caught in a loop, a few seconds of work); the runner counts over all its actions.
+    void setLimits(const RunLimits& limits, LimitScope scope = LimitScope::PerTurn);
+    void setTracer(RunTracer* tracer) { m_game.setTracer(tracer); }
+
+    // The first quest: first (from the command line) or the one askForQuest gives, until one
+    // opens; a quest that cannot be read is said so and another asked for. False when the
+    // reader gives up: no quest chosen, and Cancel to the question that follows.
+    bool start(const std::optional<QString>& first,
+               const std::function<std::optional<QString>()>& askForQuest);
+    // A quest chosen by the reader: the first run (at start-up), later Load quest; from its
+    // resume file when there is one the reader goes on from. False when it cannot be read
+    // (at start-up without a word: the caller says it).
+    bool openQuest(const QString& path);
+    // File, Load quest of path, never from a resume file (the runner's --load-quest).
+    bool loadQuest(const QString& path) { return m_game.loadQuest(path); }
+    bool pressChoice(int index) { return m_game.pressButton(index); } // false: not enabled
+    bool newGame() { return m_game.newGame(); }
+    bool loadGame(const QString& path) { return m_game.loadGame(path); }
+
+    // File, Load game: the dialog lists the reader's own saved games in folder.
+    FileDialogRequest loadGameDialog(const QString& folder) const;
+
+private:
+    void report(const GameEvent& event) override;
+    std::optional<QString> askSavePath(const QString& suggested) override;
+    void stateChanged() override;
+    Result<QString> write(const QString& chosenName, const GameState& state,
+                          QStringView label) override;
+    void keep(const GameState& state) override;
+    std::optional<QString> resumeFile(const QString& questPath);
+    TurnReport turnReport();
+
+    SessionFrontEnd& m_frontEnd;
+    QString m_userName;
+    ResumeStore m_resume;
+    Game m_game;
+    ShownState m_shown; // what the end of the last turn left
+    bool m_started = false;
+    bool m_askToResume = true;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// reader_messages.h: the reader's Russian texts for what a game does: the message box of each
+// event the interpreter reports, and the session's own questions and notices. Every front
+// end shows these; none words them again.
+#pragma once
+
+#include "file_dialog_request.h"
+#include "game.h"
+#include "message_box.h"
+
+#include <QString>
+
+namespace tarnwick {
+
+// The message box of an event, as the reader is shown it while the run waits.
+MessageBoxRequest readerMessage(const GameEvent& event);
+
+// A quest chosen at the start that cannot be read: another is asked for.
+MessageBoxRequest unreadableQuestAtStart(const QString& path);
+// No quest chosen at the start: Retry asks again, Cancel ends the program.
+MessageBoxRequest noQuestChosen();
+// Whether to go on where the reader left the quest.
+MessageBoxRequest resumeQuestion(const QString& questPath);
+// A resume file that could not be written, and why.
+MessageBoxRequest resumeNotKept(const QString& why);
+// A turn stopped at a limit (stop is LineBudget or ReadBudget): as a message box, and as
+// the line terminal play prints.
+MessageBoxRequest stuckTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead);
+QString stuckTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead);
+
+// The dialogs of quests and of the user's saved games (they list only the user's own).
+FileDialogRequest questDialog(const QString& folder);
+FileDialogRequest loadGameDialog(const QString& folder, const QString& userName);
+FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName);
+
+} // namespace tarnwick

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// turn_report.cpp: telling what a turn changed. The lists are Qt's shared ones: a state
+// nothing changed compares as the same data at once.
+#include "turn_report.h"
+
+namespace tarnwick {
+
+ShownState ShownState::of(const GameState& state)
+{
+    return {state.screenText, state.buttons,  state.height,   state.rows(),
+            state.vars(),     state.varMax(), state.questPath};
+}
+
+namespace {
+
+TextChange textChange(const QString& before, const QString& now)
+{
+    if (before == now)
+        return TextChange::None;
+    return now.startsWith(before) ? TextChange::Appended : TextChange::Replaced;
+}
+
+} // namespace
+
+TurnReport compareTurn(const ShownState& before, const GameState& now)
+{
+    TurnReport report;
+    report.text = textChange(before.screenText, now.screenText);
+    if (report.text == TextChange::Appended)
+        report.textKept = before.screenText.size();
+    report.choices = before.buttons != now.buttons;
+    report.inventory = before.rows != now.rows();
+    report.variables = before.varMax != now.varMax() || before.vars != now.vars();
+    report.height = before.height != now.height;
+    report.quest = before.questPath != now.questPath;
+    report.rowsBefore = before.rows;
+    return report;
+}
+
+} // namespace tarnwick

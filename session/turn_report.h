@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// turn_report.h: what a turn changed, as a front end learns it at the end of the turn: the
+// screen text (grown at its end, or replaced), the choices, the inventory, the variables,
+// the window's height, the quest, and why the turn stopped. A front end redraws and
+// announces only what changed.
+#pragma once
+
+#include "game.h"
+#include "message_box.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace tarnwick {
+
+enum class TextChange {
+    None,
+    Appended, // the text before is the start of the text now
+    Replaced, // cleared, or cleared and written again
+};
+
+// What the reader was last shown of a game: the state at the end of the turn before.
+struct ShownState
+{
+    QString screenText;
+    std::array<ChoiceButton, buttonCount> buttons;
+    int height = shortHeight;
+    QList<InventoryRow> rows;
+    QList<Variable> vars;
+    int varMax = -1;
+    QString questPath;
+
+    static ShownState of(const GameState& state);
+};
+
+struct TurnReport
+{
+    TextChange text = TextChange::None;
+    qsizetype textKept = 0; // Appended: the length of the text before, which stays
+    bool choices = false;   // a button's tag, caption or state
+    bool inventory = false; // a row's text or count, or the rows there are
+    bool variables = false;
+    bool height = false;
+    bool quest = false; // another quest is open
+    // The inventory as the turn before left it: what the turn gained and lost is told from it.
+    QList<InventoryRow> rowsBefore;
+    // Why the turn stopped early, and what it had done by then.
+    RunStop stop = RunStop::None;
+    qint64 linesRun = 0;
+    qint64 linesRead = 0;
+    // What the reader is to be told after the turn, in this order: a quest stopped as stuck
+    // in a loop, a resume file not kept.
+    QList<MessageBoxRequest> notices;
+
+    bool stuck() const { return stop == RunStop::LineBudget || stop == RunStop::ReadBudget; }
+};
+
+// What changed from before to the state now; the stop and the notices are the session's.
+TurnReport compareTurn(const ShownState& before, const GameState& now);
+
+} // namespace tarnwick

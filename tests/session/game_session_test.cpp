@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game session: what each turn reports to its front end, the events worded and shown
+// while the run waits, the reader's name in the names of their files, and going on from a
+// resume file with or without the question.
+#include "game_session.h"
+#include "quest_files.h"
+#include "reader_messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Answers from queues (OK, Yes and cancel when empty) and keeps all it was shown and told.
+class RecordingFrontEnd : public SessionFrontEnd
+{
+public:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override
+    {
+        shown.append(u"box:"_s + box.title);
+        messages.append(box);
+        return answers.isEmpty() ? MessageAnswer::Yes : answers.takeFirst();
+    }
+    std::optional<QString> askSavePath(const FileDialogRequest& dialog) override
+    {
+        shown.append(u"save dialog"_s);
+        dialogs.append(dialog);
+        return savePaths.isEmpty() ? std::nullopt : std::optional(savePaths.takeFirst());
+    }
+    void stateChanged() override { shown.append(u"drawn"_s); }
+    void turnEnded(const TurnReport& report) override
+    {
+        shown.append(u"turn"_s);
+        reports.append(report);
+    }
+
+    QStringList shown; // in order
+    QList<MessageBoxRequest> messages;
+    QList<FileDialogRequest> dialogs;
+    QList<TurnReport> reports;
+    QList<MessageAnswer> answers;
+    QStringList savePaths;
+};
+
+const QStringList rooms = {
+    u"pln Прихожая."_s, u"btn Hall,В зал"_s, u"End"_s,           u":Hall"_s,
+    u"cls"_s,           u"pln Зал."_s,       u"inv+ 2,монета"_s, u"gold=7"_s,
+    u"btn Hall,Ещё"_s,  u"btn A,1"_s,        u"btn A,2"_s,       u"btn A,3"_s,
+    u"btn A,4"_s,       u"btn A,5"_s,        u"btn A,6"_s,       u"End"_s,
+};
+
+class GameSessionTest : public ::testing::Test
+{
+protected:
+    QuestDir dir;
+    RecordingFrontEnd front;
+    GameSession session{front, 1};
+};
+
+} // namespace
+
+TEST_F(GameSessionTest, EachTurnReportsWhatItChanged)
+{
+    const QString quest = dir.write(u"q.qst"_s, rooms);
+    const QString more = dir.write(u"more.Default.qsv"_s, QStringList{u"pln Ещё строка."_s});
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой."_s});
+    ASSERT_TRUE(session.openQuest(quest));
+    const TurnReport start = front.reports.last();
+    EXPECT_EQ(start.text, TextChange::Appended); // from the empty screen
+    EXPECT_EQ(start.textKept, 0);
+    EXPECT_TRUE(start.choices && start.inventory && start.quest); // the first blank row
+    EXPECT_FALSE(start.variables || start.height);
+
+    ASSERT_TRUE(session.pressChoice(0));
+    const TurnReport press = front.reports.last();
+    EXPECT_EQ(press.text, TextChange::Replaced);
+    EXPECT_TRUE(press.choices && press.inventory && press.variables && press.height);
+    EXPECT_FALSE(press.quest);
+    EXPECT_EQ(press.rowsBefore, QList<InventoryRow>{InventoryRow{}});
+    EXPECT_EQ(session.state().rows().first(), (InventoryRow{u"2шт. монета "_s, 2}));
+
+    const qsizetype before = session.state().screenText.size();
+    ASSERT_TRUE(session.loadGame(more)); // runs on the screen as it is
+    const TurnReport loaded = front.reports.last();
+    EXPECT_EQ(loaded.text, TextChange::Appended);
+    EXPECT_EQ(loaded.textKept, before);
+    EXPECT_FALSE(loaded.choices || loaded.inventory || loaded.variables || loaded.height);
+
+    ASSERT_TRUE(session.openQuest(other)); // Load quest: the variables stay
+    EXPECT_TRUE(front.reports.last().quest);
+    EXPECT_FALSE(front.reports.last().variables);
+    EXPECT_EQ(front.reports.size(), 4);
+}
+
+TEST_F(GameSessionTest, AStuckTurnReportsItsStopAndTheNoticeToShow)
+{
+    const QString quest = dir.write(u"loop.qst"_s, QStringList{u":Top"_s, u"goto Top"_s});
+    for (const auto& [limits, stop, said] :
+         {std::tuple{RunLimits{500}, RunStop::LineBudget, u"выполнил 500 строк"_s},
+          std::tuple{RunLimits{-1, 700}, RunStop::ReadBudget, u"прочитал 700 строк"_s}}) {
+        SCOPED_TRACE(said.toStdString());
+        RecordingFrontEnd stuckFront;
+        GameSession stuck(stuckFront, 1);
+        stuck.setLimits(limits);
+        ASSERT_TRUE(stuck.openQuest(quest));
+        const TurnReport report = stuckFront.reports.last();
+        EXPECT_TRUE(report.stuck());
+        EXPECT_EQ(report.stop, stop);
+        EXPECT_EQ(report.stop == RunStop::LineBudget ? report.linesRun : report.linesRead,
+                  stop == RunStop::LineBudget ? 500 : 700);
+        ASSERT_EQ(report.notices.size(), 1);
+        EXPECT_EQ(report.notices[0].title, u"Квест остановлен"_s);
+        EXPECT_TRUE(report.notices[0].prompt.contains(said))
+            << report.notices[0].prompt.toStdString();
+        EXPECT_TRUE(stuckFront.messages.isEmpty()); // the front end shows the notice, or not
+    }
+}
+
+TEST_F(GameSessionTest, EventsAreWordedAndShownWhileTheRunWaitsOnADrawnState)
+{
+    const QString quest =
+        dir.write(u"q.qst"_s, QStringList{u"pln Нашёл."_s, u"inv+ ключ"_s, u"pln Дальше."_s,
+                                          u"invkill"_s, u"save"_s, u"End"_s});
+    front.savePaths = {dir.path(u"глава1"_s)};
+    session.setUserName(u"Иван"_s);
+    ASSERT_TRUE(session.openQuest(quest));
+    EXPECT_EQ(front.shown,
+              (QStringList{u"drawn"_s, u"box:Ты получил предмет"_s, u"drawn"_s,
+                           u"box:НЕ-Е-ЕТ !!!"_s, u"drawn"_s, u"save dialog"_s, u"turn"_s}));
+    EXPECT_EQ(front.messages[0],
+              readerMessage({GameEvent::Kind::ItemGained, u"1шт. "_s, u"ключ "_s}));
+    EXPECT_EQ(front.messages[0].prompt, u"Ты получил 1шт. ключ "_s);
+    // The reader's name, held by the session alone, names the dialog's list and the file.
+    ASSERT_EQ(front.dialogs.size(), 1);
+    EXPECT_EQ(front.dialogs[0].title, u"Куда вы хотите сохраниться?"_s);
+    EXPECT_EQ(front.dialogs[0].listOnlyEndingWith, u".Иван.qsv"_s);
+    EXPECT_TRUE(QFileInfo::exists(dir.path(u"глава1.Иван.qsv"_s)));
+    EXPECT_EQ(session.loadGameDialog(dir.path(u""_s)).listOnlyEndingWith, u".Иван.qsv"_s);
+}
+
+TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
+{
+    const QString quest = dir.write(u"q.qst"_s, rooms);
+    const QString folder = dir.path(u"resume"_s);
+    const auto play = [&](const QString& user, QList<MessageAnswer> answers, bool ask) {
+        RecordingFrontEnd next;
+        next.answers = answers;
+        GameSession again(next, 1);
+        again.setResumeFolder(folder);
+        again.setUserName(user);
+        again.setAskToResume(ask);
+        EXPECT_TRUE(again.openQuest(quest));
+        return std::pair(again.state().screenText.trimmed(), next.messages.size());
+    };
+    session.setResumeFolder(folder);
+    session.setUserName(u"Иван"_s);
+    ASSERT_TRUE(session.openQuest(quest));
+    ASSERT_TRUE(session.pressChoice(0));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+
+    EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::Yes}, true), std::pair(u"Зал."_s, qsizetype(1)));
+    // No: the quest starts afresh, and that start is what is kept next.
+    EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::No}, true), std::pair(u"Прихожая."_s, qsizetype(1)));
+    EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Прихожая."_s, qsizetype(0)));
+    ASSERT_TRUE(session.pressChoice(0));
+    EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Зал."_s, qsizetype(0)));     // unasked
+    EXPECT_EQ(play(u"Пётр"_s, {}, true), std::pair(u"Прихожая."_s, qsizetype(0))); // not his
+}
+
+TEST(ReaderMessages, EveryEventInTheReadersOwnWords)
+{
+    using Kind = GameEvent::Kind;
+    constexpr MessageIcon plain = MessageIcon::None;
+    constexpr MessageIcon warning = MessageIcon::Exclamation;
+    struct Case
+    {
+        GameEvent event;
+        QString prompt;
+        QString title;
+        MessageIcon icon;
+    };
+    for (const Case& c : {
+             Case{{Kind::ItemGained, u"3шт. "_s, u"Меч "_s},
+                  u"Ты получил 3шт. Меч "_s,
+                  u"Ты получил предмет"_s,
+                  plain},
+             Case{{Kind::ItemLost, u"1шт. "_s, u"хлеб "_s},
+                  u"Ты отдал 1шт. хлеб "_s,
+                  u"Ты отдал предмет"_s,
+                  plain},
+             Case{{Kind::AllOfItemLost, {}, u" Key "_s},
+                  u"Ты отдал все  Key "_s,
+                  u"Ты отдал предмет"_s,
+                  plain},
+             Case{{Kind::EverythingLost, {}, {}}, u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s, plain},
+             Case{
+                 {Kind::QuestUnreadable, {}, u"/q/a.qst"_s},
+                 u"Не удаётся прочитать файл квеста «/q/a.qst». Игра продолжается без изменений."_s,
+                 u"Квест не открывается"_s,
+                 warning},
+             Case{{Kind::QuestGoneMidTurn, {}, u"/q/a.qst"_s},
+                  u"Не удаётся прочитать файл квеста «/q/a.qst». Ход остановлен."_s,
+                  u"Квест не открывается"_s,
+                  warning},
+             Case{{Kind::SavedGameUnreadable, {}, u"/q/s.qsv"_s},
+                  u"Не удаётся прочитать сохранение «/q/s.qsv». Игра продолжается без изменений."_s,
+                  u"Сохранение не открывается"_s,
+                  warning},
+             Case{{Kind::SaveNotWritten, {}, u"«/q/s.qsv»: диск полон"_s},
+                  u"Не удалось записать сохранение «/q/s.qsv»: диск полон. Прежнее сохранение с "
+                  u"этим именем не тронуто, игра продолжается."_s,
+                  u"Сохранение не записано"_s,
+                  warning},
+             Case{{Kind::LineCut, {}, {}, 7},
+                  u"Строка 7 квеста длиннее 1 МБ; её конец пропущен."_s,
+                  u"Слишком длинная строка"_s,
+                  warning},
+             Case{{Kind::CallsTooDeep, {}, {}, 255},
+                  u"Вызовы «proc» вложены слишком глубоко: заняты все 255 номеров файлов. Ход "
+                  u"остановлен."_s,
+                  u"Слишком глубокая вложенность"_s,
+                  warning},
+         }) {
+        SCOPED_TRACE(c.title.toStdString());
+        const MessageBoxRequest box = readerMessage(c.event);
+        EXPECT_EQ(box.prompt, c.prompt);
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    }
+}
