@@ -106,11 +106,13 @@ grep -q '"text": "[^"]' <<<"$installed" || fail "the sample quest printed nothin
 # window, which writes the user store, without a word about missing files. The player alone,
 # away from its data, says where it looked. Each runs until it shows which, then is stopped.
 missing='Не найдены файлы программы'
+mkdir -m 700 "$scratch/runtime" # the session's runtime folder, which Qt looks for
 player_until() { # PROGRAM STDERR CONDITION...: run PROGRAM until CONDITION holds (20 s at most)
   local program=$1 err=$2
   shift 2
   HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
-    QT_QPA_PLATFORM=offscreen "$program" --no-intro >/dev/null 2>"$err" &
+    XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen "$program" --no-intro \
+    >/dev/null 2>"$err" &
   local pid=$!
   for _ in $(seq 100); do
     "$@" && break
