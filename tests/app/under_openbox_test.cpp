@@ -238,6 +238,7 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
     // Where the reader left it, the window manager's frame and all: when it is shown again,
     // and in the next run of the program.
     game.setZoom(100);
+    QTest::qWait(700); // the window manager has answered the zoom's own move before the drag
     // The reader drags it there: the window manager moves its frame (north-west gravity,
     // x and y given, as a pager asks).
     tellWindowManager(xcb_window_t(game.winId()), "_NET_MOVERESIZE_WINDOW",
