@@ -47,10 +47,12 @@ install_missing() {
 
 # Orca speaks in the language of its locale: the screen-reader test runs it in ru_RU.UTF-8.
 generate_locale() {
-  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && return 0
+  # grep reads it all: with -q, pipefail would count locale's broken pipe as a failure
+  locale -a 2>/dev/null | grep -ix 'ru_RU\.utf-\?8' >/dev/null && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "setup: the locale ru_RU.UTF-8 is missing; generate it with:" >&2
-    echo "  sudo sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen && sudo locale-gen" >&2
+    echo "  sudo sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen" >&2
+    echo "  sudo locale-gen" >&2
     return 1
   fi
   sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
