@@ -6,8 +6,8 @@ blanks. An utterance is an entry "SPEECH OUTPUT: 'text'" followed by the voice i
 
 The transcript: one line per utterance or key, in order, each opening with the seconds since the
 player was started; a key the reader pressed is ">> " and the step, an utterance is its text
-with a line break inside it written "\\n" (and a backslash "\\\\"). Lines opening with "#" are
-comments.
+with a line break inside it written "\\n" (a carriage return "\\r", a backslash "\\\\").
+Lines opening with "#" are comments.
 """
 import datetime
 import re
@@ -94,7 +94,8 @@ def since(origin, seconds):
 def transcript_line(seconds, kind, text):
     if kind == "key":
         return f"{seconds:8.3f} >> {text}"
-    return f"{seconds:8.3f}    " + text.replace("\\", "\\\\").replace("\n", "\\n")
+    escaped = text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
+    return f"{seconds:8.3f}    " + escaped
 
 
 TRANSCRIPT_LINE = re.compile(r"^ *(-?\d+\.\d+) (?:>> (.*)|   (.*))$", re.S)
@@ -119,4 +120,5 @@ def read_transcript(path):
 
 
 def unescape(text):
-    return re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), text)
+    controls = {"n": "\n", "r": "\r"}
+    return re.sub(r"\\(.)", lambda m: controls.get(m.group(1), m.group(1)), text)
