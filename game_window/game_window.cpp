@@ -6,6 +6,7 @@
 #include "choice_caption.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
+#include "turn_announcement.h"
 #include "version.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     buildControls();
     buildMenus();
     buildChoiceKeys();
+    watchDialogs();
     showZoom(m_zoom);
 }
 
@@ -68,8 +70,7 @@ void GameWindow::buildText(QWidget* inner)
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
     m_narrative->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
-    m_narrative->setAccessibleName(u"Текст"_s);
-    m_narrative->setAccessibleDescription(u"Текст квеста"_s);
+    m_narrative->setAccessibleName(u"Текст квеста"_s);
 }
 
 void GameWindow::buildControls()
@@ -108,7 +109,6 @@ namespace {
 constexpr Qt::Key choiceKeys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
                                              Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
                                              Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
-constexpr char16_t choiceKeyNames[] = u"1234567890-=";
 
 } // namespace
 
@@ -120,7 +120,7 @@ void GameWindow::buildChoices(QWidget* inner)
         place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
         button->setEnabled(false);
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
-        button->setAccessibleDescription(u"Клавиша %1"_s.arg(QChar(choiceKeyNames[i])));
+        button->setAccessibleDescription(u"Клавиша %1"_s.arg(choiceKey(i)));
         connect(button, &QPushButton::clicked, this, [this, i] { pressChoice(i); });
         m_choices[i] = button;
     }
@@ -352,10 +352,11 @@ void GameWindow::drawChoices()
         button->setFont(shown.font);
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
         button->setToolTip(shown.cut ? b.caption : QString());
-        // Whole, however it is shown. A free slot is left out of what a screen reader
+        // Whole, however it is shown, without the blanks around it (a screen reader would say
+        // them as a pause). A free slot is left out of what a screen reader
         // reads, as Tab leaves it out: its placeholder caption means nothing.
         // Told only when it changes: a screen reader hears of a new caption, not of a redraw.
-        if (const QString name = b.enabled ? b.caption : QString();
+        if (const QString name = b.enabled ? b.caption.trimmed() : QString();
             button->accessibleName() != name)
             button->setAccessibleName(name);
         button->setProperty("tag", b.tag);

@@ -76,6 +76,10 @@ signals:
     void aboutRequested();
 
 public slots:
+    // Back from a dialog, a box or another of the player's windows: the window active, the
+    // focus on the first choice (on the text without one), and what the last turn said
+    // announced if it was not yet.
+    void takeTheReaderBack();
     void pressChoice(int index);
     void newGame();
     void loadGame();
@@ -122,10 +126,12 @@ private:
     void openRecentQuest(const QString& path);
     void drawViewMenu();
     QAction* menuAction(const QString& name) const;
-    // game_window_screen_reader.cpp: what a turn said.
+    // game_window_screen_reader.cpp: what a turn said, and the way back into the window.
+    void watchDialogs();
     void tellTurn(const TurnReport& report);
     void focusFirstChoice();
-    void announceScreen(const QString& inventoryChange);
+    void announceWhenActive();
+    void makeActive();
     // game_window_zoom.cpp: the zoom and the place on the screen.
     QFont zoomedFont(int zoom) const;
     QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
@@ -141,8 +147,9 @@ private:
     GameSession m_session;
 
     ReaderSettings m_settings;
-    bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
-    QFont m_baseFont;                  // the interface font at 100 %
+    QString m_announcement;         // what the last turn said
+    bool m_announcementDue = false; // not yet said: the window was hidden or inactive
+    QFont m_baseFont;               // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
     mutable QMargins m_frame;         // the window manager's frame, as last seen

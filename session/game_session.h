@@ -74,10 +74,10 @@ public:
     // (at start-up without a word: the caller says it).
     bool openQuest(const QString& path);
     // File, Load quest of path, never from a resume file (the runner's --load-quest).
-    bool loadQuest(const QString& path) { return m_game.loadQuest(path); }
-    bool pressChoice(int index) { return m_game.pressButton(index); } // false: not enabled
-    bool newGame() { return m_game.newGame(); }
-    bool loadGame(const QString& path) { return m_game.loadGame(path); }
+    bool loadQuest(const QString& path);
+    bool pressChoice(int index); // false: not enabled
+    bool newGame();
+    bool loadGame(const QString& path);
 
     // File, Load game: the dialog lists the reader's own saved games in folder.
     FileDialogRequest loadGameDialog(const QString& folder) const;
@@ -96,7 +96,8 @@ private:
     QString m_userName;
     ResumeStore m_resume;
     Game m_game;
-    ShownState m_shown; // what the end of the last turn left
+    ShownState m_shown;                         // what the end of the last turn left
+    TurnStart m_start = TurnStart::QuestOpened; // of the turn under way, or the last
     bool m_started = false;
     bool m_askToResume = true;
 };
