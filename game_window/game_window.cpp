@@ -4,6 +4,7 @@
 #include "game_window.h"
 
 #include "choice_caption.h"
+#include "item_list.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
 #include "turn_announcement.h"
@@ -80,11 +81,11 @@ void GameWindow::buildControls()
     setCentralWidget(inner);
 
     buildText(inner);
-    m_inventory = new QListWidget(inner);
+    m_inventory = new ItemList(inner);
     m_inventory->setObjectName(u"inventory"_s);
     place(m_inventory, QRect(5160, 120, 1695, 2400));
     m_inventory->setSortingEnabled(false);
-    m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
+    m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn did
 
     buildChoices(inner);
 
@@ -310,6 +311,8 @@ void GameWindow::drawRows()
             auto* item = new QListWidgetItem(row.text, m_inventory);
             item->setData(Qt::UserRole, row.count); // the row's item number
         }
+        m_inventory->setItemCount(
+            int(std::min<qsizetype>(state.invMax() + 1, state.rows().size())));
     }
     // A row wider than the list shows whole as its tooltip. The room is what is left when
     // the scroll bar is there, so a row that only just fits may have a tooltip too.

@@ -19,12 +19,13 @@
 class QAction;
 class QActionGroup;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace tarnwick {
+
+class ItemList;
 
 class GameWindow : public QMainWindow, private SessionFrontEnd
 {
@@ -126,7 +127,8 @@ private:
     void openRecentQuest(const QString& path);
     void drawViewMenu();
     QAction* menuAction(const QString& name) const;
-    // game_window_screen_reader.cpp: what a turn said, and the way back into the window.
+    // game_window_screen_reader.cpp: what a turn said, the way back into the window, and F10
+    // to the menus.
     void watchDialogs();
     void tellTurn(const TurnReport& report);
     void focusFirstChoice();
@@ -163,7 +165,7 @@ private:
     };
     std::vector<Placed> m_placed;
     QPlainTextEdit* m_narrative = nullptr;
-    QListWidget* m_inventory = nullptr;
+    ItemList* m_inventory = nullptr;
     std::array<QPushButton*, buttonCount> m_choices{};
     QLabel* m_icon = nullptr;         // shown while the window is tall
     Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader

@@ -6,14 +6,16 @@
 #include "game_window.h"
 
 #include "inventory_words.h"
+#include "item_list.h"
 #include "turn_announcement.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace tarnwick {
@@ -92,6 +94,10 @@ private:
 void GameWindow::watchDialogs()
 {
     qApp->installEventFilter(new DialogEnds(this));
+    // F10 opens the first menu, as on the rest of the desktop (Qt leaves the key free).
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
 }
 
 void GameWindow::takeTheReaderBack()

@@ -23,7 +23,7 @@ class Heard:
 
 EXPECTED = [
     Heard("start tarnwick", ["Идентификация имени пользователя"]),
-    Heard("start tarnwick", ["Default"], pending=True),  # the login list's selected name
+    Heard("start tarnwick", ["Имя пользователя", "Default"]),  # the login list's chosen name
     Heard("log in", ["Ночь. Дождь стучит по крыше старой сторожки у моста.",
                      "Ты стоишь на пороге. Внутри темно и тихо.", "Войти внутрь"]),
     Heard("1 Войти внутрь", ["В сторожке пахнет сырой золой.", "На столе лежит фонарь."]),
@@ -43,9 +43,13 @@ EXPECTED = [
     Heard("OK хлеб", ["На чердаке сундук и маленькое окно.", "Получено: хлеб, 1 штука.",
                       "Варианты: 1 — Выглянуть в окно; 2 — Спуститься; 3 — Открыть сундук"]),
     Heard("Shift+Tab to the inventory", ["Инвентарь"]),
-    Heard("Shift+Tab to the inventory", ["2 элемент"], pending=True),  # two rows, not three
+    Heard("Shift+Tab to the inventory", ["Список с 2 элементами"]),  # its items, no blank row
     Heard("Shift+Tab to the text", ["На чердаке сундук и маленькое окно."]),
-    Heard("Shift+Tab to the text", never=r"Текст.*\bтекст\b", pending=True),  # name, role
+    # Named once; "текст" after it is Orca's word for the role.
+    Heard("Shift+Tab to the text", ["Текст квеста"], never=r"^Текст\b(?! квеста)|Текст квеста.*Текст"),
+    Heard("Tab to the inventory", ["Список с 2 элементами"]),
+    Heard("Down in the inventory", ["1шт. хлеб"]),
+    Heard("F10 to the menus", ["Файл"]),
     Heard("1 Выглянуть в окно", ["По мосту медленно идёт человек с фонарём."]),
     Heard("1 Выйти к нему", ["Мост скрипит под ногами.", "Конец."]),
     Heard("Ctrl+Q Загрузить квест", ["Какой квест вы хотите загрузить?"]),

@@ -35,8 +35,9 @@ class Step:
 def the_play(quest, fresh_quest):
     """A whole play of the sample quest: its sections (one of the chest's six items), both
     item boxes and the one that takes the lamp back, the tall window of seven choices, the
-    focus walked over the text and the inventory, File, Load quest of the same quest (with the
-    resume question) and of a quest never played (without it)."""
+    focus walked over the text and the inventory and down its rows, the menus by F10,
+    File, Load quest of the same quest (with the resume question) and of a quest never played
+    (without it)."""
     return [
         Step("log in", ["Return"], LOGIN),
         Step("1 Войти внутрь", ["1"], GAME),
@@ -49,7 +50,10 @@ def the_play(quest, fresh_quest):
         Step("Shift+Tab to the inventory", ["shift+Tab"], GAME),
         Step("Shift+Tab to the text", ["shift+Tab"], GAME),
         Step("Tab to the inventory", ["Tab"], GAME),
+        Step("Down in the inventory", ["Down"], GAME),
         Step("Tab to the first choice", ["Tab"], GAME),
+        Step("F10 to the menus", ["F10"], GAME),
+        Step("Escape from the File menu", ["Escape", "Escape"], GAME),
         Step("1 Выглянуть в окно", ["1"], GAME),
         Step("1 Выйти к нему", ["1"], GAME),
         Step("Ctrl+Q Загрузить квест", ["ctrl+q"], GAME),

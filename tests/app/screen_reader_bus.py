@@ -222,7 +222,8 @@ def take_the_lamp(game, text):
     pump(1)
     inventory = find(game, "list", "Инвентарь")
     rows = [n.name.strip() for n in inventory if n is not None]
-    check(rows[:1] == ["1шт. фонарь"], f"the inventory reads {rows}")
+    check(rows == ["1шт. фонарь"] and inventory.childCount == 1,
+          f"the inventory reads {rows}, {inventory.childCount} rows: only its items")
     check(inventory.description == "Получено: фонарь, 1 штука",
           f"the inventory tells {inventory.description!r}")
     check(events_of("object:property-change:accessible-description", "Инвентарь"),

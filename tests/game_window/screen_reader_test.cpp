@@ -153,6 +153,14 @@ TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
     }
     EXPECT_EQ(reached, (QStringList{u"Файл"_s, u"Вид"_s, u"Пользователи"_s, u"Помощь"_s}));
     QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyClick(button(0), Qt::Key_F10); // F10 as well, its menu open at once
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), u"Файл"_s);
+    EXPECT_EQ(QApplication::activePopupWidget(), bar->activeAction()->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
@@ -176,7 +184,28 @@ TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
                       u"3 — Третья; 4 — Четвёртая; 5 — Пятая; 6 — Шестая; 7 — Седьмая и самая "
                       u"длинная дорога из всех что только есть здесь"_s);
 
+    // Its one row, and none of the blank rows after it, which the list still holds.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(inventory);
+    ASSERT_EQ(inventory->count(), 2);
+    ASSERT_EQ(list->childCount(), 1);
+    QAccessibleInterface* row = list->child(0);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), u"2шт. ключ "_s);
+    EXPECT_EQ(row->parent(), list);
+    EXPECT_EQ(list->indexOfChild(row), 0);
+    EXPECT_EQ(list->child(1), nullptr);
+    inventory->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) {
+        QTest::keyClick(inventory, key);
+        EXPECT_EQ(inventory->currentRow(), 0) << "the keys left the items for a blank row";
+    }
+    EXPECT_EQ(list->focusChild(), row);
+    EXPECT_TRUE(row->state().focused);
+
+    button(0)->setFocus();
     button(0)->click(); // loses it; no choice is left, the focus is on the text
+    EXPECT_EQ(list->childCount(), 0);
+    EXPECT_FALSE(row->isValid());
     EXPECT_EQ(inventory->accessibleDescription(), u"Инвентарь пуст"_s);
     EXPECT_EQ(said(), u"Тупик Потеряно: ключ, 2 штуки."_s);
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"narrative"_s));
