@@ -356,8 +356,8 @@ void GameWindow::drawChoices()
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
         button->setToolTip(shown.cut ? b.caption : QString());
         // Whole, however it is shown, without the blanks around it (a screen reader would say
-        // them as a pause). A free slot is left out of what a screen reader
-        // reads, as Tab leaves it out: its placeholder caption means nothing.
+        // them as a pause). A free slot is left out of what a screen reader reads, as Tab
+        // leaves it out: its placeholder caption means nothing.
         // Told only when it changes: a screen reader hears of a new caption, not of a redraw.
         if (const QString name = b.enabled ? b.caption.trimmed() : QString();
             button->accessibleName() != name)

@@ -5,6 +5,7 @@
 #include "game_window_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -213,4 +214,19 @@ TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
     window->newGame(); // where the reader stands, not what they lost
     EXPECT_EQ(said(), u"Развилка Инвентарь пуст. Варианты: 1 — Никуда; 2 — Много дорог"_s);
     EXPECT_EQ(QApplication::focusWidget(), button(0));
+}
+
+TEST_F(ScreenReaderTest, BackFromADialogTheWindowIsActiveWithTheFocusOnTheFirstChoice)
+{
+    openShown();
+    auto* text = child<QWidget>(u"narrative"_s);
+    text->setFocus(); // where the reader was: Qt would give the focus back there
+    QDialog dialog(window.get());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button(0); }, 2000))
+        << "the focus is on " << QApplication::focusWidget();
+    EXPECT_TRUE(window->isActiveWindow());
 }
