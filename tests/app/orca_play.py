@@ -57,12 +57,12 @@ def the_play(quest, fresh_quest):
         Step("1 Выглянуть в окно", ["1"], GAME),
         Step("1 Выйти к нему", ["1"], GAME),
         Step("Ctrl+Q Загрузить квест", ["ctrl+q"], GAME),
-        Step("the same quest chosen", ["ctrl+a", ("type", quest), "Return"], QUEST_DIALOG),
+        Step("the same quest chosen", ["ctrl+a", ("type", quest), "idle", "Return"], QUEST_DIALOG),
         Step("Enter Продолжить", ["Return"], os.path.basename(quest), optional=True),
         Step("1 Сыграть ещё раз", ["1"], GAME),
         Step("OK отдал", ["Return"], "Ты отдал предмет"),
         Step("Ctrl+Q Загрузить квест again", ["ctrl+q"], GAME),
-        Step("a new quest chosen", ["ctrl+a", ("type", fresh_quest), "Return"], QUEST_DIALOG),
+        Step("a new quest chosen", ["ctrl+a", ("type", fresh_quest), "idle", "Return"], QUEST_DIALOG),
         Step("2 Пойти к мосту", ["2"], GAME),
     ]
 
@@ -229,26 +229,53 @@ def active_window():
                           text=True).stdout.rstrip("\n")
 
 
-def press(keys):
+def press(keys, log):
     for key in keys:
-        if isinstance(key, tuple):  # ("type", text)
+        if key == "idle":  # Orca done with what the keys so far brought, before the next
+            orca_idle(log)
+        elif isinstance(key, tuple):  # ("type", text)
             subprocess.run(["xdotool", "type", "--delay", "20", "--", key[1]], check=True)
         else:
             subprocess.run(["xdotool", "key", key], check=True)
         time.sleep(0.2)
 
 
-def settle(log, since, first_within=10, quiet=1.2):
+def debug_size(log):
+    try:
+        return os.path.getsize(log.path)
+    except FileNotFoundError:
+        return 0
+
+
+def orca_idle(log, idle=0.5, within=15):
+    """Waits until Orca's debug file has not grown for idle seconds: Orca writes to it for
+    every event it takes from its queue. A queue of over 100 events makes Orca drop
+    notifications, and typing a path brings two events a letter."""
+    end = time.monotonic() + within
+    size, grown = debug_size(log), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.1)
+        if debug_size(log) != size:
+            size, grown = debug_size(log), time.monotonic()
+        elif time.monotonic() - grown >= idle:
+            return
+
+
+def settle(log, since, first_within=10, quiet=1.2, idle=0.5, longest=15):
     """Waits until Orca has said something after its utterance number since, and then nothing
-    for quiet seconds; false if it says nothing at all."""
-    start = changed = time.monotonic()
-    count = log.poll()
+    for quiet seconds, its debug file still for idle seconds (a slow player keeps Orca busy
+    between two utterances), or longest seconds in all; false if it says nothing at all."""
+    start = changed = grown = time.monotonic()
+    count, size = log.poll(), debug_size(log)
     while True:
         time.sleep(0.1)
         now, latest = time.monotonic(), log.poll()
         if latest != count:
             count, changed = latest, now
-        if count > since and now - changed >= quiet:
+        if debug_size(log) != size:
+            size, grown = debug_size(log), now
+        if count > since and ((now - changed >= quiet and now - grown >= idle)
+                              or now - start >= longest):
             return True
         if count <= since and now - start >= first_within:
             return False
@@ -273,7 +300,7 @@ def play(steps, log):
                              f"was not active, \"{active_window()}\" was")
         log.mark(step.label)
         said_before = log.poll()
-        press(step.keys)
+        press(step.keys, log)
         if not settle(log, said_before):
             print(f"Orca said nothing after \"{step.label}\"", flush=True)
 
