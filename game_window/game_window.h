@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace tarnwick {
 
+class TurnProgress;
+
 class GameWindow : public QMainWindow, private SessionFrontEnd
 {
     Q_OBJECT
@@ -102,6 +104,7 @@ private:
     std::optional<QString> askSavePath(const FileDialogRequest& dialog) override;
     void stateChanged() override;
     void turnEnded(const TurnReport& report) override;
+    bool turnGoesOn(qint64 linesRun) override;
 
     void buildControls();
     void place(QWidget* widget, const QRect& twips);
@@ -158,8 +161,9 @@ private:
     QPlainTextEdit* m_narrative = nullptr;
     QListWidget* m_inventory = nullptr;
     std::array<QPushButton*, buttonCount> m_choices{};
-    QLabel* m_icon = nullptr;         // shown while the window is tall
-    Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
+    QLabel* m_icon = nullptr;           // shown while the window is tall
+    Announcer* m_announcer = nullptr;   // what a turn did, said by a screen reader
+    TurnProgress* m_progress = nullptr; // made when a turn first runs long
     QMenu* m_recent = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;

@@ -29,6 +29,7 @@ void Game::saveGame(const QString& label)
 
 bool Game::loadGame(const QString& path)
 {
+    m_stop = RunStop::None; // what the host is told of now belongs to this start
     if (!isReadableRegularFile(path)) {
         tell({GameEvent::Kind::SavedGameUnreadable, {}, path});
         return false;

@@ -29,6 +29,10 @@ public:
     // encoding encodings know for that state of the file, or else decided by the scan and
     // kept there; nothing when it cannot be read as it was seen.
     const LabelIndex* labels(EncodingMemo& encodings);
+    // Whether labels has been made (or found unreadable) for the file as refresh last saw it.
+    bool scanned() const { return m_labels || m_unreadable; }
+    // Forgets the label lines alone: the next need scans again.
+    void dropLabels() { m_labels.reset(); }
     // Forgets everything: what was kept proved wrong.
     void forget();
 

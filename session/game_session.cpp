@@ -12,22 +12,13 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// A turn of a real quest runs and reads far less; a quest that does this much without
-// waiting for the reader (a few seconds of work at most, however long its lines or however
-// far its labels) is caught in a loop, and the reader gets the window back.
-constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
-
-} // namespace
-
 GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
     : m_frontEnd(frontEnd), m_userName(u"Default"_s), m_resume(QString()),
       m_game(static_cast<Host&>(*this), seed, static_cast<SaveWriter*>(this)),
       m_shown(ShownState::of(m_game.state()))
 {
-    m_game.setLimits(defaultTurnLimits);
     m_game.setResumeKeeper(this);
+    m_game.setWatcher(this);
 }
 
 quint32 GameSession::clockSeed()
@@ -66,6 +57,8 @@ bool GameSession::start(const std::optional<QString>& first,
 
 bool GameSession::openQuest(const QString& path)
 {
+    if (busy())
+        return false;
     // Load quest says itself why a quest cannot be read; at start-up the caller does.
     const std::optional<QString> resumeFrom = resumeFile(path);
     const bool opened =
@@ -91,12 +84,22 @@ FileDialogRequest GameSession::loadGameDialog(const QString& folder) const
 
 void GameSession::report(const GameEvent& event)
 {
+    m_pace.pause(); // the turn waits for the reader
     m_frontEnd.showMessage(readerMessage(event));
+    m_pace.resume();
 }
 
 std::optional<QString> GameSession::askSavePath(const QString& suggested)
 {
-    return m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName));
+    m_pace.pause();
+    std::optional<QString> path = m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName));
+    m_pace.resume();
+    return path;
+}
+
+bool GameSession::goOn(qint64 linesRun)
+{
+    return !m_pace.due() || m_frontEnd.turnGoesOn(linesRun);
 }
 
 Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
@@ -126,7 +129,7 @@ TurnReport GameSession::turnReport()
     report.linesRun = m_game.linesRun();
     report.linesRead = m_game.linesRead();
     if (report.stuck())
-        report.notices.append(stuckTurnMessage(report.stop, report.linesRun, report.linesRead));
+        report.notices.append(stoppedTurnMessage(report.stop, report.linesRun, report.linesRead));
     if (const std::optional<QString> why = m_resume.failureToTell())
         report.notices.append(resumeNotKept(*why));
     return report;

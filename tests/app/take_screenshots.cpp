@@ -8,9 +8,12 @@
 #include "scripted_desktop.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -25,13 +28,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Lets the window manager and the X server catch up, then takes what the screen shows.
-bool shoot(GameWindow& window, const QString& file)
+// Lets the window manager and the X server catch up, then takes what the screen shows of
+// the window, and of the window over it when there is one.
+bool shoot(GameWindow& window, const QString& file, const QWidget* over = nullptr)
 {
     QTest::qWait(600);
-    const QRect frame = window.frameGeometry();
+    const QRect area =
+        over ? window.frameGeometry().united(over->frameGeometry()) : window.frameGeometry();
     const QPixmap shot =
-        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
     return shot.save(file);
 }
@@ -44,15 +49,37 @@ bool shootBox(GameWindow& window, const QString& file, const std::function<void(
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return;
-        QTest::qWait(600);
-        const QRect area = window.frameGeometry().united(box->frameGeometry());
-        const QPixmap shot =
-            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
-        saved = shot.save(file);
+        saved = shoot(window, file, box);
         box->close();
     });
     open();
+    return saved;
+}
+
+// The small window of a turn that runs long, over the game window, taken once it is drawn;
+// then its "Остановить" pressed.
+bool shootProgress(GameWindow& window, const QString& file)
+{
+    const QString loop = QDir(QDir::tempPath()).filePath(u"tarnwick-long-turn.qst"_s);
+    QFile quest(loop);
+    if (!quest.open(QIODevice::WriteOnly) ||
+        quest.write("pln \xc4\xee\xeb\xe3\xe8\xe9 \xf5\xee\xe4.\r\n:Loop\r\nX=X+1\r\n"
+                    "goto Loop\r\n") < 0)
+        return false;
+    quest.close();
+    bool saved = false;
+    QTimer shot;
+    QObject::connect(&shot, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QDialog*>(u"turnProgress"_s);
+        if (!progress || !progress->isVisible())
+            return;
+        shot.stop();
+        saved = shoot(window, file, progress);
+        progress->findChild<QPushButton*>(u"stopTurn"_s)->click();
+    });
+    shot.start(100);
+    window.openQuest(loop);
+    QFile::remove(loop);
     return saved;
 }
 
@@ -111,5 +138,6 @@ int main(int argc, char* argv[])
                                         QString(), QString()});
                      }) &&
             saved;
+    saved = shootProgress(window, out.filePath(u"turn-progress.png"_s)) && saved;
     return saved ? 0 : 1;
 }

@@ -225,13 +225,61 @@ TEST(Runner, TheSampleQuestPlaysThrough)
     }
 }
 
-TEST(Runner, MaxReadCountsTheLinesLabelSearchesRead)
+namespace {
+
+// A quest of filler lines, then a loop of the given rounds over a label after them.
+QStringList fillerThenLoop(int filler, int rounds)
 {
-    // Each round runs two lines and reads two thousand: --max-read stops it, and the
-    // report is still printed.
-    const Result r = runner({fixture("far_goto_loop.qst"), u"--max-read"_s, u"50000"_s});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+    QStringList lines;
+    for (int i = 0; i < filler; ++i)
+        lines << u"X=0"_s;
+    return lines << u":L"_s << u"X=X+1"_s << u"if X<%1 then goto L"_s.arg(rounds) << u"pln done"_s;
+}
+
+const QStringList guardLimits = {u"--max-lines"_s, u"2000000"_s, u"--max-read"_s, u"20000000"_s};
+
+} // namespace
+
+TEST(Runner, FiniteLoopsOverLongQuestsEndUnderTheLimits)
+{
+    // A jump through the index reads its label line and no more, whatever lies before it.
+    QuestDir dir;
+    for (const int filler : {0, 5'000, 50'000}) {
+        for (const int rounds : {1'000, 5'000, 50'000}) {
+            SCOPED_TRACE(std::to_string(filler) + " lines, " + std::to_string(rounds) + " rounds");
+            const QString quest = dir.write(u"loop.qst"_s, fillerThenLoop(filler, rounds));
+            const Result r = runner(QStringList{quest} + guardLimits);
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(r.json[u"text"_s].toString(), u"done \r\n"_s);
+            EXPECT_EQ(r.json[u"vars"_s].toArray()[0][u"value"_s].toInt(), rounds);
+        }
+    }
+}
+
+TEST(Runner, LoopsWithoutEndAreStillStoppedByMaxLines)
+{
+    for (const char* quest : {"far_goto_loop.qst", "endless_loop.qst"}) {
+        SCOPED_TRACE(quest);
+        const Result r = runner(QStringList{fixture(quest)} + guardLimits);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+    }
+}
+
+TEST(Runner, MaxReadCountsTheLinesAScanReads)
+{
+    // 10,000 lines and a jump to a label that is not there: the scan reads them all, once.
+    QuestDir dir;
+    QStringList lines = fillerThenLoop(10'000, 1);
+    lines.prepend(u"goto Missing"_s);
+    const QString quest = dir.write(u"missing.qst"_s, lines);
+    for (const auto& [maxRead, status] :
+         {std::pair{u"5000"_s, 3}, std::pair{u"9000"_s, 3}, std::pair{u"10100"_s, 0}}) {
+        SCOPED_TRACE(maxRead.toStdString());
+        const Result r = runner({quest, u"--max-read"_s, maxRead});
+        EXPECT_EQ(r.status, status) << r.err.toStdString();
+        EXPECT_EQ(r.json[u"text"_s].toString(), u""_s);
+    }
     const Result done = runner({fixture("rooms.qst"), u"--max-read"_s, u"1000"_s});
     EXPECT_EQ(done.status, 0);
 }
