@@ -227,13 +227,22 @@ TEST(Runner, TheSampleQuestPlaysThrough)
 
 namespace {
 
-// A quest of filler lines, then a loop of the given rounds over a label after them.
-QStringList fillerThenLoop(int filler, int rounds)
+// filler lines, then a loop of each of the given rounds, each over a label after them.
+QStringList fillerThenLoops(int filler, const QList<int>& rounds)
 {
-    QStringList lines;
-    for (int i = 0; i < filler; ++i)
-        lines << u"X=0"_s;
-    return lines << u":L"_s << u"X=X+1"_s << u"if X<%1 then goto L"_s.arg(rounds) << u"pln done"_s;
+    QStringList lines(filler, u"F=0"_s);
+    for (qsizetype i = 0; i < rounds.size(); ++i)
+        lines << u":L%1"_s.arg(i) << u"X%1=X%1+1"_s.arg(QChar(char16_t(u'A' + i)))
+              << u"if X%1<%2 then goto L%3"_s.arg(QChar(char16_t(u'A' + i))).arg(rounds[i]).arg(i);
+    return lines << u"pln done"_s;
+}
+
+float valueOf(const QJsonObject& json, const QString& name)
+{
+    for (const QJsonValue& v : json[u"vars"_s].toArray())
+        if (v[u"name"_s].toString() == name)
+            return float(v[u"value"_s].toDouble());
+    return -1;
 }
 
 const QStringList guardLimits = {u"--max-lines"_s, u"2000000"_s, u"--max-read"_s, u"20000000"_s};
@@ -244,23 +253,25 @@ TEST(Runner, FiniteLoopsOverLongQuestsEndUnderTheLimits)
 {
     // A jump through the index reads its label line and no more, whatever lies before it.
     QuestDir dir;
+    const QList<int> rounds = {1'000, 5'000, 50'000};
     for (const int filler : {0, 5'000, 50'000}) {
-        for (const int rounds : {1'000, 5'000, 50'000}) {
-            SCOPED_TRACE(std::to_string(filler) + " lines, " + std::to_string(rounds) + " rounds");
-            const QString quest = dir.write(u"loop.qst"_s, fillerThenLoop(filler, rounds));
-            const Result r = runner(QStringList{quest} + guardLimits);
-            EXPECT_EQ(r.status, 0) << r.err.toStdString();
-            EXPECT_EQ(r.json[u"text"_s].toString(), u"done \r\n"_s);
-            EXPECT_EQ(r.json[u"vars"_s].toArray()[0][u"value"_s].toInt(), rounds);
-        }
+        SCOPED_TRACE(std::to_string(filler) + " lines before the loops");
+        const QString quest = dir.write(u"loop.qst"_s, fillerThenLoops(filler, rounds));
+        const Result r = runner(QStringList{quest} + guardLimits);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.json[u"text"_s].toString(), u"done \r\n"_s);
+        for (qsizetype i = 0; i < rounds.size(); ++i)
+            EXPECT_EQ(valueOf(r.json, u"X%1"_s.arg(QChar(char16_t(u'A' + i)))), float(rounds[i]));
     }
 }
 
 TEST(Runner, LoopsWithoutEndAreStillStoppedByMaxLines)
 {
+    // Far jumps read little now, so what stops them is the lines they run.
+    const QStringList limits = {u"--max-lines"_s, u"200000"_s, u"--max-read"_s, u"20000000"_s};
     for (const char* quest : {"far_goto_loop.qst", "endless_loop.qst"}) {
         SCOPED_TRACE(quest);
-        const Result r = runner(QStringList{fixture(quest)} + guardLimits);
+        const Result r = runner(QStringList{fixture(quest)} + limits);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
     }
@@ -270,7 +281,7 @@ TEST(Runner, MaxReadCountsTheLinesAScanReads)
 {
     // 10,000 lines and a jump to a label that is not there: the scan reads them all, once.
     QuestDir dir;
-    QStringList lines = fillerThenLoop(10'000, 1);
+    QStringList lines = fillerThenLoops(10'000, {});
     lines.prepend(u"goto Missing"_s);
     const QString quest = dir.write(u"missing.qst"_s, lines);
     for (const auto& [maxRead, status] :
