@@ -20,6 +20,7 @@ void Game::run(const std::function<void()>& start)
     m_running = true;
     m_untilWatched = watchEvery;
     m_scanRefused = false;
+    m_questLookedAt = false;
     if (m_watcher)
         m_watcher->turnStarts();
     start();
@@ -160,6 +161,7 @@ void Game::tell(const GameEvent& event)
         return;
     m_host.stateChanged(); // the reader sees the text that led to the event
     m_host.report(event);
+    m_questLookedAt = false;
 }
 
 } // namespace tarnwick

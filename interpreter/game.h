@@ -149,6 +149,10 @@ private:
     // Whether the label line was found; nothing when the index cannot be used or trusted:
     // the search then reads the file.
     std::optional<bool> seekThroughIndex(const QString& wanted, int n);
+    // The quest file as it is now: looked at once a turn and again after each box or
+    // dialog, which may pause the turn while the file is edited; so a jump makes no system
+    // call. Nothing when it cannot be looked at.
+    std::optional<FileIdentity> questAsNow();
     // The label index of the quest as it is now, its scan counted as read when it is made
     // now; nothing when it cannot be made, or not within the read limits.
     const LabelIndex* scannedLabels();
@@ -184,7 +188,8 @@ private:
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
     bool m_toldLongLine = false;
-    bool m_scanRefused = false; // this turn, the label scan would pass the read limits
+    bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
+    bool m_questLookedAt = false; // this turn, since the last box or dialog
 };
 
 } // namespace tarnwick

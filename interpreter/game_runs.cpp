@@ -140,7 +140,7 @@ void Game::seekLabel(QStringView label, int n)
     const QString wanted = wantedLabelForm(label);
     // Stream n reads the quest file as it is now: the open file when it is that file, else
     // the file opened anew.
-    const std::optional<FileIdentity> quest = m_questFile.refresh(m_state.questPath);
+    const std::optional<FileIdentity> quest = questAsNow();
     if (!quest || m_streams.identity(n) != quest) {
         if (!openQuest(n))
             return;
@@ -189,6 +189,15 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
     // The index knows there is no such label line: nothing more is read.
     m_streams.seek(n, labels->identity().size, labels->lineCount());
     return false;
+}
+
+std::optional<FileIdentity> Game::questAsNow()
+{
+    if (!m_questLookedAt) {
+        m_questFile.refresh(m_state.questPath);
+        m_questLookedAt = true;
+    }
+    return m_questFile.identity();
 }
 
 const LabelIndex* Game::scannedLabels()

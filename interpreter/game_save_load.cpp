@@ -16,6 +16,7 @@ void Game::saveGame(const QString& label)
         return;
     m_host.stateChanged();
     const std::optional<QString> chosen = m_host.askSavePath(m_saveFileName);
+    m_questLookedAt = false;
     if (!chosen)
         return; // cancelled: the dialog keeps the name it had
     m_saveFileName = *chosen;
