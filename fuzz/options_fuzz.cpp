@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0'))
         arguments.append(QString::fromUtf8(part));
     const tarnwick::Result<Options> parsed = parseOptions(arguments);
-    if (!parsed || parsed->help)
+    if (!parsed || parsed->help || parsed->version)
         return 0;
     const Options& options = *parsed;
     REQUIRE(!options.quest.isEmpty());

@@ -77,9 +77,22 @@ std::optional<QString> GameSession::resumeFile(const QString& questPath)
     return answer == MessageAnswer::Yes ? file : std::nullopt;
 }
 
-FileDialogRequest GameSession::loadGameDialog(const QString& folder) const
+bool GameSession::loadGame(const QString& path)
 {
-    return tarnwick::loadGameDialog(folder, m_userName);
+    if (busy() || !m_game.loadGame(path))
+        return false;
+    m_savesFolder.used(path);
+    return true;
+}
+
+void GameSession::setSavesFolders(const QString& quests, const QString& account)
+{
+    m_savesFolder.setFallbacks(quests, account);
+}
+
+FileDialogRequest GameSession::loadGameDialog() const
+{
+    return tarnwick::loadGameDialog(savesFolder(), m_userName);
 }
 
 void GameSession::report(const GameEvent& event)
@@ -92,7 +105,8 @@ void GameSession::report(const GameEvent& event)
 std::optional<QString> GameSession::askSavePath(const QString& suggested)
 {
     m_pace.pause();
-    std::optional<QString> path = m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName));
+    std::optional<QString> path =
+        m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
     m_pace.resume();
     return path;
 }
@@ -105,7 +119,10 @@ bool GameSession::goOn(qint64 linesRun)
 Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
                                    QStringView label)
 {
-    return writeSavedGame(chosenName, m_userName, state, label);
+    const Result<QString> written = writeSavedGame(chosenName, m_userName, state, label);
+    if (written)
+        m_savesFolder.used(*written);
+    return written;
 }
 
 void GameSession::keep(const GameState& state)
@@ -125,7 +142,10 @@ TurnReport GameSession::turnReport()
 {
     TurnReport report = compareTurn(m_shown, m_game.state());
     m_shown = ShownState::of(m_game.state());
-    report.stop = m_game.lastStop();
+    // An event outside a turn (a quest or a save that cannot be read or written) stopped
+    // nothing: the stop of the turn before it was told already.
+    report.stop = m_turnRan ? m_game.lastStop() : RunStop::None;
+    m_turnRan = false;
     report.linesRun = m_game.linesRun();
     report.linesRead = m_game.linesRead();
     if (report.stuck())

@@ -9,6 +9,7 @@
 #include "game.h"
 #include "message_box.h"
 #include "resume_store.h"
+#include "saves_folder.h"
 #include "turn_pace.h"
 #include "turn_report.h"
 
@@ -92,10 +93,18 @@ public:
     // long turn (turnGoesOn) or a message box start no second one inside it.
     bool pressChoice(int index) { return !busy() && m_game.pressButton(index); } // or not enabled
     bool newGame() { return !busy() && m_game.newGame(); }
-    bool loadGame(const QString& path) { return !busy() && m_game.loadGame(path); }
+    bool loadGame(const QString& path);
+    // File, "Сохранить игру…", between turns: what "save" without a label writes, through
+    // its dialog.
+    void saveGame() { m_game.saveBetweenTurns(); }
 
-    // File, Load game: the dialog lists the reader's own saved games in folder.
-    FileDialogRequest loadGameDialog(const QString& folder) const;
+    // Where the save and load dialogs start before a saved game is made or loaded: quests
+    // (the Quests folder beside the program) when it may be written, else account (the
+    // account's own folder for saves). Afterwards, where the last one was.
+    void setSavesFolders(const QString& quests, const QString& account);
+    QString savesFolder() const { return m_savesFolder.current(); }
+    // File, Load game: the dialog lists the reader's own saved games, in savesFolder().
+    FileDialogRequest loadGameDialog() const;
 
 private:
     bool busy() const { return m_game.running(); }
@@ -105,7 +114,11 @@ private:
     Result<QString> write(const QString& chosenName, const GameState& state,
                           QStringView label) override;
     void keep(const GameState& state) override;
-    void turnStarts() override { m_pace.start(); }
+    void turnStarts() override
+    {
+        m_pace.start();
+        m_turnRan = true;
+    }
     bool goOn(qint64 linesRun) override;
     std::optional<QString> resumeFile(const QString& questPath);
     TurnReport turnReport();
@@ -113,9 +126,11 @@ private:
     SessionFrontEnd& m_frontEnd;
     QString m_userName;
     ResumeStore m_resume;
+    SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown; // what the end of the last turn left
     TurnPace m_pace;
+    bool m_turnRan = false; // since the last report: its stop is that turn's
     bool m_started = false;
     bool m_askToResume = true;
 };
