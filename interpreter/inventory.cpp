@@ -27,7 +27,7 @@ struct ItemArgument
         hasCount = comma >= 0;
         if (hasCount)
             head = text.first(comma).toString();
-        tail = text.sliced(comma + 1).toString(); // without a comma, from 0: all of it
+        tail = itemName(text).toString();
     }
     // The amount of this statement, as a row's text begins with it.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
@@ -44,6 +44,11 @@ std::optional<QString> indexKey(const QString& rowText)
 }
 
 } // namespace
+
+QStringView itemName(QStringView argument)
+{
+    return argument.sliced(argument.indexOf(u',') + 1); // without a comma, from 0: all of it
+}
 
 QString itemKey(QStringView argument)
 {

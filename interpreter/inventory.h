@@ -72,8 +72,9 @@ inline int findRow(const Inventory& inventory, const QString& key,
     return inventory.findRow(key, atLeast);
 }
 
-// The key the item of an "inv+" or "inv-" argument ("count,name" or "name") is searched by:
-// a blank and the name, upper-cased.
+// The name of the item of an "inv+" or "inv-" argument ("count,name" or "name"), and the key
+// it is searched by: a blank and the name, upper-cased.
+QStringView itemName(QStringView argument);
 QString itemKey(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
