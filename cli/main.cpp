@@ -4,6 +4,7 @@
 #include "game_session.h"
 #include "json_report.h"
 #include "options.h"
+#include "reader_messages.h"
 #include "run_trace.h"
 #include "terminal_play.h"
 #include "terminal_text.h"
@@ -69,7 +70,7 @@ bool apply(GameSession& session, const Action& action)
 
 bool limitReached(const Game& game)
 {
-    return game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget;
+    return cutShort(game.lastStop()); // nothing else stops a turn of the runner's
 }
 
 // Applies the actions in order until a limit is reached. Nothing after a press the game
@@ -117,6 +118,8 @@ int runActions(const Options& options, quint32 seed)
     const QByteArray report =
         jsonReport({options.quest, options.user, session.game(), frontEnd.messages, *encoding});
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
+    if (session.game().lastStop() == RunStop::StateTooLarge) // the limits given say the rest
+        printError(stoppedTurnMessage(RunStop::StateTooLarge, 0, 0).prompt);
     return limitReached(session.game()) ? 3 : 0;
 }
 

@@ -192,8 +192,8 @@ private:
     void reportStop()
     {
         const Game& game = m_session.game();
-        if (game.lastStop() == RunStop::LineBudget || game.lastStop() == RunStop::ReadBudget)
-            m_terminal.write(stuckTurnLine(game.lastStop(), game.linesRun(), game.linesRead()));
+        if (cutShort(game.lastStop()))
+            m_terminal.write(stoppedTurnLine(game.lastStop(), game.linesRun(), game.linesRead()));
     }
 
     Terminal m_terminal;

@@ -8,6 +8,7 @@
 #include "reader_messages.h"
 #include "screen_reader.h"
 #include "turn_announcement.h"
+#include "turn_progress.h"
 #include "version.h"
 
 #include <QApplication>
@@ -307,8 +308,19 @@ void GameWindow::stateChanged()
     render();
 }
 
+bool GameWindow::turnGoesOn(qint64 linesRun)
+{
+    if (!m_progress)
+        m_progress = new TurnProgress(this);
+    if (!m_progress->isVisible())
+        render(); // under the progress window, the screen as the turn has made it so far
+    return m_progress->stillRunning(linesRun);
+}
+
 void GameWindow::turnEnded(const TurnReport& report)
 {
+    if (m_progress)
+        m_progress->turnEnded();
     render();
     for (const MessageBoxRequest& notice : report.notices) // a stuck quest, a place not kept
         m_desktop.message(this, notice);

@@ -27,6 +27,7 @@ class QTimer;
 namespace tarnwick {
 
 class ItemList;
+class TurnProgress;
 
 class GameWindow : public QMainWindow, private SessionFrontEnd
 {
@@ -113,6 +114,7 @@ private:
     std::optional<QString> askSavePath(const FileDialogRequest& dialog) override;
     void stateChanged() override;
     void turnEnded(const TurnReport& report) override;
+    bool turnGoesOn(qint64 linesRun) override;
 
     // How a control takes the room the reader adds to the window: the text and the inventory
     // grow, the choices and the picture move down with them.
@@ -191,8 +193,9 @@ private:
     QPlainTextEdit* m_narrative = nullptr;
     ItemList* m_inventory = nullptr;
     std::array<KeyMarkedButton*, buttonCount> m_choices{};
-    QLabel* m_icon = nullptr;         // shown while the window is tall
-    Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
+    QLabel* m_icon = nullptr;           // shown while the window is tall
+    Announcer* m_announcer = nullptr;   // what a turn did, said by a screen reader
+    TurnProgress* m_progress = nullptr; // made when a turn first runs long
     QMenu* m_recent = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;

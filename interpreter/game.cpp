@@ -18,6 +18,11 @@ void Game::run(const std::function<void()>& start)
     if (m_limitScope == LimitScope::PerTurn)
         setLimits(m_limits, m_limitScope);
     m_running = true;
+    m_untilWatched = watchEvery;
+    m_scanRefused = false;
+    m_questLookedAt = false;
+    if (m_watcher)
+        m_watcher->turnStarts();
     start();
     m_running = false;
     noteQuestEncoding();
@@ -43,6 +48,7 @@ void Game::begin(const std::optional<QString>& resumeFrom)
 
 bool Game::startUp(const QString& questPath, const std::optional<QString>& resumeFrom)
 {
+    m_stop = RunStop::None;
     if (!m_streams.open(mainStream, questPath))
         return false;
     m_questFile.refresh(questPath);
@@ -67,6 +73,7 @@ bool Game::loadQuest(const QString& questPath, const std::optional<QString>& res
 bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
                             const std::optional<QString>& resumeFrom)
 {
+    m_stop = RunStop::None; // what the host is told of now belongs to this start
     // Checked before anything is closed, so that a quest that has gone costs no game.
     if (!isReadableRegularFile(questPath)) {
         tell({GameEvent::Kind::QuestUnreadable, {}, questPath});
@@ -87,6 +94,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
 
 bool Game::pressButton(int index)
 {
+    m_stop = RunStop::None;
     if (index < 0 || index >= buttonCount || !m_state.buttons[index].enabled)
         return false;
     run([this, index] {
@@ -153,6 +161,7 @@ void Game::tell(const GameEvent& event)
         return;
     m_host.stateChanged(); // the reader sees the text that led to the event
     m_host.report(event);
+    m_questLookedAt = false;
 }
 
 } // namespace tarnwick

@@ -9,6 +9,7 @@
 #include "quest_file.h"
 #include "resume_keeper.h"
 #include "run_tracer.h"
+#include "run_watcher.h"
 #include "save_writer.h"
 #include "statement_table.h"
 #include "streams.h"
@@ -23,15 +24,38 @@
 namespace tarnwick {
 
 // Why the last run was stopped before its natural end.
-enum class RunStop { None, Error, LineBudget, ReadBudget };
+enum class RunStop {
+    None,
+    Error,
+    LineBudget,
+    ReadBudget,
+    StateTooLarge, // the screen, the inventory and the variables outgrew RunLimits::stateBytes
+    Interrupted,   // the watcher stopped it (the reader did)
+};
+
+// Whether a turn that stopped so was cut short by a limit or by its watcher, rather than
+// ended by the quest or by an error.
+inline bool cutShort(RunStop stop)
+{
+    return stop == RunStop::LineBudget || stop == RunStop::ReadBudget ||
+           stop == RunStop::StateTooLarge || stop == RunStop::Interrupted;
+}
 
 // How much a run may do before it counts as stuck; negative: no limit.
 struct RunLimits
 {
     qint64 linesRun = -1;  // lines executed
-    qint64 linesRead = -1; // lines read, the lines a label search reads included
-    qint64 bytesRead = -1; // the characters of those lines, one more for each line end
+    qint64 linesRead = -1; // lines read: each line run, each line a reading search passes,
+                           // each label line a jump lands on, each line the label scan passes
+    qint64 bytesRead = -1; // the bytes of those lines, their line ends included
+    // What the state may hold (GameState::heldBytes); a turn that grows it past this stops
+    // rather than take the machine's memory.
+    qint64 stateBytes = qint64(256) << 20;
 };
+
+// How many lines are read between two calls of the watcher: a fraction of a millisecond
+// of the quickest lines, a few milliseconds of long searches.
+inline constexpr int watchEvery = 256;
 
 // Whether the counts start again at every turn (the window, terminal play) or run on over
 // every turn of the game (the runner's --max-lines).
@@ -75,11 +99,13 @@ public:
     void setResumeKeeper(ResumeKeeper* keeper) { m_resumeKeeper = keeper; }
 
     // From now on a run stops (RunStop::LineBudget for executed lines, ReadBudget for the
-    // rest) once a limit is used up. The counts start at 0 now, and again at every turn
-    // when scope is PerTurn.
+    // lines and bytes read, StateTooLarge for the state) once a limit is used up. The counts
+    // start at 0 now, and again at every turn when scope is PerTurn.
     void setLimits(const RunLimits& limits, LimitScope scope = LimitScope::PerTurn);
     qint64 linesRun() const { return m_linesRun; }
     qint64 linesRead() const { return m_linesRead; }
+    // Why the turn of the last start (startUp, a press, New game, Load quest or Load game)
+    // stopped early; None also when that start ran nothing.
     RunStop lastStop() const { return m_stop; }
     // True while a turn runs: a host told that the state changed knows whether the turn is
     // over.
@@ -87,6 +113,8 @@ public:
 
     // From now on every line run and every label search is reported to tracer (none: not).
     void setTracer(RunTracer* tracer) { m_tracer = tracer; }
+    // From now on every turn is told to watcher as it runs (none: not).
+    void setWatcher(RunWatcher* watcher) { m_watcher = watcher; }
 
 private:
     struct RunResult
@@ -105,7 +133,10 @@ private:
     void tell(const GameEvent& event);
     bool stopped() const { return m_stop != RunStop::None; }
     // game_runs.cpp: streams and labels.
-    bool mayRead(); // false, and the run stopped, once a read limit is used up
+    // False, and the run stopped, once a read limit is used up or the watcher stops the turn.
+    bool mayRead();
+    bool watched();
+    bool fitsReadLimits(qint64 lines, qint64 bytes) const;
     // The next line of n, counted as read (the rest of a long line, passed unkept, counts
     // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
     // stream or once reading must stop, also inside a long line.
@@ -121,6 +152,13 @@ private:
     // Whether the label line was found; nothing when the index cannot be used or trusted:
     // the search then reads the file.
     std::optional<bool> seekThroughIndex(const QString& wanted, int n);
+    // The quest file as it is now: looked at once a turn and again after each box or
+    // dialog, which may pause the turn while the file is edited; so a jump makes no system
+    // call. Nothing when it cannot be looked at.
+    std::optional<FileIdentity> questAsNow();
+    // The label index of the quest as it is now, its scan counted as read when it is made
+    // now; nothing when it cannot be made, or not within the read limits.
+    const LabelIndex* scannedLabels();
     void callSection(QStringView label);
     void traceLine(int n, QStringView text); // the line just read from n
     void traceSearch(int n, QStringView label, bool found);
@@ -139,6 +177,8 @@ private:
     SaveWriter* m_saveWriter;
     ResumeKeeper* m_resumeKeeper = nullptr;
     RunTracer* m_tracer = nullptr;
+    RunWatcher* m_watcher = nullptr;
+    int m_untilWatched = 0; // lines read before the watcher is told again
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
     ScriptStreams m_streams;
@@ -152,6 +192,8 @@ private:
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
     bool m_toldLongLine = false;
+    bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
+    bool m_questLookedAt = false; // this turn, since the last box or dialog
 };
 
 } // namespace tarnwick

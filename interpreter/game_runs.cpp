@@ -3,7 +3,9 @@
 // A run is a loop over lines, so the call depth grows only with nested "proc" calls.
 // A search finds its label line through the index of the quest file, and a line that runs
 // again is taken as it was compiled before; both give exactly what reading the file from
-// its first line gives, and are counted as the lines that reading would read.
+// its first line gives. The read limits count what is read: the scan that makes the index
+// (its lines, once per state of the file), the label line a jump lands on, each line a
+// search without the index passes, and each line run.
 #include "game.h"
 
 namespace tarnwick {
@@ -27,13 +29,31 @@ bool usedUp(qint64 limit, qint64 count)
 
 bool Game::mayRead()
 {
-    // Searching counts as much as running: a "goto" loop over a long quest reads far more
-    // lines than it runs.
     if (usedUp(m_limits.linesRead, m_linesRead) || usedUp(m_limits.bytesRead, m_bytesRead)) {
         m_stop = RunStop::ReadBudget;
         return false;
     }
-    return true;
+    return watched();
+}
+
+bool Game::watched()
+{
+    // Every line run is read first, and so is every line a search passes: a turn that runs,
+    // or searches, for long is told of either way.
+    if (!m_watcher || --m_untilWatched > 0)
+        return true;
+    m_untilWatched = watchEvery;
+    if (m_watcher->goOn(m_linesRun))
+        return true;
+    m_stop = RunStop::Interrupted;
+    return false;
+}
+
+bool Game::fitsReadLimits(qint64 lines, qint64 bytes) const
+{
+    const auto fits = [](qint64 limit, qint64 count) { return limit < 0 || count <= limit; };
+    return fits(m_limits.linesRead, m_linesRead + lines) &&
+           fits(m_limits.bytesRead, m_bytesRead + bytes);
 }
 
 std::optional<LineText> Game::readLine(int n)
@@ -105,7 +125,11 @@ void Game::runFrom(int n)
             return;
         ++m_linesRun; // counted across nested runs, so a runaway "proc" chain still stops
         const RunResult result = execute(*line, true, k);
-        if (result.stream == 0)
+        // A line grows the state by no more than its own length, so looking after each one
+        // stops a growing turn close to the bound.
+        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+            m_stop = RunStop::StateTooLarge;
+        if (result.stream == 0 || stopped())
             return;
         k = result.stream;
     }
@@ -116,7 +140,7 @@ void Game::seekLabel(QStringView label, int n)
     const QString wanted = wantedLabelForm(label);
     // Stream n reads the quest file as it is now: the open file when it is that file, else
     // the file opened anew.
-    const std::optional<FileIdentity> quest = m_questFile.refresh(m_state.questPath);
+    const std::optional<FileIdentity> quest = questAsNow();
     if (!quest || m_streams.identity(n) != quest) {
         if (!openQuest(n))
             return;
@@ -141,20 +165,9 @@ void Game::seekLabel(QStringView label, int n)
 
 std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
 {
-    const LabelIndex* labels = m_questFile.labels(m_streams.encodings());
+    const LabelIndex* labels = scannedLabels();
     if (!labels)
         return std::nullopt;
-    // A search counts the lines up to its label line, or the whole file; one that would
-    // reach a limit on the way is left to the reading search, which stops where it must.
-    const auto counted = [&](qint64 lines, qint64 bytes) {
-        const auto fits = [](qint64 limit, qint64 count) { return limit < 0 || count <= limit; };
-        if (!fits(m_limits.linesRead, m_linesRead + lines) ||
-            !fits(m_limits.bytesRead, m_bytesRead + bytes))
-            return false;
-        m_linesRead += lines;
-        m_bytesRead += bytes;
-        return true;
-    };
     for (const LabelLine& candidate : labels->candidates(LabelIndex::keyOf(wanted))) {
         m_streams.seek(n, candidate.start, candidate.line);
         // What a search compares is what is kept of the line: the rest need not be passed.
@@ -164,16 +177,51 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
             return std::nullopt;
         }
         if (form == wanted) { // else only the key was the same
-            if (!counted(candidate.line + 1, candidate.after - labels->textStart()))
-                return std::nullopt;
+            // The label line was read: it counts as a line read, a limit reached on it too.
+            if (!mayRead())
+                return false;
+            ++m_linesRead;
+            m_bytesRead += candidate.after - candidate.start;
             m_streams.seek(n, candidate.after, candidate.line + 1);
             return true;
         }
     }
+    // The index knows there is no such label line: nothing more is read.
     m_streams.seek(n, labels->identity().size, labels->lineCount());
-    if (!counted(labels->lineCount(), labels->identity().size - labels->textStart()))
-        return std::nullopt;
     return false;
+}
+
+std::optional<FileIdentity> Game::questAsNow()
+{
+    if (!m_questLookedAt) {
+        m_questFile.refresh(m_state.questPath);
+        m_questLookedAt = true;
+    }
+    return m_questFile.identity();
+}
+
+const LabelIndex* Game::scannedLabels()
+{
+    if (m_questFile.scanned())
+        return m_questFile.labels(m_streams.encodings());
+    // The scan reads every line of the file once. One that would pass what the turn may still
+    // read is left to the reading search, which stops where it must; it is not tried again
+    // in the turn, or every search would scan the file.
+    const std::optional<FileIdentity>& quest = m_questFile.identity();
+    if (m_scanRefused || !quest || !fitsReadLimits(0, quest->size))
+        return nullptr;
+    const LabelIndex* labels = m_questFile.labels(m_streams.encodings());
+    if (!labels)
+        return nullptr;
+    const qint64 bytes = labels->identity().size - labels->textStart();
+    if (!fitsReadLimits(labels->lineCount(), bytes)) {
+        m_questFile.dropLabels(); // what was not counted is not used
+        m_scanRefused = true;
+        return nullptr;
+    }
+    m_linesRead += labels->lineCount();
+    m_bytesRead += bytes;
+    return labels;
 }
 
 void Game::traceLine(int n, QStringView text)

@@ -28,6 +28,7 @@ void Game::saveBetweenTurns()
 void Game::askAndWrite(const QString& label)
 {
     const std::optional<QString> chosen = m_host.askSavePath(m_saveFileName);
+    m_questLookedAt = false;
     if (!chosen)
         return; // cancelled: the dialog keeps the name it had
     m_saveFileName = *chosen;
@@ -41,6 +42,7 @@ void Game::askAndWrite(const QString& label)
 
 bool Game::loadGame(const QString& path)
 {
+    m_stop = RunStop::None; // what the host is told of now belongs to this start
     if (!isReadableRegularFile(path)) {
         tell({GameEvent::Kind::SavedGameUnreadable, {}, path});
         return false;

@@ -97,8 +97,27 @@ void Inventory::indexRow(int row) const
     }
 }
 
+qint64 Inventory::heldBytes() const
+{
+    constexpr qint64 perRow = sizeof(InventoryRow) + 32; // and its share of the index
+    return m_rows.size() * perRow + m_textSize * qint64(sizeof(QChar));
+}
+
+void Inventory::insertRow(int row, InventoryRow added)
+{
+    m_textSize += added.text.size();
+    m_rows.insert(row, std::move(added));
+}
+
+void Inventory::setRowText(InventoryRow& row, QString text)
+{
+    m_textSize += text.size() - row.text.size();
+    row.text = std::move(text);
+}
+
 void Inventory::removeRow(int row)
 {
+    m_textSize -= m_rows[row].text.size();
     m_rows.removeAt(row);
     --m_invMax;
     m_indexed = false; // the rows after it moved up
@@ -107,7 +126,10 @@ void Inventory::removeRow(int row)
 void Inventory::removeItemRows()
 {
     // Row 0 removed invMax + 1 times: the blank rows after the items stay.
-    m_rows.remove(0, std::min<qsizetype>(m_invMax + 1, m_rows.size()));
+    const qsizetype items = std::min<qsizetype>(m_invMax + 1, m_rows.size());
+    for (qsizetype i = 0; i < items; ++i)
+        m_textSize -= m_rows[i].text.size();
+    m_rows.remove(0, items);
     m_invMax = -1;
     m_firstRow.clear();
     m_severalRows.clear();
@@ -120,10 +142,10 @@ GameEvent gainItem(Inventory& inventory, QStringView text)
     const int row = inventory.findRow(item.key());
     if (row > inventory.m_invMax) {
         inventory.m_invMax = row;
-        inventory.m_rows.insert(row, item.hasCount
-                                         ? InventoryRow{item.head + pieces + item.tail,
-                                                        roundToInt32(leadingNumber(item.head))}
-                                         : InventoryRow{u"1"_s + pieces + text.toString(), 1});
+        inventory.insertRow(row, item.hasCount
+                                     ? InventoryRow{item.head + pieces + item.tail,
+                                                    roundToInt32(leadingNumber(item.head))}
+                                     : InventoryRow{u"1"_s + pieces + text.toString(), 1});
         if (inventory.m_indexed)
             inventory.indexRow(row);
     } else {
@@ -132,7 +154,7 @@ GameEvent gainItem(Inventory& inventory, QStringView text)
         // Counts stay within 32 bits: a sum beyond that stops at the end of the range.
         held.count =
             roundToInt32(double(held.count) + (item.hasCount ? leadingNumber(item.head) : 1.0));
-        held.text = QString::number(held.count) + pieces + item.tail;
+        inventory.setRowText(held, QString::number(held.count) + pieces + item.tail);
     }
     return {GameEvent::Kind::ItemGained, item.amount(), item.tail};
 }
@@ -146,7 +168,7 @@ std::optional<GameEvent> loseItem(Inventory& inventory, QStringView text)
     InventoryRow& held = inventory.m_rows[row];
     held.count =
         roundToInt32(double(held.count) - (item.hasCount ? leadingNumber(item.head) : 1.0));
-    held.text = QString::number(held.count) + pieces + item.tail;
+    inventory.setRowText(held, QString::number(held.count) + pieces + item.tail);
     if (held.count <= 0)
         inventory.removeRow(row);
     return GameEvent{GameEvent::Kind::ItemLost, item.amount(), item.tail};
@@ -166,7 +188,7 @@ GameEvent loseAll(Inventory& inventory, QStringView text)
 void clearInventory(Inventory& inventory)
 {
     inventory.removeItemRows();
-    inventory.m_rows.insert(0, InventoryRow{});
+    inventory.insertRow(0, InventoryRow{});
 }
 
 } // namespace tarnwick

@@ -39,11 +39,16 @@ public:
     // so a thousand items cost no more to search than one.
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
+    // About what the rows take in memory: their texts and a little for each row.
+    qint64 heldBytes() const;
+
 private:
     friend GameEvent gainItem(Inventory&, QStringView);
     friend std::optional<GameEvent> loseItem(Inventory&, QStringView);
     friend GameEvent loseAll(Inventory&, QStringView);
     friend void clearInventory(Inventory&);
+    void insertRow(int row, InventoryRow added);
+    void setRowText(InventoryRow& row, QString text);
     void removeRow(int row);
     void removeItemRows();
     void indexRow(int row) const;
@@ -51,6 +56,7 @@ private:
 
     QList<InventoryRow> m_rows;
     int m_invMax = -1;
+    qint64 m_textSize = 0; // of every row
     // Every search key begins with a blank, and so does the name part of every row it can
     // find: those rows are indexed by name part. Rows of one name part are nearly always
     // one row; names held by more rows (count texts with a point can make them) are

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_file.h: what a game keeps about its quest file between label searches: where its
 // label lines are and the lines it has already compiled. Everything kept belongs to one
-// identity of the file (which file, its size, its change times): the file is looked at
-// again before each search, and once it changed, nothing kept of it is used again.
+// identity of the file (which file, its size, its change times): the game looks at the file
+// again at each turn and after each box or dialog, and once it changed, nothing kept of it is
+// used again.
 #pragma once
 
 #include "compiled_line.h"
@@ -29,6 +30,10 @@ public:
     // encoding encodings know for that state of the file, or else decided by the scan and
     // kept there; nothing when it cannot be read as it was seen.
     const LabelIndex* labels(EncodingMemo& encodings);
+    // Whether labels has been made (or found unreadable) for the file as refresh last saw it.
+    bool scanned() const { return m_labels || m_unreadable; }
+    // Forgets the label lines alone: the next need scans again.
+    void dropLabels() { m_labels.reset(); }
     // Forgets everything: what was kept proved wrong.
     void forget();
 

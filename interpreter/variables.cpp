@@ -72,14 +72,15 @@ float nearestFloat(double value)
 VariableTable::VariableTable(quint32 seed) : m_state(newTableState()), m_random(seed) {}
 
 VariableTable::VariableTable(const VariableTable& other)
-    : m_vars(other.m_vars), m_varMax(other.m_varMax), m_slots(other.m_slots),
-      m_state(newTableState()), m_random(other.m_random)
+    : m_vars(other.m_vars), m_varMax(other.m_varMax), m_nameSize(other.m_nameSize),
+      m_slots(other.m_slots), m_state(newTableState()), m_random(other.m_random)
 {}
 
 VariableTable& VariableTable::operator=(const VariableTable& other)
 {
     m_vars = other.m_vars;
     m_varMax = other.m_varMax;
+    m_nameSize = other.m_nameSize;
     m_slots = other.m_slots;
     m_state = newTableState();
     m_random = other.m_random;
@@ -93,6 +94,7 @@ int VariableTable::slot(const QString& name)
     // The new name takes the spare slot, and a new spare slot follows it.
     const int slot = ++m_varMax;
     m_vars[slot].name = name;
+    m_nameSize += name.size();
     m_vars.append(Variable{});
     m_slots.insert(name, slot);
     return slot;
@@ -123,10 +125,18 @@ float VariableTable::randomFloat()
     return float(m_random() >> 8) * 0x1p-24f;
 }
 
+qint64 VariableTable::heldBytes() const
+{
+    // The index by name shares the text of each name with its slot.
+    constexpr qint64 perSlot = sizeof(Variable) + 48; // and its entry in that index
+    return m_vars.size() * perSlot + m_nameSize * qint64(sizeof(QChar));
+}
+
 void VariableTable::clearVariables()
 {
     m_vars = {Variable{}};
     m_varMax = -1;
+    m_nameSize = 0;
     m_slots.clear();
     m_state = newTableState();
 }

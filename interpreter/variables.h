@@ -45,6 +45,8 @@ public:
 
     const QList<Variable>& vars() const { return m_vars; }
     int varMax() const { return m_varMax; }
+    // About what the table takes in memory: the names and a little for each slot.
+    qint64 heldBytes() const;
 
     // The assignment: the whole padded statement, upper-cased. The name before the first
     // "=" gets its slot (created with 0) before the expression after it is evaluated.
@@ -67,6 +69,7 @@ private:
 
     QList<Variable> m_vars{Variable{}};
     int m_varMax = -1;
+    qint64 m_nameSize = 0;       // of every name
     QHash<QString, int> m_slots; // name -> slot
     quint64 m_state;             // changes whenever slots may have moved
     std::mt19937 m_random;

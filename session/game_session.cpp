@@ -12,22 +12,13 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// A turn of a real quest runs and reads far less; a quest that does this much without
-// waiting for the reader (a few seconds of work at most, however long its lines or however
-// far its labels) is caught in a loop, and the reader gets the window back.
-constexpr RunLimits defaultTurnLimits{2'000'000, 20'000'000, qint64(1) << 30};
-
-} // namespace
-
 GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
     : m_frontEnd(frontEnd), m_userName(u"Default"_s), m_resume(QString()),
       m_game(static_cast<Host&>(*this), seed, static_cast<SaveWriter*>(this)),
       m_shown(ShownState::of(m_game.state()))
 {
-    m_game.setLimits(defaultTurnLimits);
     m_game.setResumeKeeper(this);
+    m_game.setWatcher(this);
 }
 
 quint32 GameSession::clockSeed()
@@ -66,6 +57,8 @@ bool GameSession::start(const std::optional<QString>& first,
 
 bool GameSession::openQuest(const QString& path)
 {
+    if (busy())
+        return false;
     // Load quest says itself why a quest cannot be read; at start-up the caller does.
     const std::optional<QString> resumeFrom = resumeFile(path);
     m_start = resumeFrom ? TurnStart::Resumed : TurnStart::QuestOpened;
@@ -77,18 +70,24 @@ bool GameSession::openQuest(const QString& path)
 
 bool GameSession::loadQuest(const QString& path)
 {
+    if (busy())
+        return false;
     m_start = TurnStart::QuestOpened;
     return m_game.loadQuest(path);
 }
 
 bool GameSession::pressChoice(int index)
 {
+    if (busy())
+        return false;
     m_start = TurnStart::Choice;
     return m_game.pressButton(index);
 }
 
 bool GameSession::newGame()
 {
+    if (busy())
+        return false;
     m_start = TurnStart::NewGame;
     return m_game.newGame();
 }
@@ -105,6 +104,8 @@ std::optional<QString> GameSession::resumeFile(const QString& questPath)
 
 bool GameSession::loadGame(const QString& path)
 {
+    if (busy())
+        return false;
     m_start = TurnStart::GameLoaded;
     if (!m_game.loadGame(path))
         return false;
@@ -124,12 +125,23 @@ FileDialogRequest GameSession::loadGameDialog() const
 
 void GameSession::report(const GameEvent& event)
 {
+    m_pace.pause(); // the turn waits for the reader
     m_frontEnd.showMessage(readerMessage(event));
+    m_pace.resume();
 }
 
 std::optional<QString> GameSession::askSavePath(const QString& suggested)
 {
-    return m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
+    m_pace.pause();
+    std::optional<QString> path =
+        m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
+    m_pace.resume();
+    return path;
+}
+
+bool GameSession::goOn(qint64 linesRun)
+{
+    return !m_pace.due() || m_frontEnd.turnGoesOn(linesRun);
 }
 
 Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
@@ -159,11 +171,14 @@ TurnReport GameSession::turnReport()
     TurnReport report = compareTurn(m_shown, m_game.state());
     report.start = m_start;
     m_shown = ShownState::of(m_game.state());
-    report.stop = m_game.lastStop();
+    // An event outside a turn (a quest or a save that cannot be read or written) stopped
+    // nothing: the stop of the turn before it was told already.
+    report.stop = m_turnRan ? m_game.lastStop() : RunStop::None;
+    m_turnRan = false;
     report.linesRun = m_game.linesRun();
     report.linesRead = m_game.linesRead();
     if (report.stuck())
-        report.notices.append(stuckTurnMessage(report.stop, report.linesRun, report.linesRead));
+        report.notices.append(stoppedTurnMessage(report.stop, report.linesRun, report.linesRead));
     if (const std::optional<QString> why = m_resume.failureToTell())
         report.notices.append(resumeNotKept(*why));
     return report;

@@ -10,6 +10,7 @@
 #include "message_box.h"
 #include "resume_store.h"
 #include "saves_folder.h"
+#include "turn_pace.h"
 #include "turn_report.h"
 
 #include <QString>
@@ -32,9 +33,17 @@ public:
     virtual void stateChanged() = 0;
     // The end of a turn: what it changed since the end of the turn before.
     virtual void turnEnded(const TurnReport& report) = 0;
+    // A turn that runs long: called once it has run for two seconds, then every 50 ms until
+    // it ends, with the lines it has run. The front end may show that it runs and let the
+    // reader act meanwhile; false stops the turn with the state as it stands.
+    virtual bool turnGoesOn(qint64 linesRun)
+    {
+        Q_UNUSED(linesRun);
+        return true;
+    }
 };
 
-class GameSession : private Host, private SaveWriter, private ResumeKeeper
+class GameSession : private Host, private SaveWriter, private ResumeKeeper, private RunWatcher
 {
 public:
     // seed: the clock's in the window and in play without --seed (clockSeed), else --seed.
@@ -60,9 +69,13 @@ public:
     // question (the runner's --resume-dir) it always does.
     void setAskToResume(bool ask) { m_askToResume = ask; }
 
-    // Every turn of a reader stops once it runs or reads this much (the default: a quest
-    // caught in a loop, a few seconds of work); the runner counts over all its actions.
+    // Every turn of a reader stops once it runs or reads this much; the runner counts over
+    // all its actions. By default a turn runs as long as it needs (the reader may stop it,
+    // turnGoesOn) and only the state's size is bounded.
     void setLimits(const RunLimits& limits, LimitScope scope = LimitScope::PerTurn);
+    // The clock a turn's time is taken from (milliseconds, never going back); tests run a
+    // long turn on one of their own.
+    void setTurnClock(TurnPace::Clock clock) { m_pace = TurnPace(std::move(clock)); }
     void setTracer(RunTracer* tracer) { m_game.setTracer(tracer); }
 
     // The first quest: first (from the command line) or the one askForQuest gives, until one
@@ -92,12 +105,19 @@ public:
     FileDialogRequest loadGameDialog() const;
 
 private:
+    bool busy() const { return m_game.running(); }
     void report(const GameEvent& event) override;
     std::optional<QString> askSavePath(const QString& suggested) override;
     void stateChanged() override;
     Result<QString> write(const QString& chosenName, const GameState& state,
                           QStringView label) override;
     void keep(const GameState& state) override;
+    void turnStarts() override
+    {
+        m_pace.start();
+        m_turnRan = true;
+    }
+    bool goOn(qint64 linesRun) override;
     std::optional<QString> resumeFile(const QString& questPath);
     TurnReport turnReport();
 
@@ -108,6 +128,8 @@ private:
     Game m_game;
     ShownState m_shown;                         // what the end of the last turn left
     TurnStart m_start = TurnStart::QuestOpened; // of the turn under way, or the last
+    TurnPace m_pace;
+    bool m_turnRan = false; // since the last report: its stop is that turn's
     bool m_started = false;
     bool m_askToResume = true;
 };

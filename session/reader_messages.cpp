@@ -16,6 +16,8 @@ namespace {
 const QString gainedTitle = u"Ты получил предмет"_s;
 const QString lostTitle = u"Ты отдал предмет"_s;
 const QString savedGamesFilter = u"Сохранения квестов Draventa (*.qsv)"_s;
+const QString stoppedTitle = u"Квест остановлен"_s;
+const QString tooMuchMemory = u"Квест остановлен: он занял слишком много памяти."_s;
 
 MessageBoxRequest warning(const QString& prompt, const QString& title)
 {
@@ -107,22 +109,27 @@ MessageBoxRequest resumeNotKept(const QString& why)
                    u"Место остановки не запомнено"_s);
 }
 
-MessageBoxRequest stuckTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead)
+MessageBoxRequest stoppedTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead)
 {
-    const QString what = stop == RunStop::LineBudget
-                             ? u"выполнил %1 строк"_s.arg(QString::number(linesRun))
-                             : u"прочитал %1 строк"_s.arg(QString::number(linesRead));
+    if (stop == RunStop::StateTooLarge)
+        return warning(tooMuchMemory, stoppedTitle);
+    // The reader who stops a long turn is told what the guard would tell: what it had run.
+    const QString what = stop == RunStop::ReadBudget
+                             ? u"прочитал %1 строк"_s.arg(QString::number(linesRead))
+                             : u"выполнил %1 строк"_s.arg(QString::number(linesRun));
     return warning(u"Квест %1 подряд, не дожидаясь выбора, и остановлен: похоже, он "
                    u"зациклился."_s.arg(what),
-                   u"Квест остановлен"_s);
+                   stoppedTitle);
 }
 
-QString stuckTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead)
+QString stoppedTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead)
 {
-    return stop == RunStop::LineBudget ? u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
-                                             QString::number(linesRun))
-                                       : u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
-                                             QString::number(linesRead));
+    if (stop == RunStop::StateTooLarge)
+        return u"\n("_s + tooMuchMemory + u")\n"_s;
+    return stop == RunStop::ReadBudget ? u"\n(квест остановлен: прочитано %1 строк подряд)\n"_s.arg(
+                                             QString::number(linesRead))
+                                       : u"\n(квест остановлен: выполнено %1 строк подряд)\n"_s.arg(
+                                             QString::number(linesRun));
 }
 
 FileDialogRequest questDialog(const QString& folder)

@@ -23,10 +23,10 @@ MessageBoxRequest noQuestChosen();
 MessageBoxRequest resumeQuestion(const QString& questPath);
 // A resume file that could not be written, and why.
 MessageBoxRequest resumeNotKept(const QString& why);
-// A turn stopped at a limit (stop is LineBudget or ReadBudget): as a message box, and as
+// A turn stopped at a limit or by the reader (TurnReport::stuck): as a message box, and as
 // the line terminal play prints.
-MessageBoxRequest stuckTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead);
-QString stuckTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead);
+MessageBoxRequest stoppedTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead);
+QString stoppedTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead);
 
 // The dialogs of quests and of the user's saved games (they list only the user's own). The
 // save dialog offers the name of suggested in folder.

@@ -61,11 +61,11 @@ struct TurnReport
     RunStop stop = RunStop::None;
     qint64 linesRun = 0;
     qint64 linesRead = 0;
-    // What the reader is to be told after the turn, in this order: a quest stopped as stuck
-    // in a loop, a resume file not kept.
+    // What the reader is to be told after the turn, in this order: a quest stopped (by a
+    // limit or the reader), a resume file not kept.
     QList<MessageBoxRequest> notices;
 
-    bool stuck() const { return stop == RunStop::LineBudget || stop == RunStop::ReadBudget; }
+    bool stuck() const { return cutShort(stop); } // by a limit or by the reader
 };
 
 // What changed from before to the state now; the stop and the notices are the session's.

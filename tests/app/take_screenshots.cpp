@@ -9,10 +9,14 @@
 #include "scripted_desktop.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -34,6 +38,33 @@ bool shootBoxOver(GameWindow& window, const QString& file, const std::function<v
 {
     return shootBox([&window](const QWidget& box) { return frameOf(window).united(frameOf(box)); },
                     file, open);
+}
+
+// The small window of a turn that runs long, over the game window, taken once it is drawn;
+// then its "Остановить" pressed.
+bool shootProgress(GameWindow& window, const QString& file)
+{
+    const QString loop = QDir(QDir::tempPath()).filePath(u"tarnwick-long-turn.qst"_s);
+    QFile quest(loop);
+    if (!quest.open(QIODevice::WriteOnly) ||
+        quest.write("pln \xc4\xee\xeb\xe3\xe8\xe9 \xf5\xee\xe4.\r\n:Loop\r\nX=X+1\r\n"
+                    "goto Loop\r\n") < 0)
+        return false;
+    quest.close();
+    bool saved = false;
+    QTimer shot;
+    QObject::connect(&shot, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QDialog*>(u"turnProgress"_s);
+        if (!progress || !progress->isVisible())
+            return;
+        shot.stop();
+        saved = shootArea([&] { return frameOf(window).united(frameOf(*progress)); }, file);
+        progress->findChild<QPushButton*>(u"stopTurn"_s)->click();
+    });
+    shot.start(100);
+    window.openQuest(loop);
+    QFile::remove(loop);
+    return saved;
 }
 
 } // namespace
@@ -99,5 +130,6 @@ int main(int argc, char* argv[])
                                         QString(), QString()});
                      }) &&
         saved;
+    saved = shootProgress(window, out.filePath(u"turn-progress.png"_s)) && saved;
     return saved ? 0 : 1;
 }

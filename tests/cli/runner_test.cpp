@@ -225,13 +225,72 @@ TEST(Runner, TheSampleQuestPlaysThrough)
     }
 }
 
-TEST(Runner, MaxReadCountsTheLinesLabelSearchesRead)
+namespace {
+
+// filler lines, then a loop of each of the given rounds, each over a label after them.
+QStringList fillerThenLoops(int filler, const QList<int>& rounds)
 {
-    // Each round runs two lines and reads two thousand: --max-read stops it, and the
-    // report is still printed.
-    const Result r = runner({fixture("far_goto_loop.qst"), u"--max-read"_s, u"50000"_s});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+    QStringList lines(filler, u"F=0"_s);
+    for (qsizetype i = 0; i < rounds.size(); ++i)
+        lines << u":L%1"_s.arg(i) << u"X%1=X%1+1"_s.arg(QChar(char16_t(u'A' + i)))
+              << u"if X%1<%2 then goto L%3"_s.arg(QChar(char16_t(u'A' + i))).arg(rounds[i]).arg(i);
+    return lines << u"pln done"_s;
+}
+
+float valueOf(const QJsonObject& json, const QString& name)
+{
+    for (const QJsonValue& v : json[u"vars"_s].toArray())
+        if (v[u"name"_s].toString() == name)
+            return float(v[u"value"_s].toDouble());
+    return -1;
+}
+
+const QStringList guardLimits = {u"--max-lines"_s, u"2000000"_s, u"--max-read"_s, u"20000000"_s};
+
+} // namespace
+
+TEST(Runner, FiniteLoopsOverLongQuestsEndUnderTheLimits)
+{
+    // A jump through the index reads its label line and no more, whatever lies before it.
+    QuestDir dir;
+    const QList<int> rounds = {1'000, 5'000, 50'000};
+    for (const int filler : {0, 5'000, 50'000}) {
+        SCOPED_TRACE(std::to_string(filler) + " lines before the loops");
+        const QString quest = dir.write(u"loop.qst"_s, fillerThenLoops(filler, rounds));
+        const Result r = runner(QStringList{quest} + guardLimits);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.json[u"text"_s].toString(), u"done \r\n"_s);
+        for (qsizetype i = 0; i < rounds.size(); ++i)
+            EXPECT_EQ(valueOf(r.json, u"X%1"_s.arg(QChar(char16_t(u'A' + i)))), float(rounds[i]));
+    }
+}
+
+TEST(Runner, LoopsWithoutEndAreStillStoppedByMaxLines)
+{
+    // Far jumps read little now, so what stops them is the lines they run.
+    const QStringList limits = {u"--max-lines"_s, u"200000"_s, u"--max-read"_s, u"20000000"_s};
+    for (const char* quest : {"far_goto_loop.qst", "endless_loop.qst"}) {
+        SCOPED_TRACE(quest);
+        const Result r = runner(QStringList{fixture(quest)} + limits);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.json[u"open_streams"_s].toArray(), QJsonArray{1});
+    }
+}
+
+TEST(Runner, MaxReadCountsTheLinesAScanReads)
+{
+    // 10,000 lines and a jump to a label that is not there: the scan reads them all, once.
+    QuestDir dir;
+    QStringList lines = fillerThenLoops(10'000, {});
+    lines.prepend(u"goto Missing"_s);
+    const QString quest = dir.write(u"missing.qst"_s, lines);
+    for (const auto& [maxRead, status] :
+         {std::pair{u"5000"_s, 3}, std::pair{u"9000"_s, 3}, std::pair{u"10100"_s, 0}}) {
+        SCOPED_TRACE(maxRead.toStdString());
+        const Result r = runner({quest, u"--max-read"_s, maxRead});
+        EXPECT_EQ(r.status, status) << r.err.toStdString();
+        EXPECT_EQ(r.json[u"text"_s].toString(), u""_s);
+    }
     const Result done = runner({fixture("rooms.qst"), u"--max-read"_s, u"1000"_s});
     EXPECT_EQ(done.status, 0);
 }

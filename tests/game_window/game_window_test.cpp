@@ -5,6 +5,7 @@
 #include "scripted_desktop.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -324,6 +325,71 @@ TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
     EXPECT_TRUE(desktop.messages[0].prompt.contains(u"прочитал 100000 строк"_s));
+}
+
+TEST_F(WindowTest, ALongTurnShowsItsProgressAndTheReaderMayStopIt)
+{
+    open({u"X=0"_s, u"btn Loop,Loop"_s, u"btn Short,Short"_s, u"End"_s, u":Loop"_s, u"X=X+1"_s,
+          u"p ."_s, u"goto Loop"_s, u":Short"_s, u"Y=0"_s, u":S"_s, u"Y=Y+1"_s,
+          u"if Y<3000 then goto S"_s, u"pln short"_s});
+    EXPECT_EQ(window->findChild<QDialog*>(u"turnProgress"_s), nullptr); // a short turn
+    qint64 now = 0;
+    window->session().setTurnClock([&] { return now += 10; });
+    QString linesShown;
+    QString screenShown;
+    bool modal = false;
+    QTimer reader; // acts once the progress window lets events through
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* progress = window->findChild<QDialog*>(u"turnProgress"_s);
+        if (!progress || !progress->isVisible())
+            return;
+        reader.stop();
+        linesShown = progress->findChild<QLabel*>(u"linesRun"_s)->text();
+        screenShown = text();
+        modal = progress->windowModality() == Qt::WindowModal && progress->isWindow();
+        button(0)->click(); // the game window's own controls start no turn inside it
+        trigger(u"newGame"_s);
+        progress->findChild<QPushButton*>(u"stopTurn"_s)->click();
+    });
+    reader.start(0);
+    button(0)->click();
+    EXPECT_TRUE(modal);
+    EXPECT_GE(now, 2000);
+    EXPECT_TRUE(linesShown.startsWith(u"Выполнено строк: "_s)) << linesShown.toStdString();
+    EXPECT_TRUE(screenShown.startsWith(u"..."_s)); // drawn as it stood when it was shown
+    EXPECT_FALSE(window->findChild<QDialog*>(u"turnProgress"_s)->isVisible());
+    // Stopped with the screen as it stands: a dot for every round that ran.
+    const qsizetype rounds = qsizetype(window->game().state().vars()[0].value);
+    EXPECT_GT(rounds, 1000);
+    EXPECT_EQ(text(), QString(rounds, u'.'));
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
+    EXPECT_TRUE(desktop.messages[0].prompt.contains(u"выполнил"_s));
+    // A turn that runs less than two seconds (35 questions) is not shown.
+    bool shownAgain = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        shownAgain = shownAgain || window->findChild<QDialog*>(u"turnProgress"_s)->isVisible();
+    });
+    watch.start(0);
+    trigger(u"newGame"_s); // the buttons went with the screen
+    button(1)->click();
+    EXPECT_FALSE(shownAgain);
+    EXPECT_TRUE(text().startsWith(u"short"_s));
+    EXPECT_EQ(desktop.messages.size(), 1);
+}
+
+TEST_F(WindowTest, ATurnThatTakesTooMuchMemoryIsStopped)
+{
+    desktop.files.append(dir.write(
+        u"q.qst"_s, QStringList{u":Top"_s, u"p "_s + QString(1000, u'x'), u"goto Top"_s}));
+    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
+    window->session().setLimits({-1, -1, -1, 4 << 20}); // the 256 MB of a reader's turn, less
+    window->start();
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_EQ(desktop.messages[0].prompt, u"Квест остановлен: он занял слишком много памяти."_s);
+    EXPECT_EQ(text().size(), window->game().state().screenText.size());
+    EXPECT_GT(text().size(), (2 << 20) - 1000); // the text came near the bound
 }
 
 TEST_F(WindowTest, AQuestThatReadsWithoutEndOrHasAHugeLineStillOpens)

@@ -205,21 +205,100 @@ TEST_F(StartsTest, PerkillEmptiesTheVariableTable)
     EXPECT_EQ(state().varMax(), -1);
 }
 
-TEST_F(StartsTest, ReadingCountsLabelSearchesSoAFarGotoLoopStops)
+TEST_F(StartsTest, ReadingCountsWhatIsReadSoAFarJumpCostsItsLabelLine)
 {
-    // Two lines run per round, two thousand read: only the read count sees the loop.
+    // The scan reads the 2,004 lines once; then each round runs two lines and reads them
+    // and the two label lines it jumps to.
     game.setLimits({2'000'000, 100'000});
     ASSERT_TRUE(game.startUp(QStringLiteral(FIXTURES "/far_goto_loop.qst")));
     EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
     EXPECT_EQ(game.linesRead(), 100'000);
-    EXPECT_LT(game.linesRun(), 200);
+    EXPECT_NEAR(game.linesRun(), (100'000 - 2'004) / 2, 2);
     // Bytes count too: a few very long lines are as much work as many short ones.
-    start({u":Top"_s, u"goto Far"_s, u"pln "_s + QString(100'000, u'x'), u":Far"_s, u"goto Top"_s});
     game.setLimits({-1, -1, 10'000'000});
-    game.pressButton(0); // nothing enabled: the "Common" search alone reads the file
-    game.newGame();
+    start({u":Top"_s, u"cls"_s, u"pln "_s + QString(100'000, u'x'), u"goto Top"_s});
     EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
-    EXPECT_LT(game.linesRead(), 1000); // about a hundred long lines, seven lines a round
+    EXPECT_LT(game.linesRead(), 500); // about a hundred long lines, four lines a round
+}
+
+namespace {
+
+// Stops the turn at its stopAt-th question, and keeps what it was told.
+struct CountingWatcher : RunWatcher
+{
+    void turnStarts() override { ++starts; }
+    bool goOn(qint64 linesRun) override
+    {
+        lastLinesRun = linesRun;
+        return ++asked < stopAt;
+    }
+    int stopAt = 4;
+    int starts = 0;
+    int asked = 0;
+    qint64 lastLinesRun = -1;
+};
+
+// count lines, each making something of about size characters that no line before made.
+QStringList growing(const QString& form, int count, int size)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << form.arg(u"n"_s + QString::number(i) + QString(size, u'a'));
+    return lines;
+}
+
+} // namespace
+
+TEST_F(StartsTest, AWatcherIsToldOfEveryTurnAndMayStopALongOne)
+{
+    CountingWatcher watcher;
+    game.setWatcher(&watcher);
+    start({u"X=0"_s, u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"X=X+1"_s, u"goto Loop"_s});
+    EXPECT_EQ(watcher.starts, 1);
+    EXPECT_EQ(watcher.asked, 0); // a short turn is not asked about
+    ASSERT_TRUE(game.pressButton(0));
+    EXPECT_EQ(watcher.starts, 2);
+    EXPECT_EQ(game.lastStop(), RunStop::Interrupted);
+    EXPECT_EQ(watcher.asked, 4);
+    EXPECT_EQ(watcher.lastLinesRun, game.linesRun());
+    // Asked every 256 lines read: four times 256, two of each three lines read run.
+    EXPECT_NEAR(game.linesRun(), 4 * watchEvery * 2 / 3, 3);
+    // Stopped with the state as it stands: the rounds it ran are kept.
+    EXPECT_NEAR(state().vars()[0].value, game.linesRun() / 2, 1);
+    watcher.stopAt = 1'000'000;
+    game.setWatcher(nullptr);
+    ASSERT_TRUE(game.newGame());
+    EXPECT_EQ(game.lastStop(), RunStop::None);
+}
+
+TEST_F(StartsTest, ATurnThatOutgrowsTheStateBoundStops)
+{
+    // Screen text, inventory rows and variables each, past 1 MB; and the same below it, or
+    // grown and shrunk again many times over, run to the end.
+    constexpr qint64 bound = 1 << 20;
+    QStringList addAndDrop;
+    for (int i = 0; i < 3000; ++i)
+        addAndDrop << u"inv+ n%1"_s.arg(i) + QString(300, u'a')
+                   << u"inv- n%1"_s.arg(i) + QString(300, u'a');
+    const std::tuple<QString, QStringList, RunStop> cases[] = {
+        {u"screen"_s, growing(u"p %1"_s, 3000, 300), RunStop::StateTooLarge},
+        {u"items"_s, growing(u"inv+ %1"_s, 3000, 300), RunStop::StateTooLarge},
+        {u"variables"_s, growing(u"%1=1"_s, 3000, 300), RunStop::StateTooLarge},
+        {u"screen below"_s, growing(u"p %1"_s, 1000, 300), RunStop::None},
+        {u"items below"_s, growing(u"inv+ %1"_s, 1000, 300), RunStop::None},
+        {u"variables below"_s, growing(u"%1=1"_s, 1000, 300), RunStop::None},
+        {u"items gained and given"_s, addAndDrop, RunStop::None},
+    };
+    for (const auto& [name, lines, stop] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        RecordingHost quiet;
+        Game bounded(quiet, 1);
+        bounded.setLimits({-1, -1, -1, bound});
+        ASSERT_TRUE(bounded.startUp(dir.write(u"grows.qst"_s, lines)));
+        EXPECT_EQ(bounded.lastStop(), stop);
+        EXPECT_LT(bounded.state().heldBytes(), bound + 2000); // one line past it at most
+        EXPECT_GT(bounded.linesRun(), stop == RunStop::None ? lines.size() - 1 : 1000);
+    }
 }
 
 TEST_F(StartsTest, OnlyRegularFilesAreQuestsOrSavedGames)

@@ -224,6 +224,38 @@ TEST_F(LabelsTest, EditsOnDiskBetweenTwoSearchesAreSeen)
     }
 }
 
+TEST_F(LabelsTest, AFileReplacedWhileABoxOrTheSaveDialogIsUpIsReadAnew)
+{
+    // The turn has searched the file before the box; a search after it reads the new file.
+    const auto quest = [](const QString& pause, const QString& version) {
+        return QStringList{u"goto A"_s,      u":A"_s,      pause,
+                           u"goto Target"_s, u":Target"_s, u"pln "_s + version};
+    };
+    for (const QString& pause : {u"inv+ key"_s, u"save"_s}) {
+        SCOPED_TRACE(pause.toStdString());
+        const QString path = dir.write(u"q.qst"_s, quest(pause, u"v1"_s));
+        const auto replace = [&] {
+            dir.write(u"new.qst"_s, quest(pause, u"v2"_s));
+            ASSERT_EQ(::rename(QFile::encodeName(dir.path(u"new.qst"_s)).constData(),
+                               QFile::encodeName(path).constData()),
+                      0);
+        };
+        RecordingHost pausing;
+        pausing.onMessage = replace;
+        pausing.onSaveDialog = replace; // and cancelled: nothing is written
+        struct : SaveWriter
+        {
+            Result<QString> write(const QString& name, const GameState&, QStringView) override
+            {
+                return name;
+            }
+        } writer;
+        Game game(pausing, 1, &writer);
+        ASSERT_TRUE(game.startUp(path));
+        EXPECT_EQ(game.state().screenText, u"v2 \r\n"_s);
+    }
+}
+
 namespace {
 
 QByteArray utf8Lines(const QStringList& lines, bool withMark)

@@ -43,6 +43,11 @@ public:
         shown.append(u"turn"_s);
         reports.append(report);
     }
+    bool turnGoesOn(qint64 linesRun) override
+    {
+        progress.append(linesRun);
+        return progress.size() < stopAtProgress;
+    }
 
     QStringList shown; // in order
     QList<MessageBoxRequest> messages;
@@ -50,6 +55,8 @@ public:
     QList<TurnReport> reports;
     QList<MessageAnswer> answers;
     QStringList savePaths;
+    QList<qint64> progress; // the lines run each time a long turn was shown
+    qsizetype stopAtProgress = 1'000'000;
 };
 
 const QStringList rooms = {
@@ -124,6 +131,86 @@ TEST_F(GameSessionTest, AStuckTurnReportsItsStopAndTheNoticeToShow)
             << report.notices[0].prompt.toStdString();
         EXPECT_TRUE(stuckFront.messages.isEmpty()); // the front end shows the notice, or not
     }
+}
+
+TEST_F(GameSessionTest, AStuckNoticeIsOfTheTurnThatJustRan)
+{
+    const QString quest = dir.write(u"loop.qst"_s, QStringList{u":Top"_s, u"goto Top"_s});
+    session.setLimits(RunLimits{500});
+    ASSERT_TRUE(session.openQuest(quest));
+    ASSERT_EQ(front.reports.last().notices.size(), 1);
+    // Load quest of a file that has gone: said, and its report is of no stopped turn.
+    ASSERT_FALSE(session.openQuest(dir.path(u"gone.qst"_s)));
+    EXPECT_EQ(front.messages.size(), 1);
+    EXPECT_EQ(front.reports.last().stop, RunStop::None);
+    EXPECT_TRUE(front.reports.last().notices.isEmpty());
+    EXPECT_FALSE(session.loadGame(dir.path(u"gone.Default.qsv"_s)));
+    EXPECT_EQ(front.reports.last().stop, RunStop::None);
+    EXPECT_TRUE(front.reports.last().notices.isEmpty());
+    // File, "Сохранить игру…" into a folder that is not there.
+    front.savePaths = {dir.path(u"no such folder/глава"_s)};
+    const qsizetype reports = front.reports.size();
+    session.saveGame();
+    EXPECT_EQ(front.messages.size(), 3);
+    ASSERT_EQ(front.reports.size(), reports + 1);
+    EXPECT_EQ(front.reports.last().stop, RunStop::None);
+    EXPECT_TRUE(front.reports.last().notices.isEmpty());
+}
+
+TEST_F(GameSessionTest, ALongTurnIsShownAfterTwoSecondsAndTheReaderMayStopIt)
+{
+    const QString quest = dir.write(
+        u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s});
+    qint64 now = 0;
+    session.setTurnClock([&] { return now += 10; }); // 10 ms a question: a slow machine
+    front.stopAtProgress = 3;
+    ASSERT_TRUE(session.openQuest(quest));
+    EXPECT_TRUE(front.progress.isEmpty()); // a short turn is never shown
+    const qint64 pressed = now;
+    ASSERT_TRUE(session.pressChoice(0));
+    ASSERT_EQ(front.progress.size(), 3);
+    EXPECT_GE(now - pressed, 2000 + 2 * 50);
+    EXPECT_LT(now - pressed, 2000 + 3 * 50 + 100);
+    EXPECT_LT(front.progress[0], front.progress[1]);
+    const TurnReport stopped = front.reports.last();
+    EXPECT_EQ(stopped.stop, RunStop::Interrupted);
+    EXPECT_EQ(stopped.linesRun, front.progress.last());
+    ASSERT_EQ(stopped.notices.size(), 1);
+    EXPECT_EQ(stopped.notices[0],
+              stoppedTurnMessage(RunStop::LineBudget, stopped.linesRun, stopped.linesRead));
+    // The game goes on, and the next turn has its own two seconds.
+    ASSERT_TRUE(session.newGame()); // the buttons went with the screen
+    const qint64 again = now;
+    ASSERT_TRUE(session.pressChoice(0));
+    EXPECT_EQ(front.progress.size(), 4);
+    EXPECT_GE(now - again, 2000);
+}
+
+TEST_F(GameSessionTest, TheTimeABoxIsUpDoesNotCountAsRunning)
+{
+    // A thousand rounds take a few hundred questions of 1 ms; the reader reads the box for
+    // five seconds.
+    QStringList lines{u"X=0"_s, u"inv+ ключ"_s, u":L"_s, u"X=X+1"_s, u"if X<1000 then goto L"_s};
+    qint64 now = 0;
+    class SlowReader : public RecordingFrontEnd
+    {
+    public:
+        qint64* clock = nullptr;
+        MessageAnswer showMessage(const MessageBoxRequest& box) override
+        {
+            *clock += 5000;
+            return RecordingFrontEnd::showMessage(box);
+        }
+    };
+    SlowReader reader;
+    reader.clock = &now;
+    GameSession slow(reader, 1);
+    slow.setTurnClock([&] { return ++now; });
+    ASSERT_TRUE(slow.openQuest(dir.write(u"q.qst"_s, lines)));
+    EXPECT_EQ(reader.messages.size(), 1);
+    EXPECT_GT(now, 5000);
+    EXPECT_TRUE(reader.progress.isEmpty());
+    EXPECT_EQ(slow.state().vars()[0].value, 1000.0f);
 }
 
 TEST_F(GameSessionTest, EventsAreWordedAndShownWhileTheRunWaitsOnADrawnState)

@@ -26,6 +26,8 @@ public:
     std::optional<QString> askSavePath(const QString& suggested) override
     {
         offeredSavePaths.append(suggested);
+        if (onSaveDialog)
+            onSaveDialog();
         return savePaths.isEmpty() ? std::nullopt : std::optional(savePaths.takeFirst());
     }
     void stateChanged() override { ++stateChanges; }
@@ -35,7 +37,8 @@ public:
     QStringList offeredSavePaths;
     QStringList savePaths; // answers of the save dialog; empty: cancel
     int stateChanges = 0;
-    std::function<void()> onMessage; // runs while the box is up
+    std::function<void()> onMessage;    // runs while the box is up
+    std::function<void()> onSaveDialog; // runs while the save dialog is up
 };
 
 } // namespace tarnwick::test
