@@ -26,6 +26,7 @@ packages=(
   man-db                            # lintian reads the man pages through man
   libkf5syntaxhighlighting-tools neovim  # the quests' highlighting tried in the editors' own
                                          # programs
+  libgraphviz-dev graphviz          # a quest's map drawn as SVG; dot reads the maps in tests
 )
 
 missing=()
