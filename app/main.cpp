@@ -105,6 +105,12 @@ int main(int argc, char* argv[])
     windows.game().session().setResumeFolder(
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .filePath(u"resume"_s));
+    // Saves go where Load game looks: the data folder's Quests (beside the program in a
+    // build), or the account's own folder when that cannot be written (an installed copy).
+    windows.game().session().setSavesFolders(
+        QDir(dataDir).filePath(u"Quests"_s),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"saves"_s));
     windows.setStartQuest(line->quest);
 
     const std::unique_ptr<Intro> intro = openFirstWindow(windows, line->noIntro, dataDir);

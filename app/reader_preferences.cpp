@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // reader_preferences.cpp: the settings as the store keeps them: "zoom" a step in percent,
-// "theme" a word, "position" a point, "questFolder" a folder, "recentQuests" full paths,
-// "resume" true or false.
+// "theme" a word, "position" a point, "extraSize" a size in pixels, "questFolder" a folder,
+// "recentQuests" full paths, "resume" true or false.
 #include "reader_preferences.h"
 
 #include <QDir>
@@ -18,6 +18,7 @@ namespace {
 const QString zoomKey = u"zoom"_s;
 const QString themeKey = u"theme"_s;
 const QString positionKey = u"position"_s;
+const QString extraSizeKey = u"extraSize"_s;
 const QString folderKey = u"questFolder"_s;
 const QString recentKey = u"recentQuests"_s;
 const QString resumeKey = u"resume"_s;
@@ -37,6 +38,16 @@ std::optional<QString> text(const QVariant& value)
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
+}
+
+// Room added to the window: none below, and no more than any screen has.
+QSize extraSize(const QVariant& value)
+{
+    constexpr int most = 1 << 15;
+    const QSize size = value.typeId() == QMetaType::QSize ? value.toSize() : QSize();
+    if (size.width() < 0 || size.height() < 0 || size.width() > most || size.height() > most)
+        return QSize(0, 0);
+    return size;
 }
 
 QStringList recentQuests(const QVariant& value)
@@ -64,6 +75,7 @@ ReaderSettings loadReaderSettings(const UserStore& store, const QString& name)
         settings.theme = themeNamed(*theme).value_or(Theme::System);
     if (const QVariant position = kept(positionKey); position.typeId() == QMetaType::QPoint)
         settings.position = position.toPoint();
+    settings.extraSize = extraSize(kept(extraSizeKey));
     if (const std::optional<QString> folder = text(kept(folderKey));
         folder && QDir::isAbsolutePath(*folder) && QFileInfo(*folder).isDir())
         settings.questFolder = *folder;
@@ -80,6 +92,7 @@ Result<void> saveReaderSettings(UserStore& store, const QString& name,
         {zoomKey, settings.zoom},
         {themeKey, themeName(settings.theme)},
         {positionKey, settings.position ? QVariant(*settings.position) : QVariant()},
+        {extraSizeKey, settings.extraSize},
         {folderKey, settings.questFolder},
         {recentKey, settings.recentQuests},
         {resumeKey, settings.resume ? u"true"_s : u"false"_s},

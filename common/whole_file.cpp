@@ -4,6 +4,7 @@
 // path, a link included, and never follows it.
 #include "whole_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -162,6 +163,14 @@ Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAt
     }
     syncFolder(path);
     return {};
+}
+
+bool madeOwnFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkpath(folder) &&
+           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace tarnwick

@@ -41,4 +41,8 @@ Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAt
 // What the error (an errno of a write) means, in words the reader can act on.
 QString whyNotWritten(int error);
 
+// Whether folder is there, made (with the folders above it) for its owner alone when it was
+// not: the program's own folders hold files named for its readers.
+bool madeOwnFolder(const QString& folder);
+
 } // namespace tarnwick

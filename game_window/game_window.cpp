@@ -16,10 +16,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QStyleOptionButton>
+#include <QTimer>
 
 namespace tarnwick {
 
@@ -40,21 +40,23 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     setObjectName(u"gameWindow"_s);
     setWindowTitle(caption);
     setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
-    // A fixed frame: minimize and close, no maximize.
+    // Minimize and close, no maximize; the reader may draw the window larger.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true); // a quest or a saved game dropped on the window is opened
+    m_keepSize = new QTimer(this);
+    m_keepSize->setSingleShot(true);
+    m_keepSize->setInterval(500);
+    connect(m_keepSize, &QTimer::timeout, this, &GameWindow::keepExtraSize);
     buildControls();
     buildMenus();
-    buildChoiceKeys();
+    buildKeys();
     showZoom(m_zoom);
 }
 
-void GameWindow::place(QWidget* widget, const QRect& twips)
+void GameWindow::place(QWidget* widget, const QRect& twips, Stretch stretch)
 {
-    m_placed.push_back({widget, twips}); // drawn at every zoom from its twips
-    widget->setGeometry(m_scale.rect(twips));
+    m_placed.push_back({widget, twips, stretch}); // drawn at every zoom and size from its twips
 }
 
 // The narrative: read-only, selectable, always with its scroll bar.
@@ -62,7 +64,7 @@ void GameWindow::buildText(QWidget* inner)
 {
     m_narrative = new QPlainTextEdit(inner);
     m_narrative->setObjectName(u"narrative"_s);
-    place(m_narrative, QRect(120, 120, 4935, 1335));
+    place(m_narrative, QRect(120, 120, 4935, 1335), Stretch::Text);
     m_narrative->setReadOnly(true); // the reader selects and scrolls, never types
     m_narrative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -81,7 +83,7 @@ void GameWindow::buildControls()
     buildText(inner);
     m_inventory = new QListWidget(inner);
     m_inventory->setObjectName(u"inventory"_s);
-    place(m_inventory, QRect(5160, 120, 1695, 2400));
+    place(m_inventory, QRect(5160, 120, 1695, 2400), Stretch::Inventory);
     m_inventory->setSortingEnabled(false);
     m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
 
@@ -89,7 +91,7 @@ void GameWindow::buildControls()
 
     m_icon = new QLabel(inner);
     m_icon->setObjectName(u"icon"_s);
-    place(m_icon, QRect(5160, 2760, 1695, 1095));
+    place(m_icon, QRect(5160, 2760, 1695, 1095), Stretch::Picture);
     m_icon->setPixmap(QPixmap(u":/tarnwick/icon.png"_s));
     m_icon->setScaledContents(true);
     m_icon->setVisible(false);
@@ -115,10 +117,13 @@ constexpr char16_t choiceKeyNames[] = u"1234567890-=";
 void GameWindow::buildChoices(QWidget* inner)
 {
     for (int i = 0; i < buttonCount; ++i) {
-        QPushButton* button = new QPushButton(freeButton().caption, inner);
+        auto* button = new KeyMarkedButton(QChar(choiceKeyNames[i]), inner);
+        button->setText(freeButton().caption);
         button->setObjectName(u"choice%1"_s.arg(i + 1));
-        place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495));
+        place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495),
+              Stretch::Choice);
         button->setEnabled(false);
+        button->setHidden(true);      // a free slot is not drawn
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
         button->setAccessibleDescription(u"Клавиша %1"_s.arg(QChar(choiceKeyNames[i])));
         connect(button, &QPushButton::clicked, this, [this, i] { pressChoice(i); });
@@ -126,7 +131,23 @@ void GameWindow::buildChoices(QWidget* inner)
     }
 }
 
-void GameWindow::buildChoiceKeys()
+namespace {
+
+// The keys that scroll the text wherever the focus is (on a choice, in the inventory).
+constexpr struct
+{
+    QKeyCombination keys;
+    QAbstractSlider::SliderAction action;
+} scrollKeys[] = {
+    {QKeyCombination(Qt::Key_PageUp), QAbstractSlider::SliderPageStepSub},
+    {QKeyCombination(Qt::Key_PageDown), QAbstractSlider::SliderPageStepAdd},
+    {Qt::ControlModifier | Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+    {Qt::ControlModifier | Qt::Key_End, QAbstractSlider::SliderToMaximum},
+};
+
+} // namespace
+
+void GameWindow::buildKeys()
 {
     for (int i = 0; i < buttonCount; ++i) {
         auto* key = new QShortcut(QKeySequence(choiceKeys[i]), this);
@@ -134,12 +155,17 @@ void GameWindow::buildChoiceKeys()
         key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
         connect(key, &QShortcut::activated, this, [this, i] { pressChoice(i); });
     }
+    for (const auto& [keys, action] : scrollKeys) {
+        auto* key = new QShortcut(QKeySequence(keys), this);
+        connect(key, &QShortcut::activated, this,
+                [this, action] { m_narrative->verticalScrollBar()->triggerAction(action); });
+    }
 }
 
 void GameWindow::start(const std::optional<QString>& questPath)
 {
     // The game, its generator seeded and its variable table empty, was made with the window.
-    if (!m_session.start(questPath, [this] { return askForQuest(); })) {
+    if (!m_session.start(questPath, [this] { return askForQuest(true); })) {
         m_desktop.quit();
         return;
     }
@@ -163,12 +189,17 @@ QString GameWindow::questsFolder() const
     return QDir(m_dataDir).filePath(u"Quests"_s);
 }
 
-std::optional<QString> GameWindow::askForQuest()
+std::optional<QString> GameWindow::askForQuest(bool offerLast)
 {
     QString folder = m_settings.questFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = questsFolder();
-    const std::optional<QString> path = m_desktop.openFile(this, questDialog(folder));
+    FileDialogRequest dialog = questDialog(folder);
+    if (const QFileInfo last(m_settings.recentQuests.value(0)); offerLast && last.isFile()) {
+        dialog.initialDir = last.absolutePath(); // chosen already: Enter opens it
+        dialog.fileName = last.fileName();
+    }
+    const std::optional<QString> path = m_desktop.openFile(this, dialog);
     if (!path || path->isEmpty())
         return std::nullopt;
     m_settings.questFolder = QFileInfo(*path).absolutePath(); // offered again next time
@@ -190,10 +221,14 @@ void GameWindow::newGame()
 
 void GameWindow::loadGame()
 {
-    const std::optional<QString> path =
-        m_desktop.openFile(this, m_session.loadGameDialog(questsFolder()));
+    const std::optional<QString> path = m_desktop.openFile(this, m_session.loadGameDialog());
     if (path && !path->isEmpty())
         loadSavedGame(*path);
+}
+
+void GameWindow::saveGame()
+{
+    m_session.saveGame(); // as "save" without a label would, between turns
 }
 
 void GameWindow::loadSavedGame(const QString& path)
@@ -285,7 +320,7 @@ void GameWindow::render()
     drawRows();
     drawChoices();
     m_icon->setVisible(m_session.state().height == tallHeight);
-    fixSize();
+    fitSize();
     keepOnScreen(); // grown tall near the bottom of the screen: moved up, wholly on it
 }
 
@@ -325,30 +360,15 @@ void GameWindow::drawRows()
     }
 }
 
-namespace {
-
-// The room inside a choice button for its caption.
-QSize captionArea(const QPushButton& button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.features = QStyleOptionButton::AutoDefaultButton;
-    const QStyle* style = button.style();
-    const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
-    return QSize(contents.width() - margin, contents.height());
-}
-
-} // namespace
-
 void GameWindow::drawChoices()
 {
     const GameState& state = m_session.state();
     const QFont font = zoomedFont(m_zoom);
     for (int i = 0; i < buttonCount; ++i) {
         const ChoiceButton& b = state.buttons[i];
-        QPushButton* button = m_choices[i];
-        const FittedCaption shown = fitCaption(b.caption, font, captionArea(*button));
+        KeyMarkedButton* button = m_choices[i];
+        button->setMarkFont(font);
+        const FittedCaption shown = fitCaption(b.caption, font, button->captionArea());
         button->setFont(shown.font);
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
         button->setToolTip(shown.cut ? b.caption : QString());
@@ -360,6 +380,9 @@ void GameWindow::drawChoices()
             button->setAccessibleName(name);
         button->setProperty("tag", b.tag);
         button->setEnabled(b.enabled);
+        // A free slot is not drawn: grey placeholders read as a fault. Its caption stays in
+        // the state.
+        button->setHidden(!b.enabled);
         offerToScreenReader(button, b.enabled);
     }
 }

@@ -7,6 +7,7 @@
 #include "announcer.h"
 #include "desktop.h"
 #include "game_session.h"
+#include "key_marked_button.h"
 #include "reader_settings.h"
 #include "twips.h"
 
@@ -22,7 +23,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QPushButton;
+class QTimer;
 
 namespace tarnwick {
 
@@ -63,7 +64,10 @@ public:
     // not on it (or was never kept).
     void placeOnScreen();
 
-    int clientHeight() const; // in pixels
+    int clientHeight() const; // in pixels, of the layout as made: the least the window has
+    // The least size of the window at its zoom and height (the layout as made); the reader
+    // may make it larger.
+    QSize leastSize() const;
     const LayoutScale& layoutScale() const { return m_scale; }
 
 signals:
@@ -79,6 +83,7 @@ public slots:
     void pressChoice(int index);
     void newGame();
     void loadGame();
+    void saveGame();
     void loadQuest();
     void askToExit();
     void switchUser();
@@ -92,6 +97,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,13 +109,18 @@ private:
     void stateChanged() override;
     void turnEnded(const TurnReport& report) override;
 
+    // How a control takes the room the reader adds to the window: the text and the inventory
+    // grow, the choices and the picture move down with them.
+    enum class Stretch { Text, Inventory, Choice, Picture };
+
     void buildControls();
-    void place(QWidget* widget, const QRect& twips);
+    void place(QWidget* widget, const QRect& twips, Stretch stretch);
     void buildText(QWidget* inner);
     void buildChoices(QWidget* inner);
-    void buildChoiceKeys();
+    void buildKeys();
     QString questsFolder() const;
-    std::optional<QString> askForQuest();
+    // offerLast: the reader's last quest is chosen in the dialog already (at the start).
+    std::optional<QString> askForQuest(bool offerLast = false);
     void loadSavedGame(const QString& path);
     void render();
     void drawText();
@@ -131,7 +142,12 @@ private:
     QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
     int fittingZoom(int wanted) const;
     void showZoom(int zoom);
-    void fixSize();
+    // The least size at the zoom and height, and the reader's room beyond it, as far as the
+    // screen has room for it.
+    void fitSize();
+    void layOut(); // every control in the room the window has
+    QRect stretched(const QRect& rect, Stretch stretch, QSize extra) const;
+    void keepExtraSize(); // the reader resized the window
     QMargins frameMargins() const;
     void keepOnScreen();
     void rememberWhereItStands();
@@ -148,16 +164,24 @@ private:
     mutable QMargins m_frame;         // the window manager's frame, as last seen
     int m_wheelTurn = 0;              // eighths of a degree turned with Ctrl held, not yet a step
     std::optional<QPoint> m_hiddenAt; // where the window stood when it was last hidden
+    // The top-left corner of the frame where the reader put it, and where the window was
+    // last put to keep it on the screen: a zoom step or a taller window moves it only as far
+    // as the screen needs, and it comes back when there is room again.
+    std::optional<QPoint> m_corner;
+    std::optional<QPoint> m_placedAt;
+    QSize m_sizeAskedFor;         // a resize to any other size is the reader's
+    QTimer* m_keepSize = nullptr; // the size is kept once the reader has let go of it
 
     struct Placed
     {
         QWidget* widget;
         QRect twips; // where it stands in the layout as made
+        Stretch stretch;
     };
     std::vector<Placed> m_placed;
     QPlainTextEdit* m_narrative = nullptr;
     QListWidget* m_inventory = nullptr;
-    std::array<QPushButton*, buttonCount> m_choices{};
+    std::array<KeyMarkedButton*, buttonCount> m_choices{};
     QLabel* m_icon = nullptr;         // shown while the window is tall
     Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader
     QMenu* m_recent = nullptr;

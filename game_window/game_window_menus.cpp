@@ -35,6 +35,7 @@ const MenuRow menuRows[] = {
     {{}, u"fileMenu", u"Файл"},
     {u"fileMenu", u"newGame", u"Новая игра", u"Ctrl+N", [](GameWindow& w) { w.newGame(); }},
     {u"fileMenu", u"loadGame", u"Загрузить игру", u"Ctrl+L", [](GameWindow& w) { w.loadGame(); }},
+    {u"fileMenu", u"saveGame", u"Сохранить игру…", u"Ctrl+S", [](GameWindow& w) { w.saveGame(); }},
     {u"fileMenu", u"fileSeparator1"},
     {u"fileMenu", u"loadQuest", u"Загрузить квест", u"Ctrl+Q",
      [](GameWindow& w) { w.loadQuest(); }},

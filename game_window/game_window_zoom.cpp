@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_zoom.cpp: how large the game window is drawn and where it stands on the screen.
 // Every control keeps its place in twips; a zoom step sets the font, and the layout grows
-// with the font.
+// with the font. The layout as made is the least size; the room the reader adds goes to the
+// text and the inventory, at every zoom.
 #include "game_window.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -19,6 +21,9 @@ namespace {
 // buttons) and 4620 leaves 3960 (the whole laid-out inner area).
 constexpr int chromeTwips = 660;
 constexpr int innerWidthTwips = 6930;
+// Added width goes to the text and the inventory as their widths share the layout's.
+constexpr int textWidthTwips = 4935;
+constexpr int inventoryWidthTwips = 1695;
 constexpr int wheelStep = 120; // eighths of a degree: one notch of a mouse wheel
 
 } // namespace
@@ -115,19 +120,75 @@ void GameWindow::showZoom(int zoom)
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         menu->setFont(font); // menus are windows of their own: they take no font from here
     m_scale = LayoutScale::forFont(font, logicalDpiY());
-    for (const Placed& placed : m_placed)
-        placed.widget->setGeometry(m_scale.rect(placed.twips));
+    fitSize();
     drawRows();
     drawChoices();
-    fixSize();
     keepOnScreen();
     drawViewMenu();
 }
 
-void GameWindow::fixSize()
+QSize GameWindow::leastSize() const
 {
-    // The reader cannot resize the window; only the turns and the zoom do.
-    setFixedSize(m_scale.px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
+    return QSize(m_scale.px(innerWidthTwips), clientHeight() + menuBar()->sizeHint().height());
+}
+
+void GameWindow::fitSize()
+{
+    const QSize least = leastSize();
+    setMinimumSize(least);
+    // The frame too must stay on the screen; what does not fit now is shown again when it
+    // does (a smaller zoom, a short window).
+    const QMargins frame = frameMargins();
+    const QSize room = m_desktop.availableArea(this).size() -
+                       QSize(frame.left() + frame.right(), frame.top() + frame.bottom()) - least;
+    m_sizeAskedFor = least + m_settings.extraSize.boundedTo(room).expandedTo(QSize(0, 0));
+    resize(m_sizeAskedFor);
+    layOut();
+}
+
+void GameWindow::layOut()
+{
+    const QSize extra = (size() - leastSize()).expandedTo(QSize(0, 0));
+    for (const Placed& placed : m_placed)
+        placed.widget->setGeometry(stretched(m_scale.rect(placed.twips), placed.stretch, extra));
+}
+
+QRect GameWindow::stretched(const QRect& rect, Stretch stretch, QSize extra) const
+{
+    const int toText = extra.width() * textWidthTwips / (textWidthTwips + inventoryWidthTwips);
+    const int toInventory = extra.width() - toText;
+    switch (stretch) {
+    case Stretch::Text:
+        return rect.adjusted(0, 0, toText, extra.height());
+    case Stretch::Inventory:
+        return rect.adjusted(toText, 0, extra.width(), extra.height());
+    case Stretch::Choice:
+        return rect.translated(0, extra.height());
+    case Stretch::Picture: // under the inventory, in its middle
+        return rect.translated(toText + toInventory / 2, extra.height());
+    }
+    return rect;
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOut();
+    // Judged once the sizes settle: a window manager answers the program's own resizes late,
+    // and the reader's drag comes in many steps.
+    if (isVisible())
+        m_keepSize->start();
+}
+
+void GameWindow::keepExtraSize()
+{
+    if (size() == m_sizeAskedFor)
+        return; // the size the program asked for
+    // The room the reader gave is theirs at every zoom and height, and at their next login.
+    m_sizeAskedFor = size();
+    m_settings.extraSize = (size() - leastSize()).expandedTo(QSize(0, 0));
+    drawRows(); // a wider list: fewer rows need their tooltip
+    emit settingsChanged();
 }
 
 QMargins GameWindow::frameMargins() const
@@ -145,14 +206,19 @@ void GameWindow::keepOnScreen()
 {
     if (!isVisible())
         return;
+    if (pos() != m_placedAt) // moved by the reader since
+        m_corner = pos();
     const QRect area = m_desktop.availableArea(this);
-    const QRect frame = geometry().marginsAdded(frameMargins());
-    if (!area.isValid() || area.contains(frame))
+    const QSize frame = geometry().marginsAdded(frameMargins()).size();
+    if (!area.isValid())
         return;
-    move(QPoint(std::clamp(frame.left(), area.left(),
-                           std::max(area.left(), area.right() + 1 - frame.width())),
-                std::clamp(frame.top(), area.top(),
-                           std::max(area.top(), area.bottom() + 1 - frame.height()))));
+    const QPoint at(std::clamp(m_corner->x(), area.left(),
+                               std::max(area.left(), area.right() + 1 - frame.width())),
+                    std::clamp(m_corner->y(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - frame.height())));
+    m_placedAt = at;
+    if (at != pos())
+        move(at);
 }
 
 void GameWindow::placeOnScreen()
@@ -168,8 +234,10 @@ void GameWindow::placeOnScreen()
         // compared with what was kept then.)
         if (*position != pos() && position != m_hiddenAt)
             move(*position);
+        m_corner = m_placedAt = *position;
     } else if (area.isValid()) {
         move(area.center() - QRect(QPoint(), frame).center());
+        m_corner = m_placedAt = pos();
     }
 }
 

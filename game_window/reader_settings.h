@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // reader_settings.h: what each reader sets in the game window and finds again at the next
-// login: the zoom, the colours, where the window stood, the folder of the quest dialog, the
-// quests opened last, and whether quests go on where they were left.
+// login: the zoom, the colours, where the window stood and how much larger they made it, the
+// folder of the quest dialog, the quests opened last, and whether quests go on where they
+// were left.
 #pragma once
 
 #include "theme.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,7 @@ struct ReaderSettings
     QString questFolder;            // empty: the program's "Quests" folder
     QStringList recentQuests;       // full paths, the latest first
     bool resume = true;             // a quest opened again may go on where it was left
+    QSize extraSize{0, 0};          // the window's, in pixels beyond the layout as made
     friend bool operator==(const ReaderSettings&, const ReaderSettings&) = default;
 };
 

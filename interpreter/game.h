@@ -67,6 +67,9 @@ public:
     // File, Load game with a chosen saved game: it runs as a script on a stream of its own,
     // nothing reset first. False, with a message and nothing changed, when it cannot be read.
     bool loadGame(const QString& path);
+    // File, "Сохранить игру…", between turns: the save dialog and the file of a "save"
+    // without a label, byte for byte. Nothing while a turn runs, or without a writer.
+    void saveBetweenTurns();
 
     // Given what the reader sees at the end of every turn; none: nothing is kept.
     void setResumeKeeper(ResumeKeeper* keeper) { m_resumeKeeper = keeper; }
@@ -128,8 +131,9 @@ private:
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
                            bool* consequent);
     template <Rule> friend struct RuleHandler; // the table's handlers run statements on the game
-    // game_save_load.cpp: the "save" statement.
+    // game_save_load.cpp: the "save" statement, and its dialog and writing.
     void saveGame(const QString& label);
+    void askAndWrite(const QString& label);
 
     Host& m_host;
     SaveWriter* m_saveWriter;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// game_save_load.cpp: the "save" statement and the Load game command. A saved game is itself
-// a script: loading runs it on a stream of its own, and its "GoTo " line moves that stream
-// into the current quest.
+// game_save_load.cpp: the "save" statement (and the menu's save, which writes the same) and
+// the Load game command. A saved game is itself a script: loading runs it on a stream of its
+// own, and its "GoTo " line moves that stream into the current quest.
 #include "game.h"
 
 #include "regular_file.h"
@@ -14,7 +14,19 @@ void Game::saveGame(const QString& label)
 {
     if (!m_saveWriter)
         return;
-    m_host.stateChanged();
+    m_host.stateChanged(); // the reader sees what is saved
+    askAndWrite(label);
+}
+
+void Game::saveBetweenTurns()
+{
+    if (!m_saveWriter || m_running)
+        return;
+    askAndWrite(QString()); // the screen as the last turn left it is drawn already
+}
+
+void Game::askAndWrite(const QString& label)
+{
     const std::optional<QString> chosen = m_host.askSavePath(m_saveFileName);
     if (!chosen)
         return; // cancelled: the dialog keeps the name it had

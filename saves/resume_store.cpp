@@ -18,15 +18,6 @@ namespace {
 
 // A resume file holds a screen, buttons, items and variables: far less than this.
 constexpr qint64 maxResumeBytes = 64 << 20;
-// The folder, made for its owner alone when it is not there: its file names hold the
-// readers' names, which the user list keeps to its owner too.
-bool madeFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    return QDir().mkpath(folder) &&
-           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 } // namespace
 
@@ -68,7 +59,7 @@ void ResumeStore::keep(const GameState& state, const QString& userName)
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
     const Result<void> kept =
-        madeFolder(m_folder)
+        madeOwnFolder(m_folder)
             ? writeWholeFile(path, savedGameBytes(state, {}), LinkAtPath::Replace, 0600, m_output)
             : Result<void>(Failure{u"папка не создаётся"_s});
     if (!kept && !m_failing)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots of the game window (docs/window-*.png) under Xvfb with a
-# window manager (openbox): the sample quest at 100 % and 200 %, and in the dark theme with a
+# window manager (openbox): the sample quest at 100 % and 200 %, also drawn larger by the
+# reader (docs/window-200-larger.png, docs/window-larger.png), and in the dark theme with a
 # message box and the file dialog (docs/message-dark.png, docs/dialog-dark.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -84,9 +84,22 @@ std::optional<QString> GameSession::resumeFile(const QString& questPath)
     return answer == MessageAnswer::Yes ? file : std::nullopt;
 }
 
-FileDialogRequest GameSession::loadGameDialog(const QString& folder) const
+bool GameSession::loadGame(const QString& path)
 {
-    return tarnwick::loadGameDialog(folder, m_userName);
+    if (!m_game.loadGame(path))
+        return false;
+    m_savesFolder.used(path);
+    return true;
+}
+
+void GameSession::setSavesFolders(const QString& quests, const QString& account)
+{
+    m_savesFolder.setFallbacks(quests, account);
+}
+
+FileDialogRequest GameSession::loadGameDialog() const
+{
+    return tarnwick::loadGameDialog(savesFolder(), m_userName);
 }
 
 void GameSession::report(const GameEvent& event)
@@ -96,13 +109,16 @@ void GameSession::report(const GameEvent& event)
 
 std::optional<QString> GameSession::askSavePath(const QString& suggested)
 {
-    return m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName));
+    return m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
 }
 
 Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
                                    QStringView label)
 {
-    return writeSavedGame(chosenName, m_userName, state, label);
+    const Result<QString> written = writeSavedGame(chosenName, m_userName, state, label);
+    if (written)
+        m_savesFolder.used(*written);
+    return written;
 }
 
 void GameSession::keep(const GameState& state)

@@ -9,6 +9,7 @@
 #include "game.h"
 #include "message_box.h"
 #include "resume_store.h"
+#include "saves_folder.h"
 #include "turn_report.h"
 
 #include <QString>
@@ -77,10 +78,18 @@ public:
     bool loadQuest(const QString& path) { return m_game.loadQuest(path); }
     bool pressChoice(int index) { return m_game.pressButton(index); } // false: not enabled
     bool newGame() { return m_game.newGame(); }
-    bool loadGame(const QString& path) { return m_game.loadGame(path); }
+    bool loadGame(const QString& path);
+    // File, "Сохранить игру…", between turns: what "save" without a label writes, through
+    // its dialog.
+    void saveGame() { m_game.saveBetweenTurns(); }
 
-    // File, Load game: the dialog lists the reader's own saved games in folder.
-    FileDialogRequest loadGameDialog(const QString& folder) const;
+    // Where the save and load dialogs start before a saved game is made or loaded: quests
+    // (the Quests folder beside the program) when it may be written, else account (the
+    // account's own folder for saves). Afterwards, where the last one was.
+    void setSavesFolders(const QString& quests, const QString& account);
+    QString savesFolder() const { return m_savesFolder.current(); }
+    // File, Load game: the dialog lists the reader's own saved games, in savesFolder().
+    FileDialogRequest loadGameDialog() const;
 
 private:
     void report(const GameEvent& event) override;
@@ -95,6 +104,7 @@ private:
     SessionFrontEnd& m_frontEnd;
     QString m_userName;
     ResumeStore m_resume;
+    SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown; // what the end of the last turn left
     bool m_started = false;

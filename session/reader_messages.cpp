@@ -148,10 +148,13 @@ FileDialogRequest loadGameDialog(const QString& folder, const QString& userName)
             savedGameEnding(userName)};
 }
 
-FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName)
+FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName,
+                                 const QString& folder)
 {
-    // The save dialog has no first folder of its own.
-    return {u"Куда вы хотите сохраниться?"_s, savedGamesFilter, QString(), QString(), suggested,
+    // The name chosen at the last save, offered in the folder where Load game looks too (the
+    // last save may have been made elsewhere, before a load).
+    const QString name = folder.isEmpty() ? suggested : QFileInfo(suggested).fileName();
+    return {u"Куда вы хотите сохраниться?"_s, savedGamesFilter, QString(), folder, name,
             savedGameEnding(userName)};
 }
 

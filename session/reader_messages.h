@@ -28,9 +28,11 @@ MessageBoxRequest resumeNotKept(const QString& why);
 MessageBoxRequest stuckTurnMessage(RunStop stop, qint64 linesRun, qint64 linesRead);
 QString stuckTurnLine(RunStop stop, qint64 linesRun, qint64 linesRead);
 
-// The dialogs of quests and of the user's saved games (they list only the user's own).
+// The dialogs of quests and of the user's saved games (they list only the user's own). The
+// save dialog offers the name of suggested in folder.
 FileDialogRequest questDialog(const QString& folder);
 FileDialogRequest loadGameDialog(const QString& folder, const QString& userName);
-FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName);
+FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName,
+                                 const QString& folder);
 
 } // namespace tarnwick

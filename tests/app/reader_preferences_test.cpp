@@ -38,7 +38,7 @@ TEST_F(PreferencesTest, WhatIsKeptComesBackForItsUserOnly)
     const QList<Case> cases = {
         {"the defaults", ReaderSettings{}},
         {"all of them", ReaderSettings{250, Theme::Dark, QPoint(-20, 35),
-                                       dir.path(u"Квесты, мои"_s), eight, false}},
+                                       dir.path(u"Квесты, мои"_s), eight, false, QSize(120, 45)}},
         {"one recent quest", ReaderSettings{125, Theme::Light, QPoint(0, 0), QString(),
                                             QStringList{dir.path(u"a,b.qst"_s)}}},
         {"as the system", ReaderSettings{300, Theme::System, std::nullopt, QString(), {}}},
@@ -76,6 +76,10 @@ TEST_F(PreferencesTest, ADamagedValueIsItsDefault)
         {"theme", QStringList{u"dark"_s, u"light"_s}},
         {"position", u"garbage"_s},
         {"position", QSize(3, 4)},
+        {"extraSize", QSize(-1, 40)},
+        {"extraSize", QSize(40, 1 << 20)}, // larger than any screen
+        {"extraSize", QPoint(3, 4)},
+        {"extraSize", u"300x200"_s},
         {"questFolder", u"relative/folder"_s},
         {"questFolder", dir.path(u"gone"_s)},
         {"questFolder", quest}, // a file, not a folder

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// take_screenshots: the README's pictures of the game window (and, in the dark theme, of a
-// message box and the file dialog over it), taken from the screen of a real X server with a
-// window manager, frame and all. Run by scripts/screenshots.sh:
+// take_screenshots: the README's pictures of the game window (at 100 % and 200 %, also drawn
+// larger by the reader, and, in the dark theme, of a message box and the file dialog over
+// it), taken from the screen of a real X server with a window manager, frame and all. Run by
+// scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
 #include "game_window.h"
 #include "interface_font.h"
@@ -90,7 +91,14 @@ int main(int argc, char* argv[])
     saved = shoot(window, out.filePath(u"window-tall.png"_s)) && saved;
     window.setZoom(200);
     saved = shoot(window, out.filePath(u"window-200.png"_s)) && saved;
+    // Drawn larger, as the reader drags the border; the room is kept at the next zoom step.
+    window.resize(window.size() + QSize(90, 160)); // as far as the screen goes
+    saved = shoot(window, out.filePath(u"window-200-larger.png"_s)) && saved;
     window.setZoom(100);
+    saved = shoot(window, out.filePath(u"window-larger.png"_s)) && saved;
+    ReaderSettings least = window.settings();
+    least.extraSize = QSize(0, 0);
+    window.applySettings(least);
     window.setTheme(Theme::Dark);
     saved = shoot(window, out.filePath(u"window-dark.png"_s)) && saved;
     // The desktop's own boxes and dialogs take the theme too.

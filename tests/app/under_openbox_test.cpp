@@ -165,10 +165,11 @@ TEST(UnderOpenbox, AnEmptyTitleIsShownEmpty)
     }
 }
 
-TEST(UnderOpenbox, TheGameWindowCannotBeMaximisedOrResized)
+TEST(UnderOpenbox, TheReaderResizesTheGameWindowNeverBelowItsLayout)
 {
     QuestDir dir;
     ScriptedDesktop desktop;
+    desktop.area = QGuiApplication::primaryScreen()->availableGeometry();
     desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s})};
     GameWindow game(desktop, dir.path(u"program"_s), 1);
     game.start();
@@ -178,22 +179,31 @@ TEST(UnderOpenbox, TheGameWindowCannotBeMaximisedOrResized)
     const QList<xcb_atom_t> allowed = atoms(id, "_NET_WM_ALLOWED_ACTIONS");
     EXPECT_TRUE(allowed.contains(atom("_NET_WM_ACTION_MINIMIZE")));
     EXPECT_TRUE(allowed.contains(atom("_NET_WM_ACTION_CLOSE")));
-    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_MAXIMIZE_HORZ")));
-    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_MAXIMIZE_VERT")));
-    EXPECT_FALSE(allowed.contains(atom("_NET_WM_ACTION_RESIZE")));
+    EXPECT_TRUE(allowed.contains(atom("_NET_WM_ACTION_RESIZE")));
 
-    // Asked to maximise, then to stay above: once it has done the second, it has answered
-    // the first.
-    const QSize before = game.size();
-    const uint32_t add = 1;
-    tellWindowManager(
-        id, "_NET_WM_STATE",
-        {add, atom("_NET_WM_STATE_MAXIMIZED_HORZ"), atom("_NET_WM_STATE_MAXIMIZED_VERT"), 1, 0});
-    tellWindowManager(id, "_NET_WM_STATE", {add, atom("_NET_WM_STATE_ABOVE"), 0, 1, 0});
-    ASSERT_TRUE(
-        waitFor([id] { return atoms(id, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")); }));
-    EXPECT_FALSE(atoms(id, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
-    EXPECT_EQ(game.size(), before);
+    // The reader drags the border (north-west gravity, width and height given, as a pager
+    // asks): the room is theirs once they let go.
+    const QSize least = game.size();
+    const QWidget* choice = game.findChild<QWidget*>(u"choice1"_s);
+    ASSERT_NE(choice, nullptr);
+    const QRect choiceAt = choice->geometry();
+    const auto resize = [id](QSize to) {
+        tellWindowManager(id, "_NET_MOVERESIZE_WINDOW",
+                          {1u | 1u << 10 | 1u << 11 | 2u << 12, 0, 0, uint32_t(to.width()),
+                           uint32_t(to.height())});
+    };
+    resize(least + QSize(150, 100));
+    ASSERT_TRUE(waitFor([&] { return game.size() == least + QSize(150, 100); }))
+        << game.width() << "x" << game.height();
+    QTest::qWait(700);
+    EXPECT_EQ(game.settings().extraSize, QSize(150, 100));
+    EXPECT_EQ(choice->geometry(), choiceAt.translated(0, 100)); // below the taller text
+    // Smaller than the layout: the window manager keeps to the least size.
+    resize(least - QSize(100, 60));
+    ASSERT_TRUE(waitFor([&] { return game.size() == least; }))
+        << game.width() << "x" << game.height();
+    QTest::qWait(700);
+    EXPECT_EQ(game.settings().extraSize, QSize(0, 0));
 }
 
 TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItStood)

@@ -213,8 +213,8 @@ TEST_F(WindowTest, TheSeventhButtonMakesTheWindowTall)
     EXPECT_LE(image->geometry().bottom(), inner->height());
     EXPECT_TRUE(image->isVisibleTo(&w));
     EXPECT_EQ(w.height() - shortHeight, (4620 - 3420) / 15);
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()); // the reader cannot resize it
-    button(0)->click();                          // one button: short again
+    EXPECT_EQ(w.minimumSize(), w.size()); // the least it may be
+    button(0)->click();                   // one button: short again
     w.layout()->activate();
     EXPECT_EQ(w.height(), shortHeight);
     EXPECT_GE(button(6)->geometry().top(), inner->height());
@@ -244,6 +244,7 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
     };
     const QList<Item> file = {{u"newGame"_s, u"Новая игра"_s, u"Ctrl+N"_s, true},
                               {u"loadGame"_s, u"Загрузить игру"_s, u"Ctrl+L"_s, true},
+                              {u"saveGame"_s, u"Сохранить игру…"_s, u"Ctrl+S"_s, true},
                               {u"fileSeparator1"_s, u""_s, u""_s, true},
                               {u"loadQuest"_s, u"Загрузить квест"_s, u"Ctrl+Q"_s, true},
                               // the quest just opened: the one recent quest
@@ -377,7 +378,10 @@ TEST_F(WindowTest, TheSaveStatementAsksWhereAndOffersThePreviousName)
     ASSERT_EQ(desktop.fileRequests.size(), 3);
     EXPECT_EQ(desktop.fileRequests[1].title, u"Куда вы хотите сохраниться?"_s);
     EXPECT_EQ(desktop.fileRequests[1].fileName, u""_s);
-    EXPECT_EQ(desktop.fileRequests[2].fileName, first);
+    EXPECT_EQ(desktop.fileRequests[1].initialDir, dir.path(u"program/Quests"_s));
+    // Where the last save went, its name chosen.
+    EXPECT_EQ(desktop.fileRequests[2].initialDir, dir.path(u""_s));
+    EXPECT_EQ(desktop.fileRequests[2].fileName, u"one.Default.qsv"_s);
     EXPECT_TRUE(QFile::exists(first));
 }
 
@@ -393,7 +397,7 @@ TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
     EXPECT_TRUE(QFile::exists(dir.path(u"глава1.Иван.qsv"_s)));
     EXPECT_FALSE(QFile::exists(typed));
     button(0)->click(); // the next save offers what was typed, and writes the same file
-    EXPECT_EQ(desktop.fileRequests.last().fileName, typed);
+    EXPECT_EQ(desktop.fileRequests.last().fileName, u"глава1"_s);
     EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван.qsv"_s);
     EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"глава1*"_s}), QStringList{u"глава1.Иван.qsv"_s});
 }

@@ -148,7 +148,7 @@ TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
             EXPECT_EQ(w.width(), scaled(6930, zoom));
             EXPECT_EQ(w.clientHeight(), scaled(height - 660, zoom));
             EXPECT_EQ(w.height() - w.menuBar()->sizeHint().height(), w.clientHeight());
-            EXPECT_EQ(w.minimumSize(), w.maximumSize()); // fixed at every step
+            EXPECT_EQ(w.minimumSize(), w.size()); // the least, until the reader adds room
             const auto at = [zoom](int left, int top, int width, int height) {
                 return QRect(scaled(left, zoom), scaled(top, zoom), scaled(width, zoom),
                              scaled(height, zoom));

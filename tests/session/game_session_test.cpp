@@ -7,9 +7,12 @@
 #include "reader_messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -141,7 +144,7 @@ TEST_F(GameSessionTest, EventsAreWordedAndShownWhileTheRunWaitsOnADrawnState)
     EXPECT_EQ(front.dialogs[0].title, u"Куда вы хотите сохраниться?"_s);
     EXPECT_EQ(front.dialogs[0].listOnlyEndingWith, u".Иван.qsv"_s);
     EXPECT_TRUE(QFileInfo::exists(dir.path(u"глава1.Иван.qsv"_s)));
-    EXPECT_EQ(session.loadGameDialog(dir.path(u""_s)).listOnlyEndingWith, u".Иван.qsv"_s);
+    EXPECT_EQ(session.loadGameDialog().listOnlyEndingWith, u".Иван.qsv"_s);
 }
 
 TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
@@ -171,6 +174,84 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
     ASSERT_TRUE(session.pressChoice(0));
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Зал."_s, qsizetype(0)));     // unasked
     EXPECT_EQ(play(u"Пётр"_s, {}, true), std::pair(u"Прихожая."_s, qsizetype(0))); // not his
+}
+
+TEST_F(GameSessionTest, TheSaveAndLoadDialogsStartInOneFolder)
+{
+    const QString quest = dir.write(u"q.qst"_s, QStringList{u"pln Начало."_s, u"End"_s});
+    const QString built = dir.path(u"program/Quests"_s);
+    const QString account = dir.path(u"data/saves"_s);
+    ASSERT_TRUE(QDir().mkpath(built));
+    ASSERT_TRUE(QDir().mkpath(dir.path(u"saved"_s)));
+    ASSERT_TRUE(QDir().mkpath(dir.path(u"loaded"_s)));
+    const QString loaded = dir.write(u"loaded/s.Default.qsv"_s, QStringList{u"PerKill"_s});
+    struct Case
+    {
+        const char* what;
+        QString quests; // beside the program
+        std::function<void(GameSession&, RecordingFrontEnd&)> before;
+        QString folder; // where both dialogs start
+    };
+    const auto nothing = [](GameSession&, RecordingFrontEnd&) {};
+    const QList<Case> cases = {
+        {"built", built, nothing, built},
+        // An installed copy has no Quests the reader may write (here none at all).
+        {"installed", dir.path(u"usr/share/Quests"_s), nothing, account},
+        {"after a save", built,
+         [&](GameSession& s, RecordingFrontEnd& f) {
+             f.savePaths = {dir.path(u"saved/глава"_s)};
+             s.saveGame();
+         },
+         dir.path(u"saved"_s)},
+        {"after a load", dir.path(u"usr/share/Quests"_s),
+         [&](GameSession& s, RecordingFrontEnd&) { EXPECT_TRUE(s.loadGame(loaded)); },
+         dir.path(u"loaded"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFrontEnd next;
+        GameSession fresh(next, 1);
+        fresh.setSavesFolders(c.quests, account);
+        ASSERT_TRUE(fresh.openQuest(quest));
+        c.before(fresh, next);
+        EXPECT_EQ(fresh.loadGameDialog().initialDir, c.folder);
+        fresh.saveGame(); // cancelled
+        EXPECT_EQ(next.dialogs.last().initialDir, c.folder);
+    }
+    // The account's folder holds files named for its readers: its owner's alone.
+    EXPECT_EQ(QFileInfo(account).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+}
+
+TEST_F(GameSessionTest, TheMenuSaveWritesWhatSaveWithoutALabelWritesAndReadsBack)
+{
+    // The "save" at the end of the first turn sees the state the turn ends with.
+    const QString quest = dir.write(
+        u"q.qst"_s, QStringList{u"pln В зале тихо."_s, u"pln"_s, u"pln Дверь."_s,
+                                u"inv+ 2,монета"_s, u"inv+ ключ"_s, u"gold=7.5"_s, u"debt=-3"_s,
+                                u"btn Hall,В зал"_s, u"btn Yard,Во двор"_s, u"save"_s, u"End"_s});
+    front.savePaths = {dir.path(u"statement"_s), dir.path(u"menu"_s)};
+    ASSERT_TRUE(session.openQuest(quest));
+    session.saveGame();
+    ASSERT_EQ(front.dialogs.size(), 2);
+    EXPECT_EQ(front.dialogs[1].title, u"Куда вы хотите сохраниться?"_s);
+    const QByteArray menu = readFile(dir.path(u"menu.Default.qsv"_s));
+    EXPECT_EQ(menu, readFile(dir.path(u"statement.Default.qsv"_s)));
+    EXPECT_TRUE(menu.startsWith(windows1251(u"PrintLn В зале тихо. \r\nPrintLn \r\n"_s)))
+        << menu.toStdString();
+
+    // Read back on an empty screen, it is the state it was made in.
+    const QString empty = dir.write(u"empty.qst"_s, QStringList{u"End"_s});
+    RecordingFrontEnd next;
+    GameSession reader(next, 1);
+    ASSERT_TRUE(reader.openQuest(empty));
+    ASSERT_TRUE(reader.loadGame(dir.path(u"menu.Default.qsv"_s)));
+    const GameState& made = session.state();
+    const GameState& read = reader.state();
+    EXPECT_EQ(read.screenText, made.screenText);
+    EXPECT_EQ(read.buttons, made.buttons);
+    EXPECT_EQ(read.rows(), made.rows());
+    EXPECT_EQ(read.vars().mid(0, 2), made.vars().mid(0, 2));
 }
 
 TEST(ReaderMessages, EveryEventInTheReadersOwnWords)

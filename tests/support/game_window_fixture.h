@@ -9,6 +9,7 @@
 #include "scripted_desktop.h"
 
 #include <QAction>
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +32,11 @@ protected:
     GameWindow& load()
     {
         window = std::make_unique<GameWindow>(desktop, dir.path(QStringLiteral("program")), 1);
+        // As the program sets them: its Quests (a build's, which may be written) and the
+        // account's folder for saves.
+        QDir().mkpath(dir.path(QStringLiteral("program/Quests")));
+        window->session().setSavesFolders(dir.path(QStringLiteral("program/Quests")),
+                                          dir.path(QStringLiteral("account/saves")));
         window->start();
         return *window;
     }
