@@ -9,6 +9,8 @@
 #include "compiled_line.h"
 #include "inventory.h"
 #include "label_index.h"
+#include "numbers.h"
+#include "printed_commas.h"
 #include "screen.h"
 #include "streams.h"
 
@@ -77,6 +79,7 @@ private:
     void statement(qint64 number, const CompiledStatement& s, bool always);
     void look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always);
     void button(qint64 number, QStringView argument);
+    void countText(qint64 number, const StatementRule& row, QStringView argument);
     void itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
                            QStringView argument);
     void name(Naming by, qint64 number, QStringView label);
@@ -129,16 +132,12 @@ void Checker::line(qint64 number, const LineBytes& line, TextEncoding encoding)
     QString text = decodeText(encoding, line.bytes);
     if (mayBeLabelLine(text))
         labelLine(number, text);
-    // The statements as a run of the line meets them: those of the line itself, then the
-    // consequent of its "if", which only runs when the condition holds.
-    const CompiledLine compiled(std::move(text));
-    for (size_t group = 0;; ++group) {
-        const std::vector<CompiledStatement>& statements = compiled.group(group);
-        if (statements.empty())
-            return;
-        for (const CompiledStatement& s : statements)
-            statement(number, s, group == 0);
-    }
+    if (printedCommaLosesBlank(text))
+        finding(number, Severity::Note,
+                u"пробел после запятой будет убран; неразрывный пробел после запятой сохранится"_s);
+    CompiledLine(std::move(text)).forEachStatement([&](const CompiledStatement& s, bool always) {
+        statement(number, s, always);
+    });
 }
 
 void Checker::labelLine(qint64 number, QStringView text)
@@ -197,6 +196,8 @@ void Checker::look(qint64 number, const CompiledStatement& s, const StatementRul
         return name(Naming::Proc, number, argument);
     case CheckedAs::ItemGiven:
     case CheckedAs::ItemLost:
+        countText(number, row, argument);
+        [[fallthrough]];
     case CheckedAs::Assignment:
     case CheckedAs::Condition:
         return itemsAndVariables(number, s, row.checked, argument);
@@ -217,6 +218,18 @@ void Checker::button(qint64 number, QStringView argument)
         finding(number, Severity::Warning,
                 u"more than twelve btn without cls in one section: this one and any "
                 u"after it get no button"_s);
+}
+
+void Checker::countText(qint64 number, const StatementRule& row, QStringView argument)
+{
+    const std::optional<QString> count = itemCountText(argument);
+    if (!count || isNumber(*count))
+        return;
+    finding(number, Severity::Warning,
+            u"%1 reads \"%2\", the text before the first comma, as the count: it is not a "
+            u"number and counts as %3, and the item is named \"%4\""_s.arg(
+                row.keyword.toString().toLower(), *count, QString::number(leadingNumber(*count)),
+                written(itemName(argument))));
 }
 
 void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
@@ -323,7 +336,8 @@ qsizetype QuestCheck::count(Severity severity) const
 
 QString severityName(Severity severity)
 {
-    return severity == Severity::Error ? u"error"_s : u"warning"_s;
+    static const QString names[] = {u"error"_s, u"warning"_s, u"note"_s};
+    return names[int(severity)];
 }
 
 Result<QuestCheck> checkQuest(const QString& path)

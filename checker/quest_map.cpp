@@ -88,15 +88,9 @@ void Mapper::line(QString text)
 {
     if (mayBeLabelLine(text))
         labelLine(text);
-    // As the checker reads a line: its own statements, then its "if"'s consequent.
-    const CompiledLine compiled(std::move(text));
-    for (size_t group = 0;; ++group) {
-        const std::vector<CompiledStatement>& statements = compiled.group(group);
-        if (statements.empty())
-            return;
-        for (const CompiledStatement& s : statements)
-            statement(s, group == 0);
-    }
+    CompiledLine(std::move(text)).forEachStatement([this](const CompiledStatement& s, bool always) {
+        statement(s, always);
+    });
 }
 
 void Mapper::labelLine(QStringView text)

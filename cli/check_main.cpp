@@ -24,8 +24,10 @@ Reads each quest without running it and prints what it finds, one finding a line
   FILE:LINE: error: ...     a goto, proc or btn that leads to no label line,
                             or a line over 1 MiB, whose end the player skips
   FILE:LINE: warning: ...   what the player accepts but hardly what the author meant
+  FILE:LINE: note: ...      printed text that shows otherwise than it is written
 then a summary line with the encoding each file was read in.
-  --json    the same as one JSON object: "files", "findings", "errors", "warnings"
+  --json    the same as one JSON object: "files", "findings", "errors", "warnings",
+            "notes"
   --map     the quest's map instead, as a Graphviz graph (DOT) on standard output:
             its sections, the ways between them (btn with its caption, goto, proc,
             a run that goes on into the next section), sections never reached;

@@ -50,6 +50,17 @@ QString itemKey(QStringView argument)
     return ItemArgument(argument).key();
 }
 
+std::optional<QString> itemCountText(QStringView argument)
+{
+    ItemArgument item(argument);
+    return item.hasCount ? std::optional(std::move(item.head)) : std::nullopt;
+}
+
+QString itemName(QStringView argument)
+{
+    return ItemArgument(argument).tail;
+}
+
 QString namePart(const QString& rowText)
 {
     return rowText.sliced(rowText.indexOf(u'.') + 1); // without a point, from 0

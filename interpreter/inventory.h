@@ -69,6 +69,10 @@ inline int findRow(const Inventory& inventory, const QString& key,
 // The key the item of an "inv+" or "inv-" argument ("count,name" or "name") is searched by:
 // a blank and the name, upper-cased.
 QString itemKey(QStringView argument);
+// The parts of such an argument: the count text before the first comma (none without a
+// comma), and the name after it (or the whole argument).
+std::optional<QString> itemCountText(QStringView argument);
+QString itemName(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // event the reader is then told of; "inv-" of an item not held changes and says nothing.
