@@ -9,6 +9,7 @@
 #include "program_folders.h"
 #include "shutdown.h"
 #include "terminal_text.h"
+#include "theme.h"
 #include "user_store.h"
 #include "version.h"
 
@@ -19,13 +20,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace tarnwick;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The command line as given, before Qt takes its own options out of it.
+// The command line as given.
 QStringList givenArguments(int argc, char* argv[])
 {
     QStringList args;
@@ -34,18 +36,23 @@ QStringList givenArguments(int argc, char* argv[])
     return args;
 }
 
-// --help and --version answer without a window, so without a display too.
-bool answeredWithoutWindow(const QStringList& args)
+// What the command line alone answers, before a display is needed: a usage error (status
+// 2), --help and --version. Nothing when the program goes on to its windows.
+std::optional<int> answeredWithoutWindow(const Result<CommandLine>& line)
 {
-    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
+    if (!line) {
+        writePrintable(stderr, u"tarnwick: %1\n"_s.arg(line.reason()) + usage());
+        return 2;
+    }
+    if (line->help) {
         writePrintable(stdout, usage());
-        return true;
+        return 0;
     }
-    if (args.contains(u"--version"_s)) {
+    if (line->version) {
         writePrintable(stdout, versionLine(u"tarnwick"));
-        return true;
+        return 0;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The folder with Data and Quests. When it is not found the reader is told where it was
@@ -81,17 +88,18 @@ std::unique_ptr<Intro> openFirstWindow(PlayerWindows& windows, bool noIntro, con
 
 int main(int argc, char* argv[])
 {
-    if (answeredWithoutWindow(givenArguments(argc, argv)))
-        return 0;
-    QApplication app(argc, argv);
-    const Result<CommandLine> line = parseCommandLine(app.arguments().mid(1), QDir::currentPath());
-    if (!line) {
-        writePrintable(stderr, u"tarnwick: %1\n"_s.arg(line.reason()) + usage());
-        return 2;
-    }
+    const Result<CommandLine> line =
+        parseCommandLine(givenArguments(argc, argv), QDir::currentPath());
+    if (const std::optional<int> status = answeredWithoutWindow(line))
+        return *status;
+    // The command line is the program's alone: Qt is given none of it, so that a quest named
+    // like one of Qt's options ("tarnwick -- -reverse") is only ever a quest.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QTranslator qtRussian;
     useRussianQtDialogs(app, qtRussian);
     useInterfaceFont();
+    applyTheme(Theme::System);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString tempParent = tempParentFolder(

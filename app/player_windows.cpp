@@ -53,6 +53,7 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
 void PlayerWindows::openLogin()
 {
     m_login.reloadUsers();
+    m_login.selectLastUser();
     centreOnScreen(m_login);
     centreOnScreen(m_login.newUserWindow());
     m_login.show();

@@ -22,7 +22,8 @@ public:
 
     // A quest named on the command line: the first login opens it instead of asking.
     void setStartQuest(const std::optional<QString>& path) { m_startQuest = path; }
-    // What leaving the intro does: the login window, its lists built from the store.
+    // What leaving the intro does: the login window, its lists built from the store, the
+    // name that logged in last selected.
     void openLogin();
 
     GameWindow& game() { return m_game; }

@@ -1,49 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// printed_commas.cpp: the line is read twice, as written and with a mark in place of each
-// blank after a comma; where the printed texts differ, beyond the mark read as a blank, the
-// player removed such a blank. The mark is no blank, no comma and no "&" or ";", so the line
-// splits, and its keywords read, alike both times.
+// printed_commas.cpp: the text a statement prints found again in its line, by the places the
+// interpreter counts, and its ", " looked for there, where the author's blanks still are.
 #include "printed_commas.h"
-
-#include "compiled_line.h"
-
-#include <QString>
-
-#include <vector>
 
 namespace tarnwick {
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-constexpr char16_t mark = 0xE000; // a private-use character: no quest means it
-
-std::vector<QString> printedTexts(QString line)
+void addPrintedCommaBlanks(QStringView line, const LineColumns& columns, const CompiledStatement& s,
+                           std::vector<qsizetype>& blanks)
 {
-    std::vector<QString> texts;
-    CompiledLine(std::move(line)).forEachStatement([&](const CompiledStatement& s, bool) {
-        for (const Rule rule : {Rule::Print, Rule::P, Rule::Println, Rule::Pln})
-            if (s.holds(rule))
-                texts.push_back(s.argument(rule).toString());
-    });
-    return texts;
+    for (const Rule rule : {Rule::Print, Rule::P, Rule::Println, Rule::Pln}) {
+        if (!s.holds(rule))
+            continue;
+        const Columns text = columns.of(s.placeOf(s.argument(rule)));
+        for (qsizetype i = text.from; i + 1 < text.to; ++i)
+            if (line[i] == u',' && line[i + 1] == u' ')
+                blanks.push_back(i + 1);
+    }
 }
 
-} // namespace
-
-bool printedCommaLosesBlank(QStringView line)
+std::vector<qsizetype> printedCommaBlanks(QStringView line)
 {
-    if (!line.contains(u", "))
-        return false;
-    QString marked = line.toString();
-    marked.replace(u", "_s, QString{u',', QChar(mark)});
-    const std::vector<QString> written = printedTexts(line.toString());
-    std::vector<QString> kept = printedTexts(std::move(marked));
-    for (size_t i = 0; i < written.size() && i < kept.size(); ++i)
-        if (kept[i].replace(QChar(mark), u' ') != written[i])
-            return true;
-    return false;
+    std::vector<qsizetype> blanks;
+    const LineColumns columns(line);
+    CompiledLine(line).forEachStatement(
+        [&](const CompiledStatement& s, bool) { addPrintedCommaBlanks(line, columns, s, blanks); });
+    return blanks;
 }
 
 } // namespace tarnwick

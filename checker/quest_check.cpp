@@ -29,9 +29,9 @@ constexpr int noLabel = -1;
 constexpr qint64 none = -1;
 
 // Without the padding blank the statement left on it: as the author wrote it.
-QString written(QStringView label)
+QStringView written(QStringView label)
 {
-    return (label.endsWith(u' ') ? label.chopped(1) : label).toString();
+    return label.endsWith(u' ') ? label.chopped(1) : label;
 }
 
 class Checker
@@ -44,8 +44,12 @@ public:
         m_named.insert(labelId(wantedLabelForm(u"Common")));
     }
 
-    // The line as a reader gives it, read in encoding.
-    void line(qint64 number, const LineBytes& line, TextEncoding encoding);
+    // The line as the player keeps it, after what its bytes showed (below).
+    void line(qint64 number, QStringView text);
+    // The line was longer than the player keeps, or has bytes that are not valid in its
+    // encoding; length: of its text as kept.
+    void cutLine(qint64 number, qsizetype length);
+    void invalidBytes(qint64 number, TextEncoding encoding, qsizetype length);
     std::vector<Finding> finish();
 
 private:
@@ -56,12 +60,14 @@ private:
         qint64 line;
         Naming by;
         QString written;
+        Columns words;
     };
     struct Section
     {
         qint64 labelLine = none; // none: the section the start runs
         int label = noLabel;
         QString written;       // its label line as the author wrote it
+        Columns words;         // where that stands on the line
         bool shadowed = false; // an earlier label line has the same label
         bool stops = false;    // a line in it stops every run that gets there
         bool hasEnd = false;
@@ -71,6 +77,7 @@ private:
     {
         qint64 line;       // the first
         qint64 order;      // of the first among all uses, so findings keep the order of the text
+        Columns words;     // of the first
         bool byIf = false; // an item: tested by "if", else lost by "inv-"
     };
 
@@ -78,19 +85,22 @@ private:
     void labelLine(qint64 number, QStringView text);
     void statement(qint64 number, const CompiledStatement& s, bool always);
     void look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always);
-    void button(qint64 number, QStringView argument);
-    void countText(qint64 number, const StatementRule& row, QStringView argument);
+    void button(qint64 number, const CompiledStatement& s, QStringView argument);
+    void countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
+                   QStringView argument);
     void itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
                            QStringView argument);
-    void name(Naming by, qint64 number, QStringView label);
-    void use(QHash<QString, Use>& uses, const QString& key, qint64 number, bool byIf = false)
+    void conditionReads(qint64 number, const CompiledStatement& s);
+    void name(Naming by, qint64 number, const CompiledStatement& s, QStringView label);
+    void use(QHash<QString, Use>& uses, const QString& key, qint64 number, NonBlankPlace place,
+             bool byIf = false)
     {
         if (!uses.contains(key))
-            uses.insert(key, {number, m_uses++, byIf});
+            uses.insert(key, {number, m_uses++, m_columns->of(place), byIf});
     }
-    void finding(qint64 number, Severity severity, const QString& text)
+    void finding(qint64 number, Severity severity, const QString& text, Columns words)
     {
-        m_findings.push_back({number, severity, text});
+        m_findings.push_back({number, severity, text, words});
     }
     void unresolvedReferences();
     void sectionFindings();
@@ -108,6 +118,7 @@ private:
     QHash<QString, Use> m_read; // variable -> the first line that reads it
     qint64 m_uses = 0;
     std::vector<Finding> m_findings;
+    const LineColumns* m_columns = nullptr; // of the line being read
 };
 
 int Checker::labelId(const QString& form)
@@ -120,24 +131,37 @@ int Checker::labelId(const QString& form)
     return id;
 }
 
-void Checker::line(qint64 number, const LineBytes& line, TextEncoding encoding)
+void Checker::cutLine(qint64 number, qsizetype length)
 {
-    if (line.cut)
-        finding(number, Severity::Error,
-                u"the line is longer than 1 MiB (%1 bytes): the player keeps its first 1 MiB "
-                u"and skips the rest"_s.arg(maxLineBytes));
-    if (!isValidText(encoding, line.bytes))
-        finding(number, Severity::Warning,
-                u"the line has bytes that are not valid %1"_s.arg(encodingName(encoding)));
-    QString text = decodeText(encoding, line.bytes);
+    finding(number, Severity::Error,
+            u"the line is longer than 1 MiB (%1 bytes): the player keeps its first 1 MiB "
+            u"and skips the rest"_s.arg(maxLineBytes),
+            {0, length});
+}
+
+void Checker::invalidBytes(qint64 number, TextEncoding encoding, qsizetype length)
+{
+    finding(number, Severity::Warning,
+            u"the line has bytes that are not valid %1"_s.arg(encodingName(encoding)), {0, length});
+}
+
+void Checker::line(qint64 number, QStringView text)
+{
+    const LineColumns columns(text);
+    m_columns = &columns;
     if (mayBeLabelLine(text))
         labelLine(number, text);
-    if (printedCommaLosesBlank(text))
-        finding(number, Severity::Note,
-                u"пробел после запятой будет убран; неразрывный пробел после запятой сохранится"_s);
-    CompiledLine(std::move(text)).forEachStatement([&](const CompiledStatement& s, bool always) {
+    // The statements as a run of the line meets them: those of the line itself, then the
+    // consequent of its "if", which only runs when the condition holds.
+    std::vector<qsizetype> commaBlanks;
+    CompiledLine(text).forEachStatement([&](const CompiledStatement& s, bool always) {
         statement(number, s, always);
+        addPrintedCommaBlanks(text, columns, s, commaBlanks);
     });
+    if (!commaBlanks.empty()) // the first ", " on the line
+        finding(number, Severity::Note, printedCommaNote,
+                {commaBlanks.front() - 1, commaBlanks.front() + 1});
+    m_columns = nullptr;
 }
 
 void Checker::labelLine(qint64 number, QStringView text)
@@ -147,12 +171,14 @@ void Checker::labelLine(qint64 number, QStringView text)
     section.labelLine = number;
     section.label = id;
     section.written = text.trimmed().toString();
+    section.words = labelColumns(text);
     section.shadowed = m_firstLabel[size_t(id)] != none;
     if (section.shadowed)
-        finding(number, Severity::Warning,
-                u"label line \"%1\" is never found: line %2 has the same label, and a search "
-                u"stops at the first"_s.arg(section.written,
-                                            QString::number(m_firstLabel[size_t(id)])));
+        finding(
+            number, Severity::Warning,
+            u"label line \"%1\" is never found: line %2 has the same label, and a search "
+            u"stops at the first"_s.arg(section.written, QString::number(m_firstLabel[size_t(id)])),
+            section.words);
     else
         m_firstLabel[size_t(id)] = number;
     m_sections.push_back(section);
@@ -183,20 +209,20 @@ void Checker::look(qint64 number, const CompiledStatement& s, const StatementRul
         section.buttons = 0;
         return;
     case CheckedAs::Button:
-        return button(number, argument);
+        return button(number, s, argument);
     case CheckedAs::SaveLabel:
         if (!argument.isEmpty())
-            name(Naming::Save, number, argument);
+            name(Naming::Save, number, s, argument);
         return;
     case CheckedAs::GotoLabel:
         // A "goto" moves the run elsewhere whatever part it is.
         section.stops = section.stops || always;
-        return name(Naming::Goto, number, argument);
+        return name(Naming::Goto, number, s, argument);
     case CheckedAs::ProcLabel:
-        return name(Naming::Proc, number, argument);
+        return name(Naming::Proc, number, s, argument);
     case CheckedAs::ItemGiven:
     case CheckedAs::ItemLost:
-        countText(number, row, argument);
+        countText(number, s, row, argument);
         [[fallthrough]];
     case CheckedAs::Assignment:
     case CheckedAs::Condition:
@@ -204,32 +230,37 @@ void Checker::look(qint64 number, const CompiledStatement& s, const StatementRul
     }
 }
 
-void Checker::button(qint64 number, QStringView argument)
+void Checker::button(qint64 number, const CompiledStatement& s, QStringView argument)
 {
     Section& section = m_sections.back();
-    const QString tag = buttonTag(argument);
-    if (tag.isEmpty())
+    const Columns words = m_columns->of(s.placeOf(argument));
+    const qsizetype tag = buttonTag(argument).size();
+    if (tag == 0)
         finding(number, Severity::Error,
                 u"btn without a label: \"%1\" gives a button that leads nowhere"_s.arg(
-                    written(argument)));
+                    written(argument)),
+                words);
     else
-        name(Naming::Btn, number, tag);
+        name(Naming::Btn, number, s, argument.first(tag));
     if (++section.buttons == buttonCount + 1)
         finding(number, Severity::Warning,
                 u"more than twelve btn without cls in one section: this one and any "
-                u"after it get no button"_s);
+                u"after it get no button"_s,
+                words);
 }
 
-void Checker::countText(qint64 number, const StatementRule& row, QStringView argument)
+void Checker::countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
+                        QStringView argument)
 {
-    const std::optional<QString> count = itemCountText(argument);
+    const std::optional<QStringView> count = itemCountText(argument);
     if (!count || isNumber(*count))
         return;
     finding(number, Severity::Warning,
             u"%1 reads \"%2\", the text before the first comma, as the count: it is not a "
             u"number and counts as %3, and the item is named \"%4\""_s.arg(
                 row.keyword.toString().toLower(), *count, QString::number(leadingNumber(*count)),
-                written(itemName(argument))));
+                written(itemName(argument))),
+            m_columns->of(s.placeOf(*count)));
 }
 
 void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
@@ -238,28 +269,34 @@ void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, Check
     if (checked == CheckedAs::ItemGiven)
         m_givenItems.insert(itemKey(argument));
     if (checked == CheckedAs::ItemLost)
-        use(m_usedItems, itemKey(argument), number);
+        use(m_usedItems, itemKey(argument), number, s.placeOf(itemName(argument)));
     if (checked == CheckedAs::Assignment) {
         m_assigned.insert(s.assignment->name());
-        for (const QString& variable : s.assignment->expression().names())
-            use(m_read, variable, number);
+        const qsizetype expressionAt = s.nonBlanksBefore + s.assignment->expressionAt();
+        for (const NamePlace& variable : s.assignment->expression().names())
+            use(m_read, variable.name, number, variable.place.after(expressionAt));
     }
-    if (checked == CheckedAs::Condition) {
-        const Condition& condition = s.ifStatement->condition();
-        for (const QString& item : condition.itemsTested())
-            use(m_usedItems, item, number, true);
-        for (const QString& variable : condition.variablesRead())
-            use(m_read, variable, number);
-    }
+    if (checked == CheckedAs::Condition)
+        conditionReads(number, s);
 }
 
-void Checker::name(Naming by, qint64 number, QStringView label)
+void Checker::conditionReads(qint64 number, const CompiledStatement& s)
+{
+    const Condition& condition = s.ifStatement->condition();
+    for (const NamePlace& item : condition.itemsTested())
+        use(m_usedItems, item.name, number, item.place.after(s.conditionAt), true);
+    for (const NamePlace& variable : condition.variablesRead())
+        use(m_read, variable.name, number, variable.place.after(s.conditionAt));
+}
+
+void Checker::name(Naming by, qint64 number, const CompiledStatement& s, QStringView label)
 {
     const int id = labelId(wantedLabelForm(label));
     m_named.insert(id);
     if (by == Naming::Proc)
         m_calledByProc.insert(id);
-    m_references.push_back({id, number, by, written(label)});
+    const QStringView words = written(label);
+    m_references.push_back({id, number, by, words.toString(), m_columns->of(s.placeOf(words))});
 }
 
 std::vector<Finding> Checker::finish()
@@ -281,7 +318,8 @@ void Checker::unresolvedReferences()
             continue;
         finding(r.line, Severity::Error,
                 u"%1 names the label \"%2\", which no label line matches"_s.arg(
-                    statementWords[int(r.by)], r.written));
+                    statementWords[int(r.by)], r.written),
+                r.words);
     }
 }
 
@@ -295,12 +333,14 @@ void Checker::sectionFindings()
         if (!reached && !s.shadowed)
             finding(s.labelLine, Severity::Warning,
                     u"section \"%1\" is never reached: no goto, proc or btn names it, and no "
-                    u"run goes on into it from the section before"_s.arg(s.written));
+                    u"run goes on into it from the section before"_s.arg(s.written),
+                    s.words);
         if (!s.shadowed && m_calledByProc.contains(s.label) && !s.hasEnd)
             finding(s.labelLine, Severity::Warning,
                     u"section \"%1\" is called by proc but has no End before %2"_s.arg(
                         s.written, i + 1 < m_sections.size() ? u"the next label line"_s
-                                                             : u"the end of the file"_s));
+                                                             : u"the end of the file"_s),
+                    s.words);
         fallsIn = reached && !s.stops;
     }
 }
@@ -314,12 +354,14 @@ void Checker::itemAndVariableFindings()
                 {it->order,
                  {it->line, Severity::Warning,
                   u"item \"%1\" is %2, but no inv+ gives it"_s.arg(
-                      it.key().trimmed(), it->byIf ? u"tested by if"_s : u"lost by inv-"_s)}});
+                      it.key().trimmed(), it->byIf ? u"tested by if"_s : u"lost by inv-"_s),
+                  it->words}});
     for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
         if (!m_assigned.contains(it.key()))
-            found.push_back({it->order,
-                             {it->line, Severity::Warning,
-                              u"variable \"%1\" is read but never assigned"_s.arg(it.key())}});
+            found.push_back(
+                {it->order,
+                 {it->line, Severity::Warning,
+                  u"variable \"%1\" is read but never assigned"_s.arg(it.key()), it->words}});
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, f] : found)
@@ -351,11 +393,35 @@ Result<QuestCheck> checkQuest(const QString& path)
         const qint64 number = reader.lineNumber() + 1;
         const LineBytes line = reader.readLineBytes();
         // Decided by the time a line that is not ASCII is read; ASCII reads alike in both.
-        checker.line(number, line, reader.encoding().encoding);
+        const TextEncoding encoding = reader.encoding().encoding;
+        const QString text = decodeText(encoding, line.bytes);
+        if (line.cut)
+            checker.cutLine(number, text.size());
+        if (!isValidText(encoding, line.bytes))
+            checker.invalidBytes(number, encoding, text.size());
+        checker.line(number, text);
     }
     // Read to its end: the encoding is decided.
     check.encoding = reader.encoding().encoding;
     check.lines = reader.lineNumber();
+    check.findings = checker.finish();
+    return check;
+}
+
+QuestCheck checkQuestText(QStringView text, TextEncoding encoding)
+{
+    QuestCheck check;
+    check.encoding = encoding;
+    Checker checker;
+    const std::vector<QStringView> lines = splitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qint64 number = qint64(i) + 1;
+        const qsizetype kept = keptCharacters(encoding, lines[i]);
+        if (kept < lines[i].size())
+            checker.cutLine(number, kept);
+        checker.line(number, lines[i].first(kept));
+    }
+    check.lines = qint64(lines.size());
     check.findings = checker.finish();
     return check;
 }

@@ -7,9 +7,11 @@
 
 #include "result.h"
 #include "text_encoding.h"
+#include "text_places.h"
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -18,10 +20,22 @@ enum class Severity { Error, Warning, Note };
 
 struct Finding
 {
+    Finding() = default;
+    Finding(qint64 line, Severity severity, QString text, Columns words = {})
+        : line(line), severity(severity), text(std::move(text)), words(words)
+    {}
+
     qint64 line = 0; // from 1
     Severity severity = Severity::Warning;
     QString text; // English, with the quest's own words quoted
-    friend bool operator==(const Finding&, const Finding&) = default;
+    // Where on the line the words it is about stand, in the line's text as read: the label,
+    // the item or the variable, the statement's argument, or the whole line.
+    Columns words;
+    // A finding is its line, its severity and its text; its words are compared on their own.
+    friend bool operator==(const Finding& a, const Finding& b)
+    {
+        return a.line == b.line && a.severity == b.severity && a.text == b.text;
+    }
 };
 
 struct QuestCheck
@@ -37,5 +51,10 @@ QString severityName(Severity severity);
 
 // Checks the quest file at path; fails, saying why, when it cannot be read.
 Result<QuestCheck> checkQuest(const QString& path);
+
+// Checks a quest held as text (an editor's) as checkQuest checks it once it is written in
+// encoding: its lines split, and each kept, as the player reads them. Text holds no bytes,
+// so none can be invalid.
+QuestCheck checkQuestText(QStringView text, TextEncoding encoding);
 
 } // namespace tarnwick

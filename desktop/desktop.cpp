@@ -3,10 +3,12 @@
 #include "desktop.h"
 
 #include "shutdown.h"
+#include "title_bar.h"
 #include "x11_window.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -159,6 +161,16 @@ protected:
     }
 };
 
+// A message box sizes itself to its text and fixes that size as it is shown; a title longer
+// than the text would be cut by the window manager. A row of no height across the whole
+// box holds it as wide as the title needs.
+void makeRoomForTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 } // namespace
 
 MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
@@ -174,6 +186,7 @@ MessageAnswer QtDesktop::message(QWidget* parent, const MessageBoxRequest& box)
         dialog.setDefaultButton(enter);
     if (parent) // standing alone, the box still shows its window's icon
         dialog.setWindowIcon(parent->window()->windowIcon());
+    makeRoomForTitle(dialog);
     if (box.title.isEmpty())
         showEmptyTitle(dialog);
     const int pressed = dialog.exec();
@@ -189,6 +202,7 @@ QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QSt
     if (parent)
         dialog.setWindowIcon(parent->window()->windowIcon());
     dialog.setWindowTitle(title);
+    dialog.setMinimumWidth(titleBarWidth(title));
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password); // never shown on screen
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();

@@ -39,9 +39,9 @@ private:
     int m_fd;
 };
 
-// The names of the regular files directly in the open folder; links, folders and other
-// kinds stay out.
-std::vector<std::string> regularFiles(const Fd& folder)
+// The names of the regular files and links directly in the open folder; folders and other
+// kinds stay out. A link goes as a file does: removing it never touches what it leads to.
+std::vector<std::string> removableEntries(const Fd& folder)
 {
     std::vector<std::string> names;
     const int fd = ::dup(folder.get()); // fdopendir owns what it is given
@@ -55,7 +55,7 @@ std::vector<std::string> regularFiles(const Fd& folder)
     while (const dirent* entry = ::readdir(dir)) {
         struct stat st;
         if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
             names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -79,8 +79,8 @@ void emptyTempFolder(const QString& folder, const RemoveTempFile& removeFile)
     Fd temp(::openat(parent.get(), "Temp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (temp.get() < 0)
         return;
-    // Step 1: delete every file in it; nothing to delete counts as a failure.
-    const std::vector<std::string> files = regularFiles(temp);
+    // Step 1: delete every file and link in it; nothing to delete counts as a failure.
+    const std::vector<std::string> files = removableEntries(temp);
     if (files.empty())
         return;
     bool deletedAll = true;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// theme.cpp: the palettes. The desktop's palette and style are noted before the first
-// change, so that "as the system" can always go back to them.
+// theme.cpp: the palettes and the style they are drawn with. The desktop's palette and
+// style are noted before the first change, so that "as the system" can always go back to them.
 #include "theme.h"
 
 #include <QApplication>
-#include <QStyle>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 
 #include <memory>
@@ -30,11 +32,46 @@ const Desktop& desktopLook()
     return look;
 }
 
-Theme& current()
+std::optional<Theme>& current() // nothing until the first theme is applied
 {
-    static Theme theme = Theme::System;
+    static std::optional<Theme> theme;
     return theme;
 }
+
+// The style every window is drawn with: the desktop's, or Fusion (which draws with the
+// palette alone) for a chosen theme, with what the program needs of any style. Style sheets
+// would do the same for single widgets, but a widget with one keeps the colours it had
+// when a theme changes.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    explicit ProgramStyle(const QString& base) : QProxyStyle(base) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*'; // every character of a password is shown as a "*"
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // A style draws a menu's edge (with its panel, or as a frame of its own) a little
+        // darker than the window: on a dark palette that is no edge at all, over the window
+        // or a dark desktop.
+        const bool menuEdge = element == PE_PanelMenu || element == PE_FrameMenu;
+        if (menuEdge && option->palette.color(QPalette::Window).lightness() < 128) {
+            painter->save();
+            painter->setPen(option->palette.color(QPalette::Light));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+};
 
 QPalette darkPalette()
 {
@@ -116,9 +153,7 @@ void applyTheme(Theme theme)
         return;
     current() = theme;
     // A desktop style may draw with colours of its own; Fusion draws with the palette.
-    const QString style = theme == Theme::System ? look.style : u"Fusion"_s;
-    if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(style);
+    QApplication::setStyle(new ProgramStyle(theme == Theme::System ? look.style : u"Fusion"_s));
     const QPalette palette = themePalette(theme);
     QApplication::setPalette(palette);
     QToolTip::setPalette(theme == Theme::System ? look.toolTips : palette);
@@ -126,7 +161,7 @@ void applyTheme(Theme theme)
 
 Theme currentTheme()
 {
-    return current();
+    return current().value_or(Theme::System);
 }
 
 } // namespace tarnwick

@@ -19,7 +19,8 @@ std::optional<Theme> themeNamed(const QString& name);
 
 // The palette of a chosen theme; for Theme::System, the desktop's as the program found it.
 QPalette themePalette(Theme theme);
-// Gives every window, open or still to come, the theme's colours.
+// Gives every window, open or still to come, the theme's colours. The program applies
+// Theme::System before its first window, so that every window is drawn with its style.
 void applyTheme(Theme theme);
 Theme currentTheme();
 

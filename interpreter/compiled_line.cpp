@@ -24,10 +24,11 @@ QStringView argumentOf(QStringView statement, Rule rule)
     return statement.sliced(std::min(at - 1, statement.size()));
 }
 
-CompiledStatement compile(QStringView statement, StatementPart part)
+CompiledStatement compile(QStringView statement, StatementPart part, qsizetype nonBlanksBefore)
 {
     CompiledStatement s;
     s.part = part;
+    s.nonBlanksBefore = nonBlanksBefore;
     for (const StatementRule& row : statementRules) {
         const bool holds = row.keyword.isEmpty() ? isAssignment(statement)
                                                  : startsWithKeyword(statement, row.keyword);
@@ -42,6 +43,8 @@ CompiledStatement compile(QStringView statement, StatementPart part)
         const QStringView argument = argumentOf(statement, Rule::If);
         s.ifStatement.emplace(argument);
         s.consequentAt = s.ifStatement->consequentStart() + (argument.data() - statement.data());
+        s.conditionAt =
+            nonBlanksBefore + nonBlankCount(statement.first(argument.data() - statement.data()));
     } else {
         s.text = statement.toString();
     }
@@ -55,7 +58,13 @@ QStringView CompiledStatement::argument(Rule rule) const
     return argumentOf(text, rule);
 }
 
-CompiledLine::CompiledLine(QString line) : m_cursor(std::in_place, std::move(line))
+NonBlankPlace CompiledStatement::placeOf(QStringView part) const
+{
+    const qsizetype before = nonBlankCount(QStringView(text).first(part.data() - text.constData()));
+    return {nonBlanksBefore + before, nonBlankCount(part)};
+}
+
+CompiledLine::CompiledLine(QStringView line) : m_cursor(std::in_place, line)
 {
     compileGroup();
 }
@@ -64,7 +73,8 @@ void CompiledLine::compileGroup() const
 {
     std::vector<CompiledStatement>& group = m_groups.emplace_back();
     while (m_cursor->next())
-        group.push_back(compile(m_cursor->current(), m_cursor->part()));
+        group.push_back(
+            compile(m_cursor->current(), m_cursor->part(), m_cursor->nonBlanksBefore()));
     // Only an "if" with a " then " has a consequent to go on with.
     if (!group.back().holds(Rule::If) || !group.back().ifStatement->hasConsequent())
         m_cursor.reset();

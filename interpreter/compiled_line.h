@@ -8,6 +8,7 @@
 #include "conditions.h"
 #include "statement_table.h"
 #include "statement_text.h"
+#include "text_places.h"
 #include "variables.h"
 
 #include <QString>
@@ -28,16 +29,22 @@ struct CompiledStatement
     std::optional<Assignment> assignment;
     std::optional<IfStatement> ifStatement;
     qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
+    // Where the statement stands in its line: the non-blank characters of the line before
+    // it, and of an "if", before its condition.
+    qsizetype nonBlanksBefore = 0;
+    qsizetype conditionAt = 0;
 
     bool holds(Rule rule) const { return rules & (1u << int(rule)); }
     // The statement from the position the rule's handler takes its argument at.
     QStringView argument(Rule rule) const;
+    // Where part, a piece of text, stands in the line.
+    NonBlankPlace placeOf(QStringView part) const;
 };
 
 class CompiledLine
 {
 public:
-    explicit CompiledLine(QString line);
+    explicit CompiledLine(QStringView line); // copied: it need not outlive the compiled line
     CompiledLine(const CompiledLine&) = delete;
     CompiledLine& operator=(const CompiledLine&) = delete;
 

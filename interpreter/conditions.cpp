@@ -62,9 +62,10 @@ qsizetype findThen(QStringView text)
 
 } // namespace
 
-Condition::Test Condition::test(QStringView simple)
+Condition::Test Condition::test(QStringView simple, qsizetype before)
 {
     Test t;
+    t.at = before;
     if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
         const QString s = upperCase(removeBlanks(simple));
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
@@ -75,6 +76,7 @@ Condition::Test Condition::test(QStringView simple)
             t.comparison = c;
             t.right.emplace(QStringView(s).sliced(b + comparisons[c].op.size()));
             t.left.emplace(QStringView(s).first(b));
+            t.rightAt = before + nonBlankCount(QStringView(s).first(b)) + comparisons[c].op.size();
             break;
         }
         return t; // one of the operators is always there
@@ -91,6 +93,7 @@ Condition::Test Condition::test(QStringView simple)
         // Beyond 16 bits it stops at the end of the range.
         t.needed = roundToInt16(leadingNumber(countWord));
         t.key = upperCase(simple.sliced(wordEnd));
+        t.at += nonBlankCount(countWord);
     }
     return t;
 }
@@ -100,6 +103,14 @@ Condition::Condition(QStringView condition)
     // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
     // so a condition with a hundred thousand keywords needs no deeper stack than one.
     const QString upper = upperCase(condition);
+    // The parts come in the order of the text, so their places are counted on the way.
+    qsizetype counted = 0;
+    qsizetype nonBlanks = 0;
+    const auto nonBlanksBefore = [&](qsizetype from) {
+        nonBlanks += nonBlankCount(condition.sliced(counted, from - counted));
+        counted = from;
+        return nonBlanks;
+    };
     Part rest{0, condition.size()};
     for (;;) {
         const qsizetype orAt = findKeyword(upper, rest, u" OR ");
@@ -114,7 +125,8 @@ Condition::Condition(QStringView condition)
                 term.from = notAt + 4;
                 negate = !negate;
             }
-            m_tests.push_back(test(condition.sliced(term.from, term.to - term.from)));
+            m_tests.push_back(
+                test(condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from)));
             m_tests.back().negate = negate;
             ++terms;
             if (andAt < 0)
@@ -143,22 +155,27 @@ bool Condition::value(const Test& test, VariableTable& variables, const Inventor
     return comparisons[test.comparison].holds(left, right);
 }
 
-QStringList Condition::itemsTested() const
+std::vector<NamePlace> Condition::itemsTested() const
 {
-    QStringList keys;
+    std::vector<NamePlace> keys;
     for (const Test& test : m_tests)
         if (test.kind == Test::Kind::Items)
-            keys.append(test.key);
+            keys.push_back({test.key, {test.at, nonBlankCount(test.key)}});
     return keys;
 }
 
-QStringList Condition::variablesRead() const
+std::vector<NamePlace> Condition::variablesRead() const
 {
     // Each comparison reads its right side first; the order of the text is kept here.
-    QStringList names;
-    for (const Test& test : m_tests)
-        if (test.kind == Test::Kind::Comparison)
-            names << test.left->names() << test.right->names();
+    std::vector<NamePlace> names;
+    for (const Test& test : m_tests) {
+        if (test.kind != Test::Kind::Comparison)
+            continue;
+        for (const NamePlace& name : test.left->names())
+            names.push_back({name.name, name.place.after(test.at)});
+        for (const NamePlace& name : test.right->names())
+            names.push_back({name.name, name.place.after(test.rightAt)});
+    }
     return names;
 }
 

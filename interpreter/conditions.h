@@ -24,9 +24,10 @@ public:
     explicit Condition(QStringView text);
     bool holds(VariableTable& variables, const Inventory& inventory) const;
     // What it reads: the items its inventory tests ask for (each as the key the inventory
-    // is searched by) and the variable names of its comparisons, in the order of the text.
-    QStringList itemsTested() const;
-    QStringList variablesRead() const;
+    // is searched by) and the variable names of its comparisons, in the order of the text,
+    // placed in the condition's text.
+    std::vector<NamePlace> itemsTested() const;
+    std::vector<NamePlace> variablesRead() const;
 
 private:
     struct Test
@@ -38,8 +39,12 @@ private:
         int comparison = 0;
         std::optional<Expression> left; // Comparison: its two sides
         std::optional<Expression> right;
+        // Non-blank characters of the condition before the item's name, or before each side.
+        qsizetype at = 0;
+        qsizetype rightAt = 0;
     };
-    static Test test(QStringView simple);
+    // simple: a part of the condition, with before its non-blank characters before it.
+    static Test test(QStringView simple, qsizetype before);
     bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const;
 
     std::vector<Test> m_tests;              // in the order of the text

@@ -84,7 +84,7 @@ std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, qint64 at, bool
         tellLongLine(n);
     const qint64 after = m_streams.offset(n);
     const qsizetype characters = line->text.size();
-    auto compiled = std::make_shared<const CompiledLine>(std::move(line->text));
+    auto compiled = std::make_shared<const CompiledLine>(line->text);
     if (quest)
         m_questFile.keep(at, characters, {compiled, after, line->cut});
     return compiled;

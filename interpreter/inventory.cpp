@@ -27,7 +27,7 @@ struct ItemArgument
         hasCount = comma >= 0;
         if (hasCount)
             head = text.first(comma).toString();
-        tail = text.sliced(comma + 1).toString(); // without a comma, from 0: all of it
+        tail = itemName(text).toString();
     }
     // The amount of this statement, as a row's text begins with it.
     QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
@@ -45,20 +45,20 @@ std::optional<QString> indexKey(const QString& rowText)
 
 } // namespace
 
+QStringView itemName(QStringView argument)
+{
+    return argument.sliced(argument.indexOf(u',') + 1); // without a comma, from 0: all of it
+}
+
 QString itemKey(QStringView argument)
 {
     return ItemArgument(argument).key();
 }
 
-std::optional<QString> itemCountText(QStringView argument)
+std::optional<QStringView> itemCountText(QStringView argument)
 {
-    ItemArgument item(argument);
-    return item.hasCount ? std::optional(std::move(item.head)) : std::nullopt;
-}
-
-QString itemName(QStringView argument)
-{
-    return ItemArgument(argument).tail;
+    const qsizetype comma = argument.indexOf(u',');
+    return comma < 0 ? std::nullopt : std::optional(argument.first(comma));
 }
 
 QString namePart(const QString& rowText)

@@ -66,13 +66,12 @@ inline int findRow(const Inventory& inventory, const QString& key,
     return inventory.findRow(key, atLeast);
 }
 
-// The key the item of an "inv+" or "inv-" argument ("count,name" or "name") is searched by:
-// a blank and the name, upper-cased.
+// The name of the item of an "inv+" or "inv-" argument ("count,name" or "name"), and the key
+// it is searched by: a blank and the name, upper-cased.
+QStringView itemName(QStringView argument);
 QString itemKey(QStringView argument);
-// The parts of such an argument: the count text before the first comma (none without a
-// comma), and the name after it (or the whole argument).
-std::optional<QString> itemCountText(QStringView argument);
-QString itemName(QStringView argument);
+// Its count text, before the first comma; none without a comma.
+std::optional<QStringView> itemCountText(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // event the reader is then told of; "inv-" of an item not held changes and says nothing.

@@ -212,6 +212,14 @@ QString wantedLabelForm(QStringView label)
     return upperCase(wanted);
 }
 
+Columns labelColumns(QStringView line)
+{
+    qsizetype to = line.size();
+    while (to > 0 && line[to - 1] == blank)
+        --to;
+    return {std::clamp<qsizetype>(line.indexOf(u':'), 0, to), to};
+}
+
 quint64 LabelIndex::keyOf(QStringView form)
 {
     return qHash(form, 0);

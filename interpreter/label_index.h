@@ -7,6 +7,7 @@
 
 #include "regular_file.h"
 #include "text_encoding.h"
+#include "text_places.h"
 
 #include <QString>
 #include <QStringView>
@@ -26,6 +27,9 @@ bool mayBeLabelLine(QStringView line);
 QString labelForm(QStringView line);
 // What a search for label (a "goto" argument, its padding blank still on) looks for.
 QString wantedLabelForm(QStringView label);
+// Where the label of a label line stands in it: from its colon to its last non-blank
+// character.
+Columns labelColumns(QStringView line);
 
 struct LabelLine
 {

@@ -5,6 +5,7 @@
 // inside it is deleted; only its ends can change.
 #include "statement_text.h"
 
+#include "text_places.h"
 #include "upper_case.h"
 
 #include <algorithm>
@@ -48,17 +49,15 @@ bool startsWithKeyword(QStringView text, QStringView keyword)
 
 namespace {
 
-QString withoutComment(QString line)
+QStringView withoutComment(QStringView line)
 {
     const qsizetype comment = line.indexOf(u';');
-    if (comment >= 0)
-        line.truncate(comment);
-    return line;
+    return comment >= 0 ? line.first(comment) : line;
 }
 
 } // namespace
 
-LineStatements::LineStatements(QString line) : m_text(withoutComment(std::move(line))) {}
+LineStatements::LineStatements(QStringView line) : m_text(withoutComment(line)) {}
 
 bool LineStatements::next()
 {
@@ -66,6 +65,7 @@ bool LineStatements::next()
         return false;
     m_first.reset();
     m_text.normalise();
+    m_before = m_restBefore;
     const qsizetype amp = startsWithKeyword(m_text.view(), u"IF") ? -1 : m_text.firstAmpersand();
     if (amp < 0) {
         m_part = m_split ? StatementPart::Last : StatementPart::Whole;
@@ -75,6 +75,7 @@ bool LineStatements::next()
     // The first part holds no "&", so its own Execute only pads and normalises it.
     m_first.emplace(m_text.view().first(amp));
     m_first->normalise();
+    m_restBefore += nonBlankCount(m_text.view().first(amp)) + 1; // the part and its "&"
     m_text.keepAfter(amp);
     m_part = StatementPart::First;
     m_split = true;
@@ -83,6 +84,7 @@ bool LineStatements::next()
 
 void LineStatements::continueWith(qsizetype from)
 {
+    m_restBefore = m_before + nonBlankCount(m_text.view().first(from));
     // The character before the consequent, a blank, becomes its leading padding blank.
     m_text.keepAfter(from - 1);
     m_split = false;

@@ -77,12 +77,16 @@ namespace tarnwick {
 class LineStatements
 {
 public:
-    explicit LineStatements(QString line);
+    // The line is copied: it need not outlive the statements.
+    explicit LineStatements(QStringView line);
 
     // Moves to the next statement; false at the end of the line.
     bool next();
     QStringView current() const { return m_first ? m_first->view() : m_text.view(); }
     StatementPart part() const { return m_part; }
+    // How many non-blank characters of the line (its comment cut, each "&" between
+    // statements one of them) stand before the current statement.
+    qsizetype nonBlanksBefore() const { return m_before; }
     // The current statement, a Whole or Last part, goes on as a new statement made of its
     // text from index from on: the consequent of an "if".
     void continueWith(qsizetype from);
@@ -93,6 +97,8 @@ private:
     StatementPart m_part = StatementPart::Whole;
     bool m_split = false;
     bool m_done = false;
+    qsizetype m_before = 0;     // of the current statement
+    qsizetype m_restBefore = 0; // of m_text, the rest of the line
 };
 
 } // namespace tarnwick

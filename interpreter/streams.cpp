@@ -33,6 +33,23 @@ void EncodingMemo::keep(const FileIdentity& identity, DetectedEncoding encoding)
     m_known.emplace_back(identity, encoding);
 }
 
+std::vector<QStringView> splitLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.push_back(text.sliced(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.sliced(start));
+    return lines;
+}
+
 bool LineReader::open(const QString& path, EncodingMemo* memo)
 {
     if (!openRegularFile(m_file, path))

@@ -123,6 +123,10 @@ private:
     QByteArray m_longLine; // what is kept of a line longer than maxLineBytes
 };
 
+// The lines of a text held whole in memory (an editor's), split as a LineReader splits a
+// file: at a CR, a CR LF or a lone LF; a line end after the last line makes no empty line.
+std::vector<QStringView> splitLines(QStringView text);
+
 class ScriptStreams
 {
 public:

@@ -247,6 +247,27 @@ qsizetype wholeCharacters(TextEncoding encoding, QByteArrayView kept)
     return lead.need > kept.size() - start ? start - 1 : kept.size();
 }
 
+qsizetype keptCharacters(TextEncoding encoding, QStringView line)
+{
+    if (encoding != TextEncoding::Utf8)
+        return std::min(line.size(), maxLineBytes); // a byte per character
+    if (line.size() <= maxLineBytes / 3)
+        return line.size(); // no character takes more than three bytes, or two units
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const char16_t c = line[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < line.size() &&
+                          QChar::isLowSurrogate(line[i + 1].unicode());
+        const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (bytes + size > maxLineBytes)
+            break;
+        bytes += size;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
 bool isAscii(QByteArrayView bytes)
 {
     return asciiPrefix(bytesOf(bytes), bytes.size()) == bytes.size();

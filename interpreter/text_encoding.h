@@ -81,6 +81,10 @@ inline constexpr qsizetype maxLineBytes = 1 << 20;
 // sequence the cut went through is left out with the rest of the line.
 qsizetype wholeCharacters(TextEncoding encoding, QByteArrayView kept);
 
+// How many characters of a line held as text the player keeps of it once it is written in
+// encoding: as many as make whole characters in its first maxLineBytes bytes.
+qsizetype keptCharacters(TextEncoding encoding, QStringView line);
+
 // Whether every byte is below 0x80: such bytes read alike in both encodings.
 bool isAscii(QByteArrayView bytes);
 

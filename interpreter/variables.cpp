@@ -139,20 +139,29 @@ Expression::Expression(QStringView text)
     m_operands.reserve(signs + 1);
     m_operandsPerProduct.reserve(signs + 1);
     m_productsPerSum.reserve(signs + 1);
+    // The pieces come in the order of the text, so their places are counted on the way.
+    qsizetype counted = 0;
+    qsizetype nonBlanks = 0;
+    const auto placeOf = [&](QStringView piece) {
+        const qsizetype start = piece.data() - text.data();
+        nonBlanks += nonBlankCount(text.sliced(counted, start - counted));
+        counted = start;
+        return nonBlanks;
+    };
     // The split at the first "+", else "-", else "*", as loops over the pieces: a hundred
     // thousand operators need no deeper stack than one.
-    forEachPiece(text, u'+', [this](QStringView sum) {
-        m_productsPerSum.push_back(forEachPiece(sum, u'-', [this](QStringView difference) {
-            m_operandsPerProduct.push_back(
-                forEachPiece(difference, u'*', [this](QStringView piece) {
-                    if (isNumber(piece))
-                        m_operands.push_back(
-                            {Operand::Kind::Number, nearestFloat(leadingNumber(piece)), {}});
-                    else if (piece == u"RND")
-                        m_operands.push_back({Operand::Kind::Random, 0, {}});
-                    else
-                        m_operands.push_back({Operand::Kind::Name, 0, {piece.toString()}});
-                }));
+    forEachPiece(text, u'+', [&](QStringView sum) {
+        m_productsPerSum.push_back(forEachPiece(sum, u'-', [&](QStringView difference) {
+            m_operandsPerProduct.push_back(forEachPiece(difference, u'*', [&](QStringView piece) {
+                if (isNumber(piece))
+                    m_operands.push_back(
+                        {Operand::Kind::Number, nearestFloat(leadingNumber(piece)), {}});
+                else if (piece == u"RND")
+                    m_operands.push_back({Operand::Kind::Random, 0, {}});
+                else
+                    m_operands.push_back(
+                        {Operand::Kind::Name, 0, {piece.toString()}, placeOf(piece)});
+            }));
         }));
     });
 }
@@ -170,12 +179,12 @@ float Expression::value(const Operand& operand, VariableTable& table) const
     return table.value(table.slot(operand.name));
 }
 
-QStringList Expression::names() const
+std::vector<NamePlace> Expression::names() const
 {
-    QStringList names;
+    std::vector<NamePlace> names;
     for (const Operand& operand : m_operands)
         if (operand.kind == Operand::Kind::Name)
-            names.append(operand.name.name);
+            names.push_back({operand.name.name, {operand.at, nonBlankCount(operand.name.name)}});
     return names;
 }
 

@@ -5,6 +5,8 @@
 // slot 0 would find.
 #pragma once
 
+#include "text_places.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -77,8 +79,8 @@ class Expression
 public:
     explicit Expression(QStringView text);
     float evaluate(VariableTable& table) const;
-    // The variable names it reads, in the order of the text.
-    QStringList names() const;
+    // The variable names it reads, in the order of the text, placed in the text.
+    std::vector<NamePlace> names() const;
 
 private:
     struct Operand
@@ -86,6 +88,7 @@ private:
         enum class Kind { Number, Random, Name } kind;
         float number = 0;
         VariableRef name;
+        qsizetype at = 0; // non-blank characters of the text before it
     };
     float value(const Operand& operand, VariableTable& table) const;
 
@@ -103,6 +106,10 @@ public:
     void run(VariableTable& table) const;
     const QString& name() const { return m_name.name; }
     const Expression& expression() const { return m_expression; }
+    // Where the name and the expression stand in the statement, counted in its non-blank
+    // characters: the name first, the expression after the "=".
+    NonBlankPlace namePlace() const { return {0, nonBlankCount(m_name.name)}; }
+    qsizetype expressionAt() const { return namePlace().length + 1; }
 
 private:
     VariableRef m_name;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// about_window.cpp: the About window. Its notice is not locked: what the reader types there
-// stays until the program ends, and nothing reads it.
+// about_window.cpp: the About window. Its notice is only to be read: it takes no focus, so
+// no text cursor blinks in it and the keyboard stays with "Выход".
 #include "about_window.h"
 
+#include "title_bar.h"
 #include "twips.h"
 #include "version.h"
 
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -20,19 +23,24 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     setObjectName(u"aboutWindow"_s);
     setWindowTitle(u" О программе"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
-    setFixedSize(px(1725), px(2775));
+    // As wide as the title needs; the notice and the button fill what that adds.
+    const int width = std::max(px(1725), titleBarWidth(windowTitle()));
+    const int inner = width - px(1725) + px(1455);
+    setFixedSize(width, px(2775));
 
     auto* notice = new QPlainTextEdit(this);
     notice->setObjectName(u"notice"_s);
-    notice->setGeometry(twipRect(120, 120, 1455, 2055));
+    notice->setGeometry(px(120), px(120), inner, px(2055));
     notice->setPlainText(u"Tarnwick v%1\nТекстовые\nквесты\n© Velmora"_s.arg(programVersion));
     notice->setAccessibleName(u"О программе"_s);
+    notice->setReadOnly(true);
+    notice->setFocusPolicy(Qt::NoFocus);
     m_notice = notice;
     colourNotice();
 
     auto* back = new QPushButton(u"Выход"_s, this);
     back->setObjectName(u"leave"_s);
-    back->setGeometry(twipRect(120, 2280, 1455, 375));
+    back->setGeometry(px(120), px(2280), inner, px(375));
     back->setAutoDefault(true); // Enter presses it when it has the focus
     back->setAccessibleDescription(u"Вернуться к игре"_s);
     connect(back, &QPushButton::clicked, this, &AboutWindow::leave);

@@ -15,7 +15,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers
 
 declare -A dict=([quest]=quest [savegame]=quest [savewriter]= [userstore]=userstore [options]=options
-                 [check]=quest [trace]=quest)
+                 [check]=quest [trace]=quest [lsp]=lsp)
 declare -A seed_folders
 while read -r target folders; do
   seed_folders[$target]="$folders"
@@ -23,7 +23,7 @@ done < <(grep -E '^[a-z]' fuzz/seeds)
 findings="build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
 failed=()
-for target in quest savegame savewriter userstore options check trace; do
+for target in quest savegame savewriter userstore options check trace lsp; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1

@@ -17,6 +17,7 @@ packages=(
   openbox                           # a window manager for the windows tried under Xvfb
   dbus at-spi2-core python3-pyatspi # the game played through the accessibility bus
   libgtest-dev                      # tests
+  neovim                            # an editor that tries tarnwick-lsp, headless
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
   desktop-file-utils appstream shared-mime-info  # the installed desktop files are checked

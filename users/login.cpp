@@ -114,6 +114,19 @@ Result<User> Login::create(const QString& name, const QString& password)
     return User{name, hash->isEmpty() ? Access::Open : Access::Password, *hash};
 }
 
+QString Login::lastUser() const
+{
+    if (const std::optional<QString> last = m_store.lastLogin())
+        if (const std::optional<User> user = m_store.find(*last))
+            return user->name;
+    return defaultUser;
+}
+
+void Login::rememberLogin(const QString& name)
+{
+    static_cast<void>(m_store.setLastLogin(name));
+}
+
 void Login::tellIfSettingsUnkept(LoginPrompts& prompts)
 {
     if (const std::optional<MessageBoxRequest> notice = m_store.unkeptNotice())

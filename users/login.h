@@ -44,6 +44,12 @@ public:
     bool mayCreate(const QString& name, const QString& password, const QString& again) const;
     // Makes the name with the password's hash.
     Result<User> create(const QString& name, const QString& password);
+    // The name the login window offers at start: the one that logged in last, while the
+    // store still holds it; otherwise "Default".
+    QString lastUser() const;
+    // Keeps name as the one that logged in last. A store that cannot be written keeps the
+    // one before (tellIfSettingsUnkept says so, once).
+    void rememberLogin(const QString& name);
     // Tells the reader, after the first change of the store that could not be written, that
     // the settings are not kept this time. Once; the login goes on either way.
     void tellIfSettingsUnkept(LoginPrompts& prompts);

@@ -4,6 +4,7 @@
 
 #include "new_user_window.h"
 #include "screen_reader.h"
+#include "title_bar.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -11,10 +12,30 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const int windowWidth = px(4485);
+const int windowHeight = px(1110);
+const int leftMargin = px(120);
+const int rightMargin = px(4485) - px(4335);
+const int buttonGap = px(840) - px(735);
+
+// The width at which a button shows its whole caption, with the style's margins around it.
+int captionWidth(const QPushButton& button)
+{
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    return button.fontMetrics().horizontalAdvance(button.text()) + 2 * margin;
+}
+
+} // namespace
 
 LoginWindow::LoginWindow(UserStore& store, Desktop& desktop, QWidget* parent)
     : QDialog(parent), m_login(store), m_desktop(desktop)
@@ -23,10 +44,10 @@ LoginWindow::LoginWindow(UserStore& store, Desktop& desktop, QWidget* parent)
     setObjectName(u"loginWindow"_s);
     setWindowTitle(u"Идентификация имени пользователя"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
-    setFixedSize(px(4485), px(1110));
 
     buildNameList();
     buildButtons();
+    fitToCaptionsAndTitle();
     m_hashes = new QListWidget(this);
     m_hashes->setObjectName(u"passwordHashes"_s);
     m_hashes->setGeometry(twipRect(120, 720, 255, 255));
@@ -58,9 +79,9 @@ void LoginWindow::buildButtons()
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAccessibleDescription(description);
-        b->setStyleSheet(u"padding: 0px 1px"_s); // the captions fill their narrow buttons
         b->setGeometry(geometry);
         connect(b, &QPushButton::clicked, this, slot);
+        m_buttons.append(b);
         return b;
     };
     QPushButton* ok = button(u"logIn"_s, u"Ок"_s, twipRect(120, 600, 615, 375), &LoginWindow::logIn,
@@ -74,6 +95,32 @@ void LoginWindow::buildButtons()
            u"Завершить программу"_s);
 }
 
+// The window as laid out, grown where the interface font asks for more: each button as wide
+// as its caption, the window as wide as its title. The buttons share what the title adds,
+// so that they still fill the row under the list.
+void LoginWindow::fitToCaptionsAndTitle()
+{
+    const int count = int(m_buttons.size());
+    QList<int> widths;
+    int row = buttonGap * (count - 1);
+    for (const QPushButton* b : std::as_const(m_buttons)) {
+        widths.append(std::max(b->width(), captionWidth(*b)));
+        row += widths.last();
+    }
+    const int width =
+        std::max({windowWidth, leftMargin + row + rightMargin, titleBarWidth(windowTitle())});
+    const int spare = width - leftMargin - row - rightMargin;
+    int x = leftMargin;
+    for (int i = 0; i < count; ++i) {
+        QPushButton* b = m_buttons[i];
+        const int w = widths[i] + spare / count + (i < spare % count ? 1 : 0);
+        b->setGeometry(x, b->y(), w, b->height());
+        x += w + buttonGap;
+    }
+    m_userList->resize(width - leftMargin - rightMargin, m_userList->height());
+    setFixedSize(width, windowHeight);
+}
+
 LoginWindow::~LoginWindow()
 {
     delete m_newUserWindow;
@@ -85,12 +132,26 @@ void LoginWindow::reloadUsers()
     m_hashes->clear();
     m_users.clear();
     for (const User& user : m_login.users())
-        appendUser(user);
+        addRow(user);
     m_userList->setCurrentIndex(0);
     m_login.tellIfSettingsUnkept(*this);
 }
 
+void LoginWindow::selectLastUser()
+{
+    const QString last = m_login.lastUser();
+    for (int i = 0; i < m_users.size(); ++i)
+        if (m_users[i].name.compare(last, Qt::CaseInsensitive) == 0)
+            m_userList->setCurrentIndex(i);
+}
+
 void LoginWindow::appendUser(const User& user)
+{
+    addRow(user);
+    m_userList->setCurrentIndex(int(m_users.size() - 1)); // the name just made is the one wanted
+}
+
+void LoginWindow::addRow(const User& user)
 {
     m_userList->addItem(user.name);
     m_hashes->addItem(user.hash);
@@ -104,6 +165,8 @@ void LoginWindow::logIn()
         return;
     if (!m_login.mayLogIn(m_users[i], *this))
         return; // the window stays as it is
+    m_login.rememberLogin(m_users[i].name);
+    m_login.tellIfSettingsUnkept(*this);
     hide();
     emit loggedIn(m_users[i].name);
 }

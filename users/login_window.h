@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QListWidget;
+class QPushButton;
 
 namespace tarnwick {
 
@@ -25,12 +26,14 @@ public:
 
     // Rebuilds both lists from the store, "Default" written first; row 0 selected.
     void reloadUsers();
+    // At start: the name that logged in last selected, or "Default" when it has gone.
+    void selectLastUser();
     // Whether there is a game to go back to (the login window came from the Users menu):
     // Escape, Alt+F4 and the close box then hide the window and go back to it, the game
     // unchanged. Without one, at start-up, they mean "Выход", which always ends the program.
     void setGameToGoBackTo(bool exists) { m_gameExists = exists; }
 
-    // A name made in the new-user window: a new last row, not selected.
+    // A name made in the new-user window: a new last row, selected.
     void appendUser(const User& user);
     NewUserWindow& newUserWindow() { return *m_newUserWindow; }
     Login& rules() { return m_login; }
@@ -54,12 +57,15 @@ private:
     MessageAnswer message(const MessageBoxRequest& box) override;
     void buildNameList();
     void buildButtons();
+    void fitToCaptionsAndTitle();
+    void addRow(const User& user);
 
     Login m_login;
     Desktop& m_desktop;
     QComboBox* m_userList;
     QListWidget* m_hashes; // never visible: row i holds the password hash of m_userList's row i
     QList<User> m_users;   // row i is the user of m_userList's row i
+    QList<QPushButton*> m_buttons; // left to right
     NewUserWindow* m_newUserWindow;
     bool m_gameExists = false;
 };

@@ -46,11 +46,9 @@ void NewUserWindow::buildFields()
         auto* f = new QLineEdit(this);
         f->setObjectName(name);
         f->setGeometry(geometry);
-        if (password) {
-            f->setEchoMode(QLineEdit::Password);
-            f->setStyleSheet(u"lineedit-password-character: 42"_s); // every character a "*"
-        }
-        f->installEventFilter(this); // the window sees every key release first
+        if (password)
+            f->setEchoMode(QLineEdit::Password); // every character a "*": the program's style
+        f->installEventFilter(this);             // the window sees every key release first
         connect(f, &QLineEdit::textChanged, this, &NewUserWindow::checkInput);
         return f;
     };

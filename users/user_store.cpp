@@ -27,6 +27,7 @@ namespace {
 
 const QString section = u"Users"_s;
 const QString preferences = u"Preferences"_s;
+const QString lastLoginKey = u"Login/lastUser"_s;
 
 // What a hash may ask of the machine that checks it: more would let a damaged or planted
 // value freeze the login or exhaust memory.
@@ -208,7 +209,23 @@ Result<void> UserStore::remove(const QString& name)
         for (const QString& key : keysOf(file, name))
             file.remove(section + u'/' + key);
         file.remove(preferencesOf(name));
+        if (file.value(lastLoginKey).toString().compare(name, Qt::CaseInsensitive) == 0)
+            file.remove(lastLoginKey);
     });
+}
+
+std::optional<QString> UserStore::lastLogin() const
+{
+    m_settings->sync();
+    const QVariant last = m_settings->value(lastLoginKey);
+    if (last.typeId() != QMetaType::QString) // missing, or made a list or another type by hand
+        return std::nullopt;
+    return last.toString();
+}
+
+Result<void> UserStore::setLastLogin(const QString& name)
+{
+    return change([&name](QSettings& file) { file.setValue(lastLoginKey, name); });
 }
 
 QString UserStore::preferencesOf(const QString& name)

@@ -57,8 +57,8 @@ public:
     Result<void> write(const QString& name, const QString& value);
     // The value of name's key, or fallback when there is none.
     QString read(const QString& name, const QString& fallback = QString()) const;
-    // Removes every key of name, and its preferences; fails, with nothing removed, when the
-    // name is locked.
+    // Removes every key of name, its preferences, and name as the last login; fails, with
+    // nothing removed, when the name is locked.
     Result<void> remove(const QString& name);
     // Every name with its value, by name in any letter case.
     QList<QPair<QString, QString>> list() const;
@@ -76,6 +76,11 @@ public:
     // Several at once, in one write of the file.
     Result<void> setPreferences(const QString& name,
                                 const QList<std::pair<QString, QVariant>>& values);
+
+    // The name that logged in last, for the login window to offer at the next start (section
+    // "Login"). Nothing when none is kept or the value is not a name.
+    std::optional<QString> lastLogin() const;
+    Result<void> setLastLogin(const QString& name);
 
     // What the reader is told the first time a change could not be written: the settings
     // are not kept this time. Given once; nothing before a failure or after the first time.

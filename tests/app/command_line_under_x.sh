@@ -10,6 +10,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # a new user list: "Default" only, no password
 export XDG_DATA_HOME="$scratch/data"     # no resume files: every quest starts afresh
+mkdir -m 700 "$scratch/runtime" && export XDG_RUNTIME_DIR="$scratch/runtime" # as a session has
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 # A quest whose first run gains an item: its message box shows that the quest ran.
 printf 'inv+ ключ\r\nEnd\r\n' | iconv -f utf-8 -t cp1251 >"$scratch/Ключ.qst"

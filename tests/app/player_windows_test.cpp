@@ -208,3 +208,20 @@ TEST_F(WindowsTest, SettingsThatCannotBeKeptAreSaidSoOnceAndThePlayGoesOn)
     EXPECT_TRUE(QFileInfo(ini).isSymLink());
     applyTheme(Theme::System);
 }
+
+TEST_F(WindowsTest, TheNextStartOffersTheNameThatLoggedInLast)
+{
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
+    ASSERT_TRUE(store.write(u"Alice"_s, QString())); // row 0, before "Default"
+    windows.openLogin();
+    auto* names = windows.login().findChild<QComboBox*>(u"userList"_s);
+    EXPECT_EQ(names->currentText(), u"Default"_s);
+    names->setCurrentIndex(names->findText(u"Иван"_s));
+    play();
+    ASSERT_EQ(windows.game().userName(), u"Иван"_s);
+
+    UserStore sameFile(dir.path(u"users.ini"_s));
+    PlayerWindows next(desktop, sameFile, dir.path(u"program"_s), 1);
+    next.openLogin();
+    EXPECT_EQ(next.login().findChild<QComboBox*>(u"userList"_s)->currentText(), u"Иван"_s);
+}

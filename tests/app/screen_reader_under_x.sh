@@ -24,6 +24,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # a new user list: "Default" only, no password
 export XDG_DATA_HOME="$scratch/data"     # no resume files: the quest starts afresh
+mkdir -m 700 "$scratch/runtime" && export XDG_RUNTIME_DIR="$scratch/runtime" # as a session has
 export LC_ALL=C.UTF-8
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON # the program must follow the bus, as for a reader
 

@@ -5,16 +5,14 @@
 // scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
 #include "game_window.h"
-#include "interface_font.h"
+#include "screenshots.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -26,35 +24,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Lets the window manager and the X server catch up, then takes what the screen shows.
 bool shoot(GameWindow& window, const QString& file)
 {
-    QTest::qWait(600);
-    const QRect frame = window.frameGeometry();
-    const QPixmap shot =
-        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
-    return shot.save(file);
+    return shootArea([&window] { return frameOf(window); }, file);
 }
 
-// A box of the real desktop over the window, taken once it is drawn, then closed.
-bool shootBox(GameWindow& window, const QString& file, const std::function<void()>& open)
+// A box of the real desktop over the window.
+bool shootBoxOver(GameWindow& window, const QString& file, const std::function<void()>& open)
 {
-    bool saved = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        QTest::qWait(600);
-        const QRect area = window.frameGeometry().united(box->frameGeometry());
-        const QPixmap shot =
-            window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        std::printf("%s: %dx%d\n", qPrintable(file), shot.width(), shot.height());
-        saved = shot.save(file);
-        box->close();
-    });
-    open();
-    return saved;
+    return shootBox([&window](const QWidget& box) { return frameOf(window).united(frameOf(box)); },
+                    file, open);
 }
 
 } // namespace
@@ -67,11 +46,11 @@ int main(int argc, char* argv[])
         std::fputs("usage: take_screenshots QUEST OUTPUT_FOLDER\n", stderr);
         return 2;
     }
-    // As the player sets them: Qt's dialogs in Russian, the 8-point interface font.
     QTranslator qtRussian;
-    useRussianQtDialogs(app, qtRussian);
-    useInterfaceFont();
+    lookAsThePlayer(app, qtRussian);
     const QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!windowManagerReady())
+        return 1;
 
     ScriptedDesktop desktop; // every message box answered, as a reader would
     desktop.area = QApplication::primaryScreen()->availableGeometry();
@@ -103,14 +82,15 @@ int main(int argc, char* argv[])
     saved = shoot(window, out.filePath(u"window-dark.png"_s)) && saved;
     // The desktop's own boxes and dialogs take the theme too.
     QtDesktop real(QDir::tempPath());
-    saved = shootBox(window, out.filePath(u"message-dark.png"_s),
-                     [&] {
-                         real.message(&window, {u"Вы остаётесь в игре?"_s, u"Выход?"_s,
-                                                MessageButtons::YesNo, MessageIcon::Question,
-                                                MessageAnswer::Yes});
-                     }) &&
+    saved = shootBoxOver(window, out.filePath(u"message-dark.png"_s),
+                         [&] {
+                             real.message(&window, {u"Вы остаётесь в игре?"_s, u"Выход?"_s,
+                                                    MessageButtons::YesNo, MessageIcon::Question,
+                                                    MessageAnswer::Yes});
+                         }) &&
             saved;
-    saved = shootBox(window, out.filePath(u"dialog-dark.png"_s),
+    saved =
+        shootBoxOver(window, out.filePath(u"dialog-dark.png"_s),
                      [&] {
                          real.openFile(&window,
                                        {u"Какой квест вы хотите загрузить?"_s,
@@ -118,6 +98,6 @@ int main(int argc, char* argv[])
                                         QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath(),
                                         QString(), QString()});
                      }) &&
-            saved;
+        saved;
     return saved ? 0 : 1;
 }

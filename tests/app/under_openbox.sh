@@ -8,6 +8,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # openbox's settings from /etc/xdg, no user list
 export XDG_DATA_HOME="$scratch/data"
+mkdir -m 700 "$scratch/runtime" && export XDG_RUNTIME_DIR="$scratch/runtime" # as a session has
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

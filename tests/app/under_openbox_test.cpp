@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows under a real X server with a window manager (openbox), as on a reader's
 // desktop: what the window manager shows of titles and frames, where it puts windows, and
-// what its close does. Run by under_openbox.sh.
+// what its close does, and what X itself brings (a paste with the mouse). Run by
+// under_openbox.sh.
 #include "desktop.h"
+#include "interface_font.h"
 #include "intro.h"
+#include "login_window.h"
+#include "new_user_window.h"
 #include "player_windows.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
+#include "theme.h"
 
-#include "interface_font.h"
 #include <QAction>
-
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -232,6 +238,7 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
     // Where the reader left it, the window manager's frame and all: when it is shown again,
     // and in the next run of the program.
     game.setZoom(100);
+    QTest::qWait(700); // the window manager has answered the zoom's own move before the drag
     // The reader drags it there: the window manager moves its frame (north-west gravity,
     // x and y given, as a pager asks).
     tellWindowManager(xcb_window_t(game.winId()), "_NET_MOVERESIZE_WINDOW",
@@ -294,6 +301,35 @@ TEST(UnderOpenbox, TheWindowManagersCloseTakesTheLoginBackToTheGame)
     EXPECT_EQ(desktop.quits, 0);
 }
 
+// X's own paste, the middle button with the selection: no key is pressed, and "Ок" must still
+// follow the two passwords.
+TEST(UnderOpenbox, APasteWithTheMouseIsCheckedByTheNewUsersOk)
+{
+    QuestDir dir;
+    ScriptedDesktop desktop;
+    UserStore store(dir.path(u"users.ini"_s));
+    LoginWindow login(store, desktop);
+    NewUserWindow& window = login.newUserWindow();
+    window.show();
+    ASSERT_TRUE(managed(window));
+    const auto field = [&window](const QString& name) {
+        return window.findChild<QLineEdit*>(name);
+    };
+    auto* ok = window.findChild<QPushButton*>(u"ok"_s);
+    // Typed, so that the window sees the keys as a reader's.
+    QTest::keyClicks(field(u"name"_s), u"maria"_s);
+    QTest::keyClicks(field(u"password"_s), u"key"_s);
+    QTest::keyClicks(field(u"passwordAgain"_s), u"key"_s);
+    ASSERT_TRUE(ok->isEnabled());
+    QGuiApplication::clipboard()->setText(u"2"_s, QClipboard::Selection);
+    QTest::mouseClick(field(u"passwordAgain"_s), Qt::MiddleButton);
+    ASSERT_EQ(field(u"passwordAgain"_s)->text(), u"key2"_s); // the paste itself happened
+    EXPECT_FALSE(ok->isEnabled());                           // two different passwords
+    QTest::mouseClick(field(u"password"_s), Qt::MiddleButton);
+    ASSERT_EQ(field(u"password"_s)->text(), u"key2"_s);
+    EXPECT_TRUE(ok->isEnabled()); // the same again
+}
+
 TEST(UnderOpenbox, TheIntroGrowsBlack)
 {
     Intro intro(u"/nonexistent/Intro.avi"_s); // no clip: what shows is the window itself
@@ -331,6 +367,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     tarnwick::useInterfaceFont();
+    tarnwick::applyTheme(tarnwick::Theme::System);
     ::testing::InitGoogleTest(&argc, argv);
     // The window manager starts beside this program. It names itself before it is ready to
     // take windows in, and a window mapped in between can stay unmanaged: the tests begin

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,7 +48,45 @@ QPoint centreOf(const QRect& r)
     return r.center();
 }
 
+// What a title bar needs besides the title: openbox's window icon, its three buttons and
+// their padding take about 80 pixels (seen on its screenshots under Xvfb).
+constexpr int titleBarButtons = 80;
+
+// The title as a window manager draws it: bold, in the interface font at least.
+int boldWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title);
+}
+
 } // namespace
+
+TEST(Desktop, EveryBoxIsWideEnoughForItsWholeTitle)
+{
+    QtDesktop desktop(QString{});
+    struct Case
+    {
+        QString title;
+        QString prompt;
+        bool passwordBox;
+    };
+    for (const Case& c : {
+             Case{u"Ты получил предмет"_s, u"Ты получил 1шт. key "_s, false},
+             Case{u"Слишком длинная строка"_s, u"Да"_s, false},
+             Case{QString(), u"Пароль неверен"_s, false},
+             Case{u"Пароль"_s, u"Введите пароль для данного имени"_s, true},
+         }) {
+        SCOPED_TRACE(c.title.toStdString());
+        int width = 0;
+        whileUp<QDialog>([&width](QDialog& box) { width = box.width(); });
+        if (c.passwordBox)
+            desktop.askPassword(nullptr, c.prompt, c.title);
+        else
+            desktop.message(nullptr, {c.prompt, c.title});
+        EXPECT_GE(width, boldWidth(c.title) + titleBarButtons);
+    }
+}
 
 TEST(Desktop, TheNoQuestBoxRetriesOnEnterAndCancelsOtherwise)
 {

@@ -84,19 +84,22 @@ TEST(EmptyTempFolder, AFileThatWillNotGoKeepsTheFolder)
 
 TEST(EmptyTempFolder, NothingOutsideTheFolderIsEverRemoved)
 {
-    // "Temp" as a real folder holding links, as a link itself, and as a folder swapped for
-    // a link while it is being cleaned: every file outside it survives.
+    // "Temp" as a real folder holding links (to a file, to a folder, to nothing), as a link
+    // itself, and as a folder swapped for a link while it is being cleaned: every file
+    // outside it survives. The links inside go as its files do, and then the folder.
     enum class Kind { LinksInside, LinkToFolder, LinkToFile, SwappedForALink };
     struct Case
     {
         const char* what;
         Kind kind;
-        bool tempFilesGo; // the plain files of the real folder are deleted
+        bool tempFilesGo; // the plain files and links of the real folder are deleted
+        bool tempStays;   // "Temp" itself (the real folder, or the link) is still there
     };
-    for (const Case& c : {Case{"links inside a real folder", Kind::LinksInside, true},
-                          Case{"Temp is a link to a folder with files", Kind::LinkToFolder, false},
-                          Case{"Temp is a link to a file", Kind::LinkToFile, false},
-                          Case{"Temp swapped for a link mid-way", Kind::SwappedForALink, true}}) {
+    for (const Case& c :
+         {Case{"links inside a real folder", Kind::LinksInside, true, false},
+          Case{"Temp is a link to a folder with files", Kind::LinkToFolder, false, true},
+          Case{"Temp is a link to a file", Kind::LinkToFile, false, true},
+          Case{"Temp swapped for a link mid-way", Kind::SwappedForALink, true, true}}) {
         SCOPED_TRACE(c.what);
         QTemporaryDir program;
         QTemporaryDir outside;
@@ -115,6 +118,7 @@ TEST(EmptyTempFolder, NothingOutsideTheFolderIsEverRemoved)
             touch(temp + u"/b.tmp"_s);
             ASSERT_TRUE(QFile::link(outside.filePath(u"precious"_s), temp + u"/link"_s));
             ASSERT_TRUE(QFile::link(outside.filePath(u"folder"_s), temp + u"/dirlink"_s));
+            ASSERT_TRUE(QFile::link(outside.filePath(u"gone"_s), temp + u"/dangling"_s));
             break;
         case Kind::LinkToFolder:
             ASSERT_TRUE(QFile::link(outside.path(), temp));
@@ -135,12 +139,14 @@ TEST(EmptyTempFolder, NothingOutsideTheFolderIsEverRemoved)
         emptyTempFolder(program.path(), remove);
         for (const QString& f : precious)
             EXPECT_TRUE(QFile::exists(outside.filePath(f))) << f.toStdString();
-        EXPECT_TRUE(QFileInfo(temp).exists() || QFileInfo(temp).isSymLink());
+        EXPECT_EQ(QFileInfo(temp).exists() || QFileInfo(temp).isSymLink(), c.tempStays);
         const QString cleaned = c.kind == Kind::SwappedForALink ? temp + u".old"_s : temp;
         if (c.tempFilesGo) {
-            EXPECT_FALSE(QFile::exists(cleaned + u"/a.tmp"_s));
-            EXPECT_FALSE(QFile::exists(cleaned + u"/b.tmp"_s));
-            EXPECT_TRUE(QFileInfo(cleaned + u"/link"_s).isSymLink()); // links stay untouched
+            for (const QString& f :
+                 {u"a.tmp"_s, u"b.tmp"_s, u"link"_s, u"dirlink"_s, u"dangling"_s}) {
+                const QFileInfo entry(cleaned + u'/' + f);
+                EXPECT_FALSE(entry.exists() || entry.isSymLink()) << f.toStdString();
+            }
         }
     }
 }

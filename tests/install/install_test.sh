@@ -14,10 +14,11 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
 # Exactly these files, no more (a test program or a build file installed by mistake shows).
 expected=(
-  bin/tarnwick bin/tarnwick-check bin/tarnwick-run
+  bin/tarnwick bin/tarnwick-check bin/tarnwick-lsp bin/tarnwick-run
   share/applications/$id.desktop
   share/doc/tarnwick/changelog.gz share/doc/tarnwick/copyright
-  share/man/man1/tarnwick-check.1.gz share/man/man1/tarnwick-run.1.gz
+  share/man/man1/tarnwick-check.1.gz share/man/man1/tarnwick-lsp.1.gz
+  share/man/man1/tarnwick-run.1.gz
   share/man/man6/tarnwick.6.gz
   share/metainfo/$id.metainfo.xml
   share/mime/packages/$id.xml
@@ -89,10 +90,17 @@ rm -rf "$scratch/prefix"
 cd "$scratch/cwd"
 copy=$scratch/elsewhere
 quest=$copy/share/tarnwick/Quests/Storozhka.qst
-for program in tarnwick tarnwick-run tarnwick-check; do
+for program in tarnwick tarnwick-run tarnwick-check tarnwick-lsp; do
   [ "$("$copy/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
 done
 "$copy/bin/tarnwick-check" "$quest" >/dev/null || fail "tarnwick-check on the sample quest"
+# The installed language server answers an editor's first request and ends when asked.
+lsp_message() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+answers=$( { lsp_message '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}'
+             lsp_message '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+             lsp_message '{"jsonrpc":"2.0","method":"exit"}'; } | "$copy/bin/tarnwick-lsp") ||
+  fail "tarnwick-lsp did not end as asked"
+grep -q '"definitionProvider":true' <<<"$answers" || fail "tarnwick-lsp answered: $answers"
 installed=$("$copy/bin/tarnwick-run" --seed 7 "$quest" --press 0) || fail "tarnwick-run"
 built=$("$built_runner" --seed 7 "$quest" --press 0)
 [ "$installed" = "$built" ] || fail "the installed runner plays otherwise than the built one"
@@ -101,11 +109,13 @@ grep -q '"text": "[^"]' <<<"$installed" || fail "the sample quest printed nothin
 # window, which writes the user store, without a word about missing files. The player alone,
 # away from its data, says where it looked. Each runs until it shows which, then is stopped.
 missing='Не найдены файлы программы'
+mkdir -m 700 "$scratch/runtime" # the session's runtime folder, which Qt looks for
 player_until() { # PROGRAM STDERR CONDITION...: run PROGRAM until CONDITION holds (20 s at most)
   local program=$1 err=$2
   shift 2
   HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
-    QT_QPA_PLATFORM=offscreen "$program" --no-intro >/dev/null 2>"$err" &
+    XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen "$program" --no-intro \
+    >/dev/null 2>"$err" &
   local pid=$!
   for _ in $(seq 100); do
     "$@" && break

@@ -21,7 +21,7 @@ QStringList readAll(ScriptStreams& streams, int n)
 
 } // namespace
 
-TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLf)
+TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLfInAFileAndInText)
 {
     struct Case
     {
@@ -47,6 +47,12 @@ TEST(Streams, LinesEndAtCrWithAnOptionalLfAndAtALoneLf)
         EXPECT_EQ(readAll(streams, 1), c.lines);
         EXPECT_TRUE(streams.atEnd(1));
         EXPECT_EQ(streams.readLine(1).text, u""_s); // reading past the end stays harmless
+        // The same text held in memory (an editor's) splits alike.
+        const QString text = QString::fromLatin1(c.bytes); // the lines are views into it
+        QStringList held;
+        for (QStringView line : splitLines(text))
+            held.append(line.toString());
+        EXPECT_EQ(held, c.lines);
     }
 }
 

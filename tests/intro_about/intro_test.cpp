@@ -9,6 +9,7 @@
 #include "scripted_desktop.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 #include <QVideoWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -126,7 +129,7 @@ TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
     EXPECT_EQ(back->text(QAccessible::Description), u"Вернуться к игре"_s);
 }
 
-TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
+TEST(About, LeavingAboutReturnsToTheSameGame)
 {
     QuestDir dir;
     ScriptedDesktop desktop;
@@ -146,8 +149,6 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     EXPECT_EQ(about.windowTitle(), u" О программе"_s);
     auto* notice = about.findChild<QPlainTextEdit*>(u"notice"_s);
     EXPECT_TRUE(notice->toPlainText().contains(u"Velmora"_s));
-    EXPECT_FALSE(notice->isReadOnly());
-    notice->setPlainText(u"моя заметка"_s);
     about.findChild<QPushButton*>(u"leave"_s)->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
@@ -157,11 +158,39 @@ TEST(About, LeavingAboutReturnsToTheSameGameAndKeepsTheTypedNotice)
     EXPECT_EQ(game.game().state().vars(), before.vars());
 
     game.findChild<QAction*>(u"about"_s)->trigger();
-    EXPECT_EQ(notice->toPlainText(), u"моя заметка"_s);
     about.close(); // the window manager's close leads back too
     EXPECT_TRUE(game.isVisible());
     game.findChild<QAction*>(u"about"_s)->trigger();
     QTest::keyClick(notice, Qt::Key_Escape); // and Escape, wherever the focus is
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
+}
+
+TEST(About, TheWholeTitleShowsAndTheNoticeIsOnlyRead)
+{
+    AboutWindow about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    QFont bold = about.font();
+    bold.setBold(true);
+    // Openbox's window icon, its three buttons and their padding take about 80 pixels.
+    EXPECT_GE(about.width(), QFontMetrics(bold).horizontalAdvance(about.windowTitle()) + 80);
+    auto* notice = about.findChild<QPlainTextEdit*>(u"notice"_s);
+    auto* leave = about.findChild<QPushButton*>(u"leave"_s);
+    for (QWidget* w : {static_cast<QWidget*>(notice), static_cast<QWidget*>(leave)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(about.rect().contains(w->geometry()));
+        const int rightMargin = about.width() - 1 - w->geometry().right();
+        EXPECT_LE(std::abs(rightMargin - w->x()), 2); // across the window, margins alike
+    }
+    // The keyboard stays with "Выход": a click on the notice takes no focus, typing changes
+    // nothing, and no text cursor blinks there.
+    QTest::mouseClick(notice->viewport(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), leave);
+    const QString text = notice->toPlainText();
+    QTest::keyClicks(notice, u"note"_s);
+    EXPECT_EQ(notice->toPlainText(), text);
+    EXPECT_FALSE(notice->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter leaves, as "Выход"
+    EXPECT_FALSE(about.isVisible());
 }

@@ -11,6 +11,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" # never the real user list
 export XDG_DATA_HOME="$scratch/data"     # nor the real resume files
+mkdir -m 700 "$scratch/runtime" && export XDG_RUNTIME_DIR="$scratch/runtime" # as a session has
 export LC_ALL=C.UTF-8                     # the window titles are Cyrillic
 
 # -noreset: the server stays as it is when its last client leaves; a reset between two

@@ -16,6 +16,16 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : texts) {
+        PrintTo(text, out);
+        *out << (&text == &texts.back() ? "" : ", ");
+    }
+    *out << '}';
+}
+
 namespace tarnwick::test {
 
 QByteArray windows1251(const QString& text);

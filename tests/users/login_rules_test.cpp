@@ -4,9 +4,12 @@
 #include "login.h"
 #include "new_name_cases.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -171,4 +174,46 @@ TEST_F(LoginRulesTest, WhichNewNamesMayBeMadeAndHowTheyAreKept)
     ASSERT_TRUE(open);
     EXPECT_EQ(open->access, Access::Open);
     EXPECT_FALSE(login.create(u"broken"_s, QString())); // a locked name is not rewritten
+}
+
+TEST_F(LoginRulesTest, TheLastNameLoggedInIsOfferedAtTheNextStartWhileItIsThere)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(UserStore&, Login&)> before; // what happened before the next start
+        QString offered;
+    };
+    const auto writeLastUser = [this](const QByteArray& line) {
+        QFile file(store.fileName());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n[Login]\n" + line + "\n");
+    };
+    for (const Case& c : {
+             Case{"nobody yet", [](UserStore&, Login&) {}, u"Default"_s},
+             Case{"a name", [](UserStore&, Login&l) { l.rememberLogin(u"Open"_s); }, u"Open"_s},
+             Case{"in another letter case",
+                  [](UserStore&s, Login&) { ASSERT_TRUE(s.setLastLogin(u"OPEN"_s)); }, u"Open"_s},
+             Case{"a locked name, refused when logging in",
+                  [](UserStore&, Login&l) { l.rememberLogin(u"Broken"_s); }, u"Broken"_s},
+             Case{"removed since",
+                  [](UserStore&s, Login&l) {
+                      l.rememberLogin(u"Secret"_s);
+                      ASSERT_TRUE(s.remove(u"secret"_s));
+                  },
+                  u"Default"_s},
+             Case{"removed by hand", [&](UserStore&, Login&) { writeLastUser("lastUser=Gone"); },
+                  u"Default"_s},
+             Case{"no name but a list", [&](UserStore&, Login&) { writeLastUser("lastUser=a, b"); },
+                  u"Default"_s},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.before(store, login);
+        UserStore reopened(store.fileName());
+        EXPECT_EQ(Login(reopened).lastUser(), c.offered);
+        ASSERT_TRUE(QFile::remove(store.fileName())); // the next case on a fresh file
+        EXPECT_TRUE(store.write(u"Secret"_s, hash));
+        EXPECT_TRUE(store.write(u"Open"_s, QString()));
+        EXPECT_TRUE(store.write(u"Broken"_s, u"not a hash"_s));
+    }
 }

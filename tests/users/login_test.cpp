@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,12 +166,15 @@ TEST_F(LoginTest, TheNewUserOkFollowsTheRuleOnEveryChange)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, u"a"_s);
     QCoreApplication::sendEvent(field("passwordAgain"), &release);
     EXPECT_FALSE(newOk()->isEnabled());
-    EXPECT_EQ(field("password")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(field("passwordAgain")->echoMode(), QLineEdit::Password);
+    for (const char* name : {"password", "passwordAgain"}) {
+        EXPECT_EQ(field(name)->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field(name)->displayText(), u"*"_s); // "x", shown as a "*"
+    }
 }
 
-TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
+TEST_F(LoginTest, ANewNameIsStoredHashedAppendedAndSelected)
 {
+    ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     login.reloadUsers();
     login.newUser();
     field("name")->setText(u"Мария"_s);
@@ -177,17 +182,67 @@ TEST_F(LoginTest, ANewNameIsStoredHashedAndAppendedUnselected)
     field("passwordAgain")->setText(u"ключ"_s);
     ASSERT_TRUE(newOk()->isEnabled());
     newOk()->click();
-    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Мария"_s}));
-    EXPECT_EQ(names()->currentIndex(), 0);
+    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Иван"_s, u"Мария"_s}));
+    EXPECT_EQ(names()->currentText(), u"Мария"_s);
     EXPECT_TRUE(passwordMatches(store.read(u"Мария"_s), u"ключ"_s));
     EXPECT_EQ(field("name")->text(), u""_s);
     EXPECT_FALSE(newOk()->isEnabled());
     EXPECT_TRUE(login.isVisible());
     EXPECT_FALSE(newUserWindow().isVisible());
-    select(u"Мария"_s);
     desktop.passwords = {u"ключ"_s};
-    login.logIn();
+    login.logIn(); // Enter, at once: the name just made is the one wanted
     EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
+}
+
+TEST(LoginStart, TheNameThatLoggedInLastIsSelectedWhileItIsThere)
+{
+    QuestDir dir;
+    const QString ini = dir.path(u"users.ini"_s);
+    const auto start = [&ini](LoginOver& w) {
+        w.login.reloadUsers();
+        w.login.selectLastUser();
+        return w.login.findChild<QComboBox*>(u"userList"_s)->currentText();
+    };
+    {
+        LoginOver first(ini);
+        ASSERT_TRUE(first.store.write(u"Иван"_s, QString()));
+        ASSERT_TRUE(first.store.write(u"Alice"_s, QString())); // row 0, before "Default"
+        EXPECT_EQ(start(first), u"Default"_s);                 // nobody has logged in yet
+        auto* names = first.login.findChild<QComboBox*>(u"userList"_s);
+        names->setCurrentIndex(names->findText(u"Иван"_s));
+        first.login.logIn();
+        ASSERT_EQ(first.loggedIn, QStringList{u"Иван"_s});
+    }
+    {
+        LoginOver next(ini); // the next start of the program
+        EXPECT_EQ(start(next), u"Иван"_s);
+        next.desktop.answers = {MessageAnswer::Yes};
+        next.login.deleteUser(); // Иван, as selected
+        ASSERT_FALSE(next.store.find(u"Иван"_s).has_value());
+    }
+    LoginOver after(ini);
+    EXPECT_EQ(start(after), u"Default"_s);
+}
+
+TEST_F(LoginTest, TheTitleAndEveryCaptionShowWhole)
+{
+    login.reloadUsers();
+    QFont bold = login.font();
+    bold.setBold(true);
+    // Openbox's window icon, its three buttons and their padding take about 80 pixels.
+    EXPECT_GE(login.width(), QFontMetrics(bold).horizontalAdvance(login.windowTitle()) + 80);
+    int right = 0; // where the button before ends
+    for (const char* name : {"logIn", "newUser", "deleteUser", "quit"}) {
+        SCOPED_TRACE(name);
+        auto* button = login.findChild<QPushButton*>(QString::fromLatin1(name));
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        EXPECT_GE(button->width() - 2 * frame,
+                  button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GT(button->x(), right); // in a row, none over another
+        right = button->geometry().right();
+    }
+    EXPECT_LT(right, login.width());
+    EXPECT_EQ(names()->geometry().right(), right); // the list above the row, as wide
 }
 
 TEST_F(LoginTest, ClosingTheWindowsAnywayMeansQuitAndCancel)

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// completion.h: what the server offers where the author types: after goto, proc and btn the
+// labels of the document; anywhere else the statement keywords and the names of the
+// variables and items the document uses.
+#pragma once
+
+#include "documents.h"
+#include "protocol_json.h"
+
+#include <QJsonObject>
+
+namespace tarnwick::lsp {
+
+// A CompletionList.
+QJsonObject completionAt(const Document& document, Position position);
+
+} // namespace tarnwick::lsp

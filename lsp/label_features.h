@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// label_features.h: what the server tells of labels. Labels match as the player's label
+// search matches them (in any letter case, blanks around them dropped), and the label line
+// a goto leads to is the first whose label matches, as the search stops there.
+#pragma once
+
+#include "documents.h"
+#include "protocol_json.h"
+#include "quest_facts.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tarnwick::lsp {
+
+// A label under the cursor: on a label line, or named by goto, proc, btn or save.
+struct LabelAt
+{
+    QString form;
+    Word word;
+};
+
+std::optional<LabelAt> labelAt(const QuestFacts& facts, Position position);
+// The label line a search for form stops at, if any.
+const LabelLineFact* definitionOf(const QuestFacts& facts, const QString& form);
+// Every label line of form (when asked) and every statement naming it, in the order of the
+// text.
+std::vector<Word> referencesOf(const QuestFacts& facts, const QString& form, bool withLabelLines);
+// Markdown: the label line, the first lines of its section, and the captions of the
+// buttons that lead there.
+QString hoverOf(const Document& document, const QString& form);
+// The label lines as the outline of the document: DocumentSymbol objects, each with what its
+// section prints first as its detail.
+QJsonArray outlineOf(const Document& document);
+
+} // namespace tarnwick::lsp

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quest_facts.cpp: one pass over the lines, each read as the player reads it: a label line
+// by the label search's rule, the statements as the executor compiles them, every group of
+// them (the consequent of an "if" too), what each names as the statement table says the
+// checker reads it, and each word placed by the interpreter.
+#include "quest_facts.h"
+
+#include "compiled_line.h"
+#include "inventory.h"
+#include "label_index.h"
+#include "screen.h"
+
+#include <algorithm>
+
+namespace tarnwick::lsp {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Without the padding blank the statement left on it: as the author wrote it.
+QStringView written(QStringView argument)
+{
+    return argument.endsWith(u' ') ? argument.chopped(1) : argument;
+}
+
+constexpr Rule printRules[] = {Rule::Print, Rule::P, Rule::Println, Rule::Pln};
+
+// How a statement names a label, by what the statement table says the checker reads of it.
+std::optional<Naming> namingOf(CheckedAs checked)
+{
+    switch (checked) {
+    case CheckedAs::GotoLabel:
+        return Naming::Goto;
+    case CheckedAs::ProcLabel:
+        return Naming::Proc;
+    case CheckedAs::Button:
+        return Naming::Btn;
+    case CheckedAs::SaveLabel:
+        return Naming::Save;
+    default:
+        return {};
+    }
+}
+
+// The label, as written, that an argument read so names, or nothing: a button's is its tag,
+// a "save" without an argument names none.
+std::optional<QStringView> namedLabel(CheckedAs checked, QStringView argument)
+{
+    if (checked == CheckedAs::Button) {
+        const qsizetype tag = buttonTag(argument).size();
+        return tag > 0 ? std::optional(argument.first(tag)) : std::nullopt;
+    }
+    if (!namingOf(checked) || (checked == CheckedAs::SaveLabel && argument.isEmpty()))
+        return {};
+    return argument;
+}
+
+class FactReader
+{
+public:
+    void line(qint64 number, QStringView text);
+    QuestFacts take() { return std::move(m_facts); }
+
+private:
+    void labelLine(QStringView text);
+    void statement(const CompiledStatement& s);
+    void look(const CompiledStatement& s, const StatementRule& row);
+    void button(QStringView argument);
+    void printed(const CompiledStatement& s);
+    void assignment(const CompiledStatement& s);
+    void condition(const CompiledStatement& s);
+    Word wordOf(NonBlankPlace place) const { return {m_number, m_columns->of(place)}; }
+
+    QuestFacts m_facts;
+    qint64 m_number = 0;
+    const LineColumns* m_columns = nullptr; // of the line being read
+};
+
+void FactReader::line(qint64 number, QStringView text)
+{
+    const LineColumns columns(text);
+    m_number = number;
+    m_columns = &columns;
+    if (mayBeLabelLine(text))
+        labelLine(text);
+    const CompiledLine compiled(text);
+    for (size_t group = 0; !compiled.group(group).empty(); ++group)
+        for (const CompiledStatement& s : compiled.group(group))
+            statement(s);
+    m_columns = nullptr;
+}
+
+void FactReader::labelLine(QStringView text)
+{
+    const Columns label = labelColumns(text);
+    const Columns name{std::min(label.from + 1, label.to), label.to};
+    m_facts.labels.push_back({labelForm(text),
+                              text.sliced(name.from, name.to - name.from).toString(),
+                              {m_number, name},
+                              {}});
+}
+
+void FactReader::statement(const CompiledStatement& s)
+{
+    // What the statement table says each rule that holds names, in the table's order.
+    for (const StatementRule& row : statementRules)
+        if (s.holds(row.rule))
+            look(s, row);
+    printed(s);
+}
+
+void FactReader::look(const CompiledStatement& s, const StatementRule& row)
+{
+    const QStringView argument = s.argument(row.rule);
+    if (const std::optional<QStringView> named = namedLabel(row.checked, argument))
+        m_facts.uses.push_back(
+            {wantedLabelForm(*named), *namingOf(row.checked), wordOf(s.placeOf(written(*named)))});
+    switch (row.checked) {
+    case CheckedAs::Button:
+        return button(argument);
+    case CheckedAs::ItemGiven:
+    case CheckedAs::ItemLost:
+        if (!written(argument).isEmpty())
+            m_facts.items.push_back({itemKey(argument), wordOf(s.placeOf(itemName(argument)))});
+        return;
+    case CheckedAs::Assignment:
+        return assignment(s);
+    case CheckedAs::Condition:
+        return condition(s);
+    default:
+        return;
+    }
+}
+
+void FactReader::button(QStringView argument)
+{
+    const std::optional<QStringView> label = namedLabel(CheckedAs::Button, argument);
+    const QStringView caption = written(argument.sliced(argument.indexOf(u',') + 1));
+    m_facts.buttons.push_back(
+        {label ? wantedLabelForm(*label) : QString(), caption.toString(), m_number});
+}
+
+void FactReader::printed(const CompiledStatement& s)
+{
+    if (m_facts.labels.empty() || m_facts.labels.back().firstPrint)
+        return;
+    for (Rule rule : printRules)
+        if (s.holds(rule))
+            m_facts.labels.back().firstPrint = written(s.argument(rule)).trimmed().toString();
+}
+
+void FactReader::assignment(const CompiledStatement& s)
+{
+    const Assignment& assignment = *s.assignment;
+    m_facts.variables.push_back(
+        {assignment.name(), wordOf(assignment.namePlace().after(s.nonBlanksBefore))});
+    const qsizetype expressionAt = s.nonBlanksBefore + assignment.expressionAt();
+    for (const NamePlace& name : assignment.expression().names())
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(expressionAt))});
+}
+
+void FactReader::condition(const CompiledStatement& s)
+{
+    const Condition& condition = s.ifStatement->condition();
+    for (const NamePlace& item : condition.itemsTested())
+        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
+    for (const NamePlace& name : condition.variablesRead())
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt))});
+}
+
+// The last statement the line's text compiles to, or nothing.
+std::optional<CompiledStatement> lastStatement(const CompiledLine& line)
+{
+    std::optional<CompiledStatement> last;
+    for (size_t group = 0; !line.group(group).empty(); ++group)
+        last = line.group(group).back();
+    return last;
+}
+
+} // namespace
+
+QuestFacts readQuestFacts(const std::vector<QStringView>& lines)
+{
+    FactReader reader;
+    for (size_t i = 0; i < lines.size(); ++i)
+        reader.line(qint64(i), lines[i]);
+    return reader.take();
+}
+
+QString labelFormOf(QStringView label)
+{
+    return labelForm(QString(u':' + label.toString()));
+}
+
+bool wantsLabel(QStringView lineBeforeCursor)
+{
+    // A probe where the cursor stands: a label is wanted where it becomes the end of what a
+    // "goto" or "proc" names, or of a button's argument before its comma (not in a comment).
+    constexpr QChar probe = QChar(0xE000);
+    const std::optional<CompiledStatement> last =
+        lastStatement(CompiledLine(lineBeforeCursor.toString() + probe));
+    if (!last)
+        return false;
+    for (const StatementRule& row : statementRules) {
+        const QStringView argument = last->argument(row.rule);
+        const bool named = row.checked == CheckedAs::GotoLabel ||
+                           row.checked == CheckedAs::ProcLabel ||
+                           (row.checked == CheckedAs::Button && buttonTag(argument).isEmpty());
+        if (last->holds(row.rule) && named && written(argument).endsWith(probe))
+            return true;
+    }
+    return false;
+}
+
+bool isValidLabel(QStringView name)
+{
+    // A blank at an end would be written into every line, where the player drops it.
+    if (name.isEmpty() || name.startsWith(u' ') || name.endsWith(u' ') || name.contains(u'\r') ||
+        name.contains(u'\n'))
+        return false;
+    const QString form = labelFormOf(name);
+    // Each statement naming a label, alone on its line and holding no other statement's test
+    // (a "=" would make it an assignment too), names exactly that label.
+    const auto namesIt = [&](const StatementRule& row) {
+        const QString comma = row.checked == CheckedAs::Button ? u",x"_s : QString();
+        const CompiledLine compiled(row.keyword.toString() + u' ' + name.toString() + comma);
+        const std::vector<CompiledStatement>& statements = compiled.group(0);
+        if (statements.size() != 1 || !compiled.group(1).empty() ||
+            statements[0].rules != 1u << int(row.rule))
+            return false;
+        const auto label = namedLabel(row.checked, statements[0].argument(row.rule));
+        return label && wantedLabelForm(*label) == form;
+    };
+    return std::ranges::all_of(statementRules, [&](const StatementRule& row) {
+        return !namingOf(row.checked) || namesIt(row);
+    });
+}
+
+QStringList keywords()
+{
+    QStringList words;
+    for (const StatementRule& row : statementRules)
+        if (!row.keyword.isEmpty())
+            words.append(row.keyword.toString().toLower());
+    return words;
+}
+
+} // namespace tarnwick::lsp

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quest_facts.h: what the language server knows of a quest's text, and the one place where it
+// asks the interpreter for it: which label lines, which statements naming labels, which
+// buttons, printed lines, items and variables the lines hold, and where each word stands.
+// Lines, comments, label lines, statements and their arguments are read by the
+// interpreter's own code; nothing here reads the quest language by itself.
+#pragma once
+
+#include "text_places.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace tarnwick::lsp {
+
+// A word of the text: its line (from 0) and its UTF-16 columns there.
+struct Word
+{
+    qint64 line = 0;
+    Columns columns;
+    friend bool operator==(const Word&, const Word&) = default;
+};
+
+struct LabelLineFact
+{
+    QString form;                      // as a label search compares it
+    QString name;                      // after the colon, as written
+    Word word;                         // of the name
+    std::optional<QString> firstPrint; // what the section's first print statement prints
+};
+
+enum class Naming { Goto, Proc, Btn, Save };
+
+struct LabelUseFact
+{
+    QString form; // the label form a search for it looks for
+    Naming by;
+    Word word; // of the label as written
+};
+
+struct ButtonFact
+{
+    QString form; // of its label; empty for a button that leads nowhere
+    QString caption;
+    qint64 line = 0;
+};
+
+// An item or a variable: the key the player keeps it by, and a place where it is named.
+struct NameFact
+{
+    QString key;
+    Word word;
+};
+
+// Every list in the order of the text.
+struct QuestFacts
+{
+    std::vector<LabelLineFact> labels;
+    std::vector<LabelUseFact> uses;
+    std::vector<ButtonFact> buttons;
+    std::vector<NameFact> items;
+    std::vector<NameFact> variables;
+};
+
+// lines: as the player keeps them.
+QuestFacts readQuestFacts(const std::vector<QStringView>& lines);
+
+// The form of a label line naming label, as its search would compare it.
+QString labelFormOf(QStringView label);
+
+// Whether the text before the cursor on its line ends inside the label of a goto, proc or
+// btn: there a label is wanted.
+bool wantsLabel(QStringView lineBeforeCursor);
+
+// Whether name, written on a label line and after goto, proc and btn, is read alike by all
+// of them as one label.
+bool isValidLabel(QStringView name);
+
+// The statement keywords, in lower case.
+QStringList keywords();
+
+} // namespace tarnwick::lsp
