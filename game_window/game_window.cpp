@@ -4,8 +4,10 @@
 #include "game_window.h"
 
 #include "choice_caption.h"
+#include "item_list.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
+#include "turn_announcement.h"
 #include "version.h"
 
 #include <QApplication>
@@ -51,6 +53,7 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     buildControls();
     buildMenus();
     buildKeys();
+    watchDialogs();
     showZoom(m_zoom);
 }
 
@@ -70,8 +73,7 @@ void GameWindow::buildText(QWidget* inner)
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
     m_narrative->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
-    m_narrative->setAccessibleName(u"Текст"_s);
-    m_narrative->setAccessibleDescription(u"Текст квеста"_s);
+    m_narrative->setAccessibleName(u"Текст квеста"_s);
 }
 
 void GameWindow::buildControls()
@@ -81,11 +83,11 @@ void GameWindow::buildControls()
     setCentralWidget(inner);
 
     buildText(inner);
-    m_inventory = new QListWidget(inner);
+    m_inventory = new ItemList(inner);
     m_inventory->setObjectName(u"inventory"_s);
     place(m_inventory, QRect(5160, 120, 1695, 2400), Stretch::Inventory);
     m_inventory->setSortingEnabled(false);
-    m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn changed
+    m_inventory->setAccessibleName(u"Инвентарь"_s); // its description: what the last turn did
 
     buildChoices(inner);
 
@@ -110,14 +112,13 @@ namespace {
 constexpr Qt::Key choiceKeys[buttonCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3,     Qt::Key_4,
                                              Qt::Key_5, Qt::Key_6, Qt::Key_7,     Qt::Key_8,
                                              Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal};
-constexpr char16_t choiceKeyNames[] = u"1234567890-=";
 
 } // namespace
 
 void GameWindow::buildChoices(QWidget* inner)
 {
     for (int i = 0; i < buttonCount; ++i) {
-        auto* button = new KeyMarkedButton(QChar(choiceKeyNames[i]), inner);
+        auto* button = new KeyMarkedButton(choiceKey(i).front(), inner);
         button->setText(freeButton().caption);
         button->setObjectName(u"choice%1"_s.arg(i + 1));
         place(button, QRect(120 + 1680 * (i % 3), 1560 + 600 * (i / 3), 1575, 495),
@@ -125,7 +126,7 @@ void GameWindow::buildChoices(QWidget* inner)
         button->setEnabled(false);
         button->setHidden(true);      // a free slot is not drawn
         button->setAutoDefault(true); // Enter presses the focused choice, as Space does
-        button->setAccessibleDescription(u"Клавиша %1"_s.arg(QChar(choiceKeyNames[i])));
+        button->setAccessibleDescription(u"Клавиша %1"_s.arg(choiceKey(i)));
         connect(button, &QPushButton::clicked, this, [this, i] { pressChoice(i); });
         m_choices[i] = button;
     }
@@ -345,6 +346,8 @@ void GameWindow::drawRows()
             auto* item = new QListWidgetItem(row.text, m_inventory);
             item->setData(Qt::UserRole, row.count); // the row's item number
         }
+        m_inventory->setItemCount(
+            int(std::min<qsizetype>(state.invMax() + 1, state.rows().size())));
     }
     // A row wider than the list shows whole as its tooltip. The room is what is left when
     // the scroll bar is there, so a row that only just fits may have a tooltip too.
@@ -372,10 +375,11 @@ void GameWindow::drawChoices()
         button->setFont(shown.font);
         button->setText(QString(shown.text).replace(u"&"_s, u"&&"_s)); // no mnemonics
         button->setToolTip(shown.cut ? b.caption : QString());
-        // Whole, however it is shown. A free slot is left out of what a screen reader
-        // reads, as Tab leaves it out: its placeholder caption means nothing.
+        // Whole, however it is shown, without the blanks around it (a screen reader would say
+        // them as a pause). A free slot is left out of what a screen reader reads, as Tab
+        // leaves it out: its placeholder caption means nothing.
         // Told only when it changes: a screen reader hears of a new caption, not of a redraw.
-        if (const QString name = b.enabled ? b.caption : QString();
+        if (const QString name = b.enabled ? b.caption.trimmed() : QString();
             button->accessibleName() != name)
             button->setAccessibleName(name);
         button->setProperty("tag", b.tag);

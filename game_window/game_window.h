@@ -20,12 +20,13 @@
 class QAction;
 class QActionGroup;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
 
 namespace tarnwick {
+
+class ItemList;
 
 class GameWindow : public QMainWindow, private SessionFrontEnd
 {
@@ -80,6 +81,10 @@ signals:
     void aboutRequested();
 
 public slots:
+    // Back from a dialog, a box or another of the player's windows: the window active, the
+    // focus on the first choice (on the text without one), and what the last turn said
+    // announced if it was not yet.
+    void takeTheReaderBack();
     void pressChoice(int index);
     void newGame();
     void loadGame();
@@ -133,10 +138,13 @@ private:
     void openRecentQuest(const QString& path);
     void drawViewMenu();
     QAction* menuAction(const QString& name) const;
-    // game_window_screen_reader.cpp: what a turn said.
+    // game_window_screen_reader.cpp: what a turn said, the way back into the window, and F10
+    // to the menus.
+    void watchDialogs();
     void tellTurn(const TurnReport& report);
     void focusFirstChoice();
-    void announceScreen(const QString& inventoryChange);
+    void announceWhenActive();
+    void makeActive();
     // game_window_zoom.cpp: the zoom and the place on the screen.
     QFont zoomedFont(int zoom) const;
     QSize windowSizeAt(int zoom) const; // the frame included, at the tall height
@@ -157,8 +165,9 @@ private:
     GameSession m_session;
 
     ReaderSettings m_settings;
-    bool m_announceWhenActive = false; // shown, not yet active: the screen is to be said
-    QFont m_baseFont;                  // the interface font at 100 %
+    QString m_announcement;         // what the last turn said
+    bool m_announcementDue = false; // not yet said: the window was hidden or inactive
+    QFont m_baseFont;               // the interface font at 100 %
     int m_zoom = 100;
     LayoutScale m_scale;
     mutable QMargins m_frame;         // the window manager's frame, as last seen
@@ -180,7 +189,7 @@ private:
     };
     std::vector<Placed> m_placed;
     QPlainTextEdit* m_narrative = nullptr;
-    QListWidget* m_inventory = nullptr;
+    ItemList* m_inventory = nullptr;
     std::array<KeyMarkedButton*, buttonCount> m_choices{};
     QLabel* m_icon = nullptr;         // shown while the window is tall
     Announcer* m_announcer = nullptr; // what a turn did, said by a screen reader

@@ -1,51 +1,131 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// game_window_screen_reader.cpp: what the game window tells a screen reader after a turn: the
-// focus on the first choice, what the inventory gained and lost, and the new text announced.
+// game_window_screen_reader.cpp: what the game window tells a screen reader: after a turn the
+// new text, the inventory and the choices, announced once the window is active; and on every
+// way back into the window (a dialog, a box, another of the player's windows) the window
+// active again with the focus on the first choice.
 #include "game_window.h"
 
-#include "inventory_change.h"
+#include "inventory_words.h"
+#include "item_list.h"
+#include "turn_announcement.h"
 
 #include <QAccessible>
-#include <QListWidget>
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace tarnwick {
 
+namespace {
+
+// How long the window manager is given to make the window active before it is made so.
+constexpr std::chrono::milliseconds activationWait{300};
+
+} // namespace
+
 void GameWindow::tellTurn(const TurnReport& report)
 {
-    // The focus first: a screen reader then says the announcement over the choice's name,
-    // not the other way round.
-    const QString change =
-        report.inventory ? inventoryChange(report.rowsBefore, m_session.state().rows()) : QString();
-    m_inventory->setAccessibleDescription(change);
+    const TurnAnnouncement words = announceTurn(report, m_session.state());
+    // An empty inventory always says so; a full one what this turn did to it, or what it holds.
+    const QList<InventoryRow>& rows = m_session.state().rows();
+    const bool empty = m_session.state().invMax() < 0;
+    m_inventory->setAccessibleDescription(
+        empty || words.inventory.isEmpty() ? inventoryContents(rows) : words.inventory);
+    m_announcement = words.said();
+    m_announcementDue = true;
     focusFirstChoice();
-    announceScreen(change);
+    announceWhenActive();
 }
 
-void GameWindow::announceScreen(const QString& inventoryChange)
+void GameWindow::announceWhenActive()
 {
-    const QString said = (m_narrative->toPlainText().trimmed() + u' ' + inventoryChange).trimmed();
-    if (!said.isEmpty())
-        m_announcer->announce(said);
+    // A screen reader says the window and its focus when the window becomes active; the
+    // announcement comes after them, or it would be cut short.
+    if (!m_announcementDue || !isVisible() || !isActiveWindow())
+        return;
+    m_announcementDue = false;
+    if (!m_announcement.isEmpty())
+        m_announcer->announce(m_announcement);
 }
 
 void GameWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    m_announceWhenActive = true; // what the turn said while the window was hidden was lost
+    takeTheReaderBack(); // from the login or the About window, or at the start
 }
 
 void GameWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_announceWhenActive)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &GameWindow::announceWhenActive);
+}
+
+namespace {
+
+// Sees every dialog and box of the game window close: the reader is back in the game.
+class DialogEnds : public QObject
+{
+public:
+    explicit DialogEnds(GameWindow* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto* dialog = qobject_cast<const QDialog*>(watched);
+            if (dialog && dialog->parentWidget() && dialog->parentWidget()->window() == m_window)
+                // Once the dialog's own events are done: the window manager's first.
+                QTimer::singleShot(0, m_window, &GameWindow::takeTheReaderBack);
+        }
+        return false;
+    }
+
+private:
+    GameWindow* m_window;
+};
+
+} // namespace
+
+void GameWindow::watchDialogs()
+{
+    qApp->installEventFilter(new DialogEnds(this));
+    // F10 opens the first menu, as on the rest of the desktop (Qt leaves the key free).
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
+}
+
+void GameWindow::takeTheReaderBack()
+{
+    if (!isVisible() || QApplication::activeModalWidget())
+        return; // hidden (at start-up), or still behind a dialog: it comes back later
+    focusFirstChoice();
+    if (!isActiveWindow()) {
+        // Keys may already reach the window while Qt, and so a screen reader, still counts
+        // it as inactive: it is asked for, and made active when the window manager does not.
+        raise();
+        activateWindow();
+        QTimer::singleShot(activationWait, this, &GameWindow::makeActive);
         return;
-    m_announceWhenActive = false;
-    // After the screen reader has been told of the window and its focus, which it says
-    // first; the text is said after them.
-    QTimer::singleShot(0, this, [this] { announceScreen(QString()); });
+    }
+    announceWhenActive();
+}
+
+void GameWindow::makeActive()
+{
+    if (!isVisible() || isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    QApplication::setActiveWindow(this);
+    // Qt tells a screen reader only of the activations the window system reports.
+    QAccessible::State active;
+    active.active = true;
+    QAccessibleStateChangeEvent event(this, active);
+    QAccessible::updateAccessibility(&event);
 }
 
 void GameWindow::focusFirstChoice()
@@ -60,8 +140,8 @@ void GameWindow::focusFirstChoice()
         }
     }
     if (first->hasFocus() && QAccessible::isActive()) {
-        // The focus stays, but on another choice (or the same one after a turn): a screen
-        // reader says where it stands as if it had come there.
+        // The focus stays, but on another choice (or the same one after a turn): told as if
+        // it came there, for the screen readers that say it again.
         QAccessibleEvent event(first, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }

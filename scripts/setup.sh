@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian package that Tarnwick's build, tests and programs need.
-# Idempotent: installs only what is missing. As root it runs apt-get itself; otherwise it
-# prints the command to run.
+# Installs every Debian package that Tarnwick's build, tests and programs need, and generates
+# the Russian locale the screen reader speaks in. Idempotent: installs only what is missing.
+# As root it runs apt-get and locale-gen itself; otherwise it prints the commands to run.
 set -euo pipefail
 
 packages=(
@@ -16,6 +16,8 @@ packages=(
   xvfb xauth xdotool                # the windows under Xvfb: the intro test, screenshots
   openbox                           # a window manager for the windows tried under Xvfb
   dbus at-spi2-core python3-pyatspi # the game played through the accessibility bus
+  orca speech-dispatcher locales    # the game read by a real screen reader, in Russian
+  espeak-ng speech-dispatcher-espeak-ng  # a voice for it, to listen in (the test writes text)
   libgtest-dev                      # tests
   neovim                            # an editor that tries tarnwick-lsp, headless
   libbenchmark-dev valgrind bc time # benchmarks and instruction counts
@@ -37,17 +39,34 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-if [ "$(id -u)" -eq 0 ]; then
+install_missing() {
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing; install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "setup: these packages are missing; install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
-fi
+}
+
+# Orca speaks in the language of its locale: the screen-reader test runs it in ru_RU.UTF-8.
+generate_locale() {
+  # grep reads it all: with -q, pipefail would count locale's broken pipe as a failure
+  locale -a 2>/dev/null | grep -ix 'ru_RU\.utf-\?8' >/dev/null && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: the locale ru_RU.UTF-8 is missing; generate it with:" >&2
+    echo "  sudo sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen" >&2
+    echo "  sudo locale-gen" >&2
+    return 1
+  fi
+  sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ru_RU\.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >>/etc/locale.gen
+  echo "setup: generating the locale ru_RU.UTF-8"
+  locale-gen
+}
+
+install_missing
+generate_locale

@@ -68,10 +68,29 @@ bool GameSession::openQuest(const QString& path)
 {
     // Load quest says itself why a quest cannot be read; at start-up the caller does.
     const std::optional<QString> resumeFrom = resumeFile(path);
+    m_start = resumeFrom ? TurnStart::Resumed : TurnStart::QuestOpened;
     const bool opened =
         m_started ? m_game.loadQuest(path, resumeFrom) : m_game.startUp(path, resumeFrom);
     m_started = m_started || opened;
     return opened;
+}
+
+bool GameSession::loadQuest(const QString& path)
+{
+    m_start = TurnStart::QuestOpened;
+    return m_game.loadQuest(path);
+}
+
+bool GameSession::pressChoice(int index)
+{
+    m_start = TurnStart::Choice;
+    return m_game.pressButton(index);
+}
+
+bool GameSession::newGame()
+{
+    m_start = TurnStart::NewGame;
+    return m_game.newGame();
 }
 
 // The reader's resume file for the quest, when there is one and they choose to go on from it.
@@ -86,6 +105,7 @@ std::optional<QString> GameSession::resumeFile(const QString& questPath)
 
 bool GameSession::loadGame(const QString& path)
 {
+    m_start = TurnStart::GameLoaded;
     if (!m_game.loadGame(path))
         return false;
     m_savesFolder.used(path);
@@ -137,6 +157,7 @@ void GameSession::stateChanged()
 TurnReport GameSession::turnReport()
 {
     TurnReport report = compareTurn(m_shown, m_game.state());
+    report.start = m_start;
     m_shown = ShownState::of(m_game.state());
     report.stop = m_game.lastStop();
     report.linesRun = m_game.linesRun();

@@ -75,9 +75,9 @@ public:
     // (at start-up without a word: the caller says it).
     bool openQuest(const QString& path);
     // File, Load quest of path, never from a resume file (the runner's --load-quest).
-    bool loadQuest(const QString& path) { return m_game.loadQuest(path); }
-    bool pressChoice(int index) { return m_game.pressButton(index); } // false: not enabled
-    bool newGame() { return m_game.newGame(); }
+    bool loadQuest(const QString& path);
+    bool pressChoice(int index); // false: not enabled
+    bool newGame();
     bool loadGame(const QString& path);
     // File, "Сохранить игру…", between turns: what "save" without a label writes, through
     // its dialog.
@@ -106,7 +106,8 @@ private:
     ResumeStore m_resume;
     SavesFolder m_savesFolder;
     Game m_game;
-    ShownState m_shown; // what the end of the last turn left
+    ShownState m_shown;                         // what the end of the last turn left
+    TurnStart m_start = TurnStart::QuestOpened; // of the turn under way, or the last
     bool m_started = false;
     bool m_askToResume = true;
 };

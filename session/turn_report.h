@@ -21,6 +21,16 @@ enum class TextChange {
     Replaced, // cleared, or cleared and written again
 };
 
+// How a turn began. After a choice the reader is told what changed; after the others, where
+// they stand now.
+enum class TurnStart {
+    Choice,
+    QuestOpened, // at start-up or Load quest, afresh
+    Resumed,     // a quest opened where the reader left it
+    NewGame,
+    GameLoaded,
+};
+
 // What the reader was last shown of a game: the state at the end of the turn before.
 struct ShownState
 {
@@ -37,6 +47,7 @@ struct ShownState
 
 struct TurnReport
 {
+    TurnStart start = TurnStart::Choice;
     TextChange text = TextChange::None;
     qsizetype textKept = 0; // Appended: the length of the text before, which stays
     bool choices = false;   // a button's tag, caption or state

@@ -7,6 +7,7 @@
 #include "title_bar.h"
 #include "twips.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -70,6 +71,14 @@ void LoginWindow::buildNameList()
     label->hide();
     offerToScreenReader(label, false); // read through the list it names
     m_userList->setAccessibleName(label->text());
+    // The name chosen: a screen reader finds it as the row selected in the list that drops
+    // down, which Qt selects only while that list is shown; and says it on coming to the list
+    // only as its description (there it says the label, not the value).
+    connect(m_userList, &QComboBox::currentIndexChanged, this, [this](int row) {
+        m_userList->view()->selectionModel()->setCurrentIndex(m_userList->model()->index(row, 0),
+                                                              QItemSelectionModel::ClearAndSelect);
+        m_userList->setAccessibleDescription(m_userList->itemText(row));
+    });
 }
 
 void LoginWindow::buildButtons()

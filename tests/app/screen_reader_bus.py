@@ -138,8 +138,8 @@ LOGIN_CONTROLS = [
 ]
 
 GAME_CONTROLS = [
-    ("text", "Текст", "Текст квеста"),
-    ("list", "Инвентарь", None),
+    ("text", "Текст квеста", ""),
+    ("list", "Инвентарь", "Инвентарь пуст"),
     ("push button", "Войти внутрь", "Клавиша 1"),
     ("push button", "Пойти к мосту", "Клавиша 2"),
     ("menu item", "Файл", None),
@@ -177,7 +177,7 @@ def log_in():
 
 
 def first_screen(game):
-    text = find(game, "text", "Текст")
+    text = find(game, "text", "Текст квеста")
     wait_for("the first text", lambda: "Ночь." in text_of(text))
     # Said once the window is there: what was said while it was hidden is lost.
     shown = wait_for("the game window active", lambda: activated(GAME))
@@ -202,7 +202,7 @@ def go_inside(game, text):
     wait_for("the hall's text", lambda: "В сторожке" in text_of(text))
     pump(1)
     check(text_of(text).startswith("В сторожке пахнет сырой золой."), "the new text reads")
-    inserted = [e[3] for e in events_of("object:text-changed:insert", "Текст")]
+    inserted = [e[3] for e in events_of("object:text-changed:insert", "Текст квеста")]
     check(any("В сторожке пахнет сырой золой." in t for t in inserted),
           f"the new text is told as inserted: {inserted}")
     check(choices(game) == ["Взять фонарь", "Подняться на чердак", "Выйти к мосту"],
@@ -222,13 +222,18 @@ def take_the_lamp(game, text):
     pump(1)
     inventory = find(game, "list", "Инвентарь")
     rows = [n.name.strip() for n in inventory if n is not None]
-    check(rows[:1] == ["1шт. фонарь"], f"the inventory reads {rows}")
-    check(inventory.description == "Получено: фонарь, 1 шт.",
+    check(rows == ["1шт. фонарь"] and inventory.childCount == 1,
+          f"the inventory reads {rows}, {inventory.childCount} rows: only its items")
+    check(inventory.description == "Получено: фонарь, 1 штука",
           f"the inventory tells {inventory.description!r}")
     check(events_of("object:property-change:accessible-description", "Инвентарь"),
           "the change of the inventory is not told")
-    check(any(a.startswith("Ты берёшь фонарь.") and a.endswith("Получено: фонарь, 1 шт.")
+    check(any(a.startswith("Ты берёшь фонарь.")
+              and "Получено: фонарь, 1 штука. Варианты: 1 — Подняться на чердак" in a
               for a in announced()), f"the turn is not announced: {announced()}")
+    # Still there to read once said, until the next turn.
+    notes = [n.name for n in walk(game) if n.getRoleName() == "notification"]
+    check(notes == announced()[-1:], f"the notification reads {notes}, not the last announcement")
 
 
 def main():

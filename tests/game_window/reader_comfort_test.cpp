@@ -117,7 +117,8 @@ TEST_F(ComfortTest, CaptionsWrapShrinkAndAreCutOnlyAtTheirEnd)
                 EXPECT_DOUBLE_EQ(b.font().pointSizeF(), normal.pointSizeF() * 7 / 8);
             }
             EXPECT_EQ(b.toolTip(), cut ? caption : QString());
-            EXPECT_EQ(b.accessibleName(), caption);
+            EXPECT_EQ(b.accessibleName(),
+                      caption.trimmed()); // whole, without the blank a reader would pause at
         }
     }
 }

@@ -3,9 +3,9 @@
 // offscreen platform, read through Qt's accessibility interfaces.
 #include "accessible_tree.h"
 #include "game_window_fixture.h"
-#include "inventory_change.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -78,11 +78,11 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
         QString description;
     };
     for (const Case& c : {
-             Case{u"narrative"_s, QAccessible::EditableText, u"Текст"_s, u"Текст квеста"_s},
-             Case{u"inventory"_s, QAccessible::List, u"Инвентарь"_s, QString()},
-             // The caption as the quest gives it, its closing blank too.
-             Case{u"choice1"_s, QAccessible::Button, u"Никуда "_s, u"Клавиша 1"_s},
-             Case{u"choice2"_s, QAccessible::Button, u"Много дорог "_s, u"Клавиша 2"_s},
+             Case{u"narrative"_s, QAccessible::EditableText, u"Текст квеста"_s, QString()},
+             Case{u"inventory"_s, QAccessible::List, u"Инвентарь"_s, u"Инвентарь пуст"_s},
+             // The caption as the quest gives it, without its closing blank.
+             Case{u"choice1"_s, QAccessible::Button, u"Никуда"_s, u"Клавиша 1"_s},
+             Case{u"choice2"_s, QAccessible::Button, u"Много дорог"_s, u"Клавиша 2"_s},
          }) {
         SCOPED_TRACE(c.object.toStdString());
         QAccessibleInterface* node =
@@ -101,16 +101,16 @@ TEST_F(ScreenReaderTest, FreeSlotsAndThePictureAreLeftOutAndTheRestIsWhole)
 {
     open();
     const auto* picture = child<QLabel>(u"icon"_s);
-    EXPECT_EQ(choicesRead(), (QStringList{u"Никуда "_s, u"Много дорог "_s}));
+    EXPECT_EQ(choicesRead(), (QStringList{u"Никуда"_s, u"Много дорог"_s}));
 
     button(1)->click(); // seven choices: the window tall, its picture shown
     ASSERT_TRUE(button(6)->isEnabled());
     ASSERT_FALSE(picture->isHidden());
     const QList<Accessible> tree = accessibleTree(window.get());
-    EXPECT_EQ(namesOf(tree, QAccessible::Button),
-              (QStringList{u"Первая "_s, u"Вторая "_s, u"Третья "_s, u"Четвёртая "_s, u"Пятая "_s,
-                           u"Шестая "_s,
-                           u"Седьмая и самая длинная дорога из всех что только есть здесь "_s}));
+    EXPECT_EQ(
+        namesOf(tree, QAccessible::Button),
+        (QStringList{u"Первая"_s, u"Вторая"_s, u"Третья"_s, u"Четвёртая"_s, u"Пятая"_s, u"Шестая"_s,
+                     u"Седьмая и самая длинная дорога из всех что только есть здесь"_s}));
     EXPECT_TRUE(button(6)->text().endsWith(u"…"_s)); // read whole although cut
     EXPECT_FALSE(contains(tree, picture));
     for (const Accessible& node : tree)
@@ -154,81 +154,79 @@ TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
     }
     EXPECT_EQ(reached, (QStringList{u"Файл"_s, u"Вид"_s, u"Пользователи"_s, u"Помощь"_s}));
     QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyClick(button(0), Qt::Key_F10); // F10 as well, its menu open at once
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), u"Файл"_s);
+    EXPECT_EQ(QApplication::activePopupWidget(), bar->activeAction()->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
-TEST_F(ScreenReaderTest, ATurnLeavesTheFocusOnTheFirstChoiceAndTheInventorySaysWhatChanged)
+TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
 {
     openShown();
     auto* inventory = child<QListWidget>(u"inventory"_s);
+    QAccessibleInterface* announcement =
+        QAccessible::queryAccessibleInterface(child<QWidget>(u"announcer"_s));
+    ASSERT_EQ(announcement->role(), QAccessible::Notification);
+    const auto said = [&] { return announcement->text(QAccessible::Name); };
     ASSERT_EQ(QApplication::focusWidget(), button(0));
-    EXPECT_EQ(inventory->accessibleDescription(), QString());
+    EXPECT_EQ(inventory->accessibleDescription(), u"Инвентарь пуст"_s);
+    // The first screen is announced once the window is active, after the window is said.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said().isEmpty(); }, 1000));
+    EXPECT_EQ(said(), u"Развилка Инвентарь пуст. Варианты: 1 — Никуда; 2 — Много дорог"_s);
 
     QTest::keyClick(button(0), Qt::Key_2); // the second choice, from the keyboard
     EXPECT_EQ(QApplication::focusWidget(), button(0));
-    EXPECT_EQ(inventory->accessibleDescription(), u"Получено: ключ, 2 шт."_s);
-    // Announced as a notification: the new text, then what the inventory gained.
-    QAccessibleInterface* announcement =
-        QAccessible::queryAccessibleInterface(child<QWidget>(u"announcer"_s));
-    EXPECT_EQ(announcement->role(), QAccessible::Notification);
-    EXPECT_EQ(announcement->text(QAccessible::Name), u"Семь дорог Получено: ключ, 2 шт."_s);
+    EXPECT_EQ(inventory->accessibleDescription(), u"Получено: ключ, 2 штуки"_s);
+    EXPECT_EQ(said(), u"Семь дорог Получено: ключ, 2 штуки. Варианты: 1 — Первая; 2 — Вторая; "
+                      u"3 — Третья; 4 — Четвёртая; 5 — Пятая; 6 — Шестая; 7 — Седьмая и самая "
+                      u"длинная дорога из всех что только есть здесь"_s);
 
+    // Its one row, and none of the blank rows after it, which the list still holds.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(inventory);
+    ASSERT_EQ(inventory->count(), 2);
+    ASSERT_EQ(list->childCount(), 1);
+    QAccessibleInterface* row = list->child(0);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), u"2шт. ключ "_s);
+    EXPECT_EQ(row->parent(), list);
+    EXPECT_EQ(list->indexOfChild(row), 0);
+    EXPECT_EQ(list->child(1), nullptr);
+    inventory->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) {
+        QTest::keyClick(inventory, key);
+        EXPECT_EQ(inventory->currentRow(), 0) << "the keys left the items for a blank row";
+    }
+    EXPECT_EQ(list->focusChild(), row);
+    EXPECT_TRUE(row->state().focused);
+
+    button(0)->setFocus();
     button(0)->click(); // loses it; no choice is left, the focus is on the text
-    EXPECT_EQ(inventory->accessibleDescription(), u"Потеряно: ключ, 2 шт."_s);
+    EXPECT_EQ(list->childCount(), 0);
+    EXPECT_FALSE(row->isValid());
+    EXPECT_EQ(inventory->accessibleDescription(), u"Инвентарь пуст"_s);
+    EXPECT_EQ(said(), u"Тупик Потеряно: ключ, 2 штуки."_s);
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(u"narrative"_s));
 
-    window->newGame(); // nothing gained or lost: nothing is said of the inventory
-    EXPECT_EQ(inventory->accessibleDescription(), QString());
-    EXPECT_EQ(announcement->text(QAccessible::Name), u"Развилка"_s);
+    window->newGame(); // where the reader stands, not what they lost
+    EXPECT_EQ(said(), u"Развилка Инвентарь пуст. Варианты: 1 — Никуда; 2 — Много дорог"_s);
     EXPECT_EQ(QApplication::focusWidget(), button(0));
 }
 
-TEST(InventoryChange, SaysWhatATurnGainedAndLost)
+TEST_F(ScreenReaderTest, BackFromADialogTheWindowIsActiveWithTheFocusOnTheFirstChoice)
 {
-    using Rows = QList<InventoryRow>;
-    const InventoryRow blank{};
-    struct Case
-    {
-        const char* what;
-        Rows before;
-        Rows after;
-        QString told;
-    };
-    for (const Case& c : {
-             Case{"nothing", {blank}, {blank, blank}, QString()},
-             Case{"a new item",
-                  {blank},
-                  {{u"1шт. фонарь "_s, 1}, blank},
-                  u"Получено: фонарь, 1 шт."_s},
-             Case{"more of one",
-                  {{u"2шт. ключ "_s, 2}},
-                  {{u"5шт. ключ "_s, 5}},
-                  u"Получено: ключ, 3 шт."_s},
-             Case{"fewer of one",
-                  {{u"5шт. ключ "_s, 5}},
-                  {{u"2шт. ключ "_s, 2}},
-                  u"Потеряно: ключ, 3 шт."_s},
-             Case{"a row gone",
-                  {{u"1шт. фонарь "_s, 1}, blank},
-                  {blank},
-                  u"Потеряно: фонарь, 1 шт."_s},
-             Case{"the same item in another letter case",
-                  {{u"2шт. Ключ "_s, 2}},
-                  {{u"3шт. КЛЮЧ "_s, 3}},
-                  u"Получено: КЛЮЧ, 1 шт."_s},
-             Case{"a row whose text changed, not its count",
-                  {{u"2шт. ключ "_s, 2}},
-                  {{u"два шт. ключ "_s, 2}},
-                  QString()},
-             Case{"gains and losses together, in the order of the lists",
-                  {{u"1шт. хлеб "_s, 1}, {u"1шт. нож "_s, 1}},
-                  {{u"1шт. нож "_s, 1}, {u"2шт. монета "_s, 2}, {u"1шт. шляпа "_s, 1}},
-                  u"Получено: монета, 2 шт.; шляпа, 1 шт. Потеряно: хлеб, 1 шт."_s},
-             Case{"counts at the ends of their range",
-                  {{u"-2147483648шт. долг "_s, -2147483647 - 1}},
-                  {{u"2147483647шт. долг "_s, 2147483647}},
-                  u"Получено: долг, 4294967295 шт."_s},
-         }) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(inventoryChange(c.before, c.after), c.told);
-    }
+    openShown();
+    auto* text = child<QWidget>(u"narrative"_s);
+    text->setFocus(); // where the reader was: Qt would give the focus back there
+    QDialog dialog(window.get());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button(0); }, 2000))
+        << "the focus is on " << QApplication::focusWidget();
+    EXPECT_TRUE(window->isActiveWindow());
 }

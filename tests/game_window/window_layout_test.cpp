@@ -158,10 +158,11 @@ TEST_F(LayoutTest, OnlyTheChoicesThereAreAreDrawnEachMarkedWithItsKey)
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->isVisible(), i < shown);
             EXPECT_EQ(b->key(), keys[i]);
-            // The mark is drawn only: the caption, its name and its tooltip are the quest's.
+            // The mark is drawn only: the caption, its name (without the closing blank) and its
+            // tooltip are the quest's.
             const QString caption = w.game().state().buttons[i].caption;
             EXPECT_EQ(b->text().trimmed(), caption.trimmed());
-            EXPECT_EQ(b->accessibleName(), i < shown ? caption : QString());
+            EXPECT_EQ(b->accessibleName(), i < shown ? caption.trimmed() : QString());
             EXPECT_FALSE(b->toolTip().contains(keys[i]));
             EXPECT_EQ(b->accessibleDescription(), u"Клавиша %1"_s.arg(keys[i]));
             // In the corner, clear of the caption.

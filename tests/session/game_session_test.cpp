@@ -5,6 +5,7 @@
 #include "game_session.h"
 #include "quest_files.h"
 #include "reader_messages.h"
+#include "turn_announcement.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,46 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
     ASSERT_TRUE(session.pressChoice(0));
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Зал."_s, qsizetype(0)));     // unasked
     EXPECT_EQ(play(u"Пётр"_s, {}, true), std::pair(u"Прихожая."_s, qsizetype(0))); // not his
+}
+
+TEST_F(GameSessionTest, AChoiceIsToldAsAChangeAndEveryOtherWayInAsWhereTheReaderStands)
+{
+    const QString quest = dir.write(u"q.qst"_s, rooms);
+    const QString more = dir.write(u"more.Default.qsv"_s, QStringList{u"pln Ещё строка."_s});
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой."_s});
+    const auto said = [&] { return announceTurn(front.reports.last(), session.state()).said(); };
+    session.setResumeFolder(dir.path(u"resume"_s));
+    ASSERT_TRUE(session.openQuest(quest));
+    EXPECT_EQ(said(), u"Прихожая. Инвентарь пуст. Варианты: 1 — В зал"_s);
+
+    ASSERT_TRUE(session.pressChoice(0));
+    EXPECT_EQ(said(), u"Зал. Получено: монета, 2 штуки. Варианты: 1 — Ещё; 2 — 1; 3 — 2; "
+                      u"4 — 3; 5 — 4; 6 — 5; 7 — 6"_s);
+    ASSERT_TRUE(session.pressChoice(0)); // the same screen again, the inventory grown
+    EXPECT_EQ(announceTurn(front.reports.last(), session.state()).inventory,
+              u"Получено: монета, 2 штуки"_s);
+
+    // A saved game runs on the screen as it is: only what it added is new.
+    ASSERT_TRUE(session.loadGame(more));
+    EXPECT_EQ(said(), u"Ещё строка. В инвентаре: монета, 4 штуки. Варианты: 1 — Ещё; 2 — 1; "
+                      u"3 — 2; 4 — 3; 5 — 4; 6 — 5; 7 — 6"_s);
+
+    ASSERT_TRUE(session.newGame());
+    EXPECT_EQ(said(), u"Прихожая. Инвентарь пуст. Варианты: 1 — В зал"_s);
+
+    ASSERT_TRUE(session.pressChoice(0)); // kept in the resume file: two coins
+    ASSERT_TRUE(session.loadQuest(other));
+    EXPECT_EQ(front.reports.last().start, TurnStart::QuestOpened);
+    EXPECT_EQ(said(), u"Другой. Инвентарь пуст."_s);
+
+    // Back where the reader left the quest (two coins), the answer to the question being Yes.
+    RecordingFrontEnd next;
+    GameSession again(next, 1);
+    again.setResumeFolder(dir.path(u"resume"_s));
+    ASSERT_TRUE(again.openQuest(quest));
+    EXPECT_EQ(next.reports.last().start, TurnStart::Resumed);
+    EXPECT_EQ(announceTurn(next.reports.last(), again.state()).inventory,
+              u"В инвентаре: монета, 2 штуки"_s);
 }
 
 TEST_F(GameSessionTest, TheSaveAndLoadDialogsStartInOneFolder)

@@ -301,6 +301,14 @@ TEST_F(LoginTest, TheWindowsAreReadByNameAndThePasswordHashesNever)
     const auto labels = list->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels.first().first->text(QAccessible::Name), u"Имя пользователя"_s);
+    // The name chosen is the one row selected in the list that drops down, where a screen
+    // reader looks for it, before the list was ever shown.
+    QAccessibleTableInterface* dropDown = list->child(0)->tableInterface();
+    ASSERT_NE(dropDown, nullptr);
+    const QList<QAccessibleInterface*> chosen = dropDown->selectedCells();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first()->text(QAccessible::Name), names()->currentText());
+    EXPECT_EQ(list->text(QAccessible::Description), names()->currentText());
 
     // The hidden list of password hashes is nowhere a screen reader looks.
     const QList<Accessible> tree = accessibleTree(&login);

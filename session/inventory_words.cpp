@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// inventory_change.cpp: what a turn did to the inventory, in words.
-#include "inventory_change.h"
+// inventory_words.cpp: the inventory in words.
+#include "inventory_words.h"
 
 #include "upper_case.h"
 
@@ -14,6 +14,8 @@ namespace tarnwick {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+const QString emptyInventory = u"Инвентарь пуст"_s;
 
 // The items of a list, each with its whole count, in the order of the list.
 struct Items
@@ -37,12 +39,31 @@ struct Items
     }
 };
 
+QString item(const QString& name, qint64 count)
+{
+    return u"%1, %2"_s.arg(name, pieces(count));
+}
+
 QString told(const QString& heading, const QStringList& items)
 {
     return items.isEmpty() ? QString() : heading + items.join(u"; "_s);
 }
 
 } // namespace
+
+QString pieces(qint64 count)
+{
+    // The form follows the last two digits: 1, 21, 101 штука; 2-4, 22-24 штуки; 11-14 and
+    // the rest штук.
+    const qint64 tens = std::abs(count) % 100;
+    const qint64 ones = tens % 10;
+    const char16_t* word = u"штук";
+    if (ones == 1 && tens != 11)
+        word = u"штука";
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        word = u"штуки";
+    return u"%1 %2"_s.arg(count).arg(QStringView(word));
+}
 
 QString inventoryChange(const QList<InventoryRow>& before, const QList<InventoryRow>& after)
 {
@@ -59,13 +80,22 @@ QString inventoryChange(const QList<InventoryRow>& before, const QList<Inventory
         const qint64 change = is.counts.value(key) - was.counts.value(key);
         const QString name = is.names.value(key, was.names.value(key));
         if (change != 0)
-            (change > 0 ? gained : lost) << u"%1, %2 шт."_s.arg(name).arg(std::abs(change));
+            (change > 0 ? gained : lost) << item(name, std::abs(change));
     }
     QStringList sentences;
     for (const QString& sentence : {told(u"Получено: "_s, gained), told(u"Потеряно: "_s, lost)})
         if (!sentence.isEmpty())
             sentences << sentence;
-    return sentences.join(u' ');
+    return sentences.join(u". "_s);
+}
+
+QString inventoryContents(const QList<InventoryRow>& rows)
+{
+    const Items held(rows);
+    QStringList items;
+    for (const QString& key : held.keys)
+        items << item(held.names.value(key), held.counts.value(key));
+    return items.isEmpty() ? emptyInventory : told(u"В инвентаре: "_s, items);
 }
 
 } // namespace tarnwick
