@@ -9,6 +9,8 @@
 #include "compiled_line.h"
 #include "inventory.h"
 #include "label_index.h"
+#include "numbers.h"
+#include "printed_commas.h"
 #include "screen.h"
 #include "streams.h"
 
@@ -84,6 +86,8 @@ private:
     void statement(qint64 number, const CompiledStatement& s, bool always);
     void look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always);
     void button(qint64 number, const CompiledStatement& s, QStringView argument);
+    void countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
+                   QStringView argument);
     void itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
                            QStringView argument);
     void conditionReads(qint64 number, const CompiledStatement& s);
@@ -149,14 +153,14 @@ void Checker::line(qint64 number, QStringView text)
         labelLine(number, text);
     // The statements as a run of the line meets them: those of the line itself, then the
     // consequent of its "if", which only runs when the condition holds.
-    const CompiledLine compiled(text);
-    for (size_t group = 0;; ++group) {
-        const std::vector<CompiledStatement>& statements = compiled.group(group);
-        if (statements.empty())
-            break;
-        for (const CompiledStatement& s : statements)
-            statement(number, s, group == 0);
-    }
+    std::vector<qsizetype> commaBlanks;
+    CompiledLine(text).forEachStatement([&](const CompiledStatement& s, bool always) {
+        statement(number, s, always);
+        addPrintedCommaBlanks(text, columns, s, commaBlanks);
+    });
+    if (!commaBlanks.empty()) // the first ", " on the line
+        finding(number, Severity::Note, printedCommaNote,
+                {commaBlanks.front() - 1, commaBlanks.front() + 1});
     m_columns = nullptr;
 }
 
@@ -218,6 +222,8 @@ void Checker::look(qint64 number, const CompiledStatement& s, const StatementRul
         return name(Naming::Proc, number, s, argument);
     case CheckedAs::ItemGiven:
     case CheckedAs::ItemLost:
+        countText(number, s, row, argument);
+        [[fallthrough]];
     case CheckedAs::Assignment:
     case CheckedAs::Condition:
         return itemsAndVariables(number, s, row.checked, argument);
@@ -241,6 +247,20 @@ void Checker::button(qint64 number, const CompiledStatement& s, QStringView argu
                 u"more than twelve btn without cls in one section: this one and any "
                 u"after it get no button"_s,
                 words);
+}
+
+void Checker::countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
+                        QStringView argument)
+{
+    const std::optional<QStringView> count = itemCountText(argument);
+    if (!count || isNumber(*count))
+        return;
+    finding(number, Severity::Warning,
+            u"%1 reads \"%2\", the text before the first comma, as the count: it is not a "
+            u"number and counts as %3, and the item is named \"%4\""_s.arg(
+                row.keyword.toString().toLower(), *count, QString::number(leadingNumber(*count)),
+                written(itemName(argument))),
+            m_columns->of(s.placeOf(*count)));
 }
 
 void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
@@ -358,7 +378,8 @@ qsizetype QuestCheck::count(Severity severity) const
 
 QString severityName(Severity severity)
 {
-    return severity == Severity::Error ? u"error"_s : u"warning"_s;
+    static const QString names[] = {u"error"_s, u"warning"_s, u"note"_s};
+    return names[int(severity)];
 }
 
 Result<QuestCheck> checkQuest(const QString& path)

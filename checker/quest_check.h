@@ -16,7 +16,7 @@
 
 namespace tarnwick {
 
-enum class Severity { Error, Warning };
+enum class Severity { Error, Warning, Note };
 
 struct Finding
 {
@@ -46,7 +46,7 @@ struct QuestCheck
     qsizetype count(Severity severity) const;
 };
 
-// "error" or "warning".
+// "error", "warning" or "note".
 QString severityName(Severity severity);
 
 // Checks the quest file at path; fails, saying why, when it cannot be read.

@@ -43,8 +43,13 @@ QString checkText(const std::vector<CheckedFile>& files)
                                             severityName(finding.severity), finding.text);
         read += u"%1: %2"_s.arg(f.path, encodingName(f.check->encoding));
     }
-    out += u"%1 and %2 in %3 (%4)\n"_s.arg(counted(total(files, Severity::Error), u"error"_s),
-                                           counted(total(files, Severity::Warning), u"warning"_s),
+    // Notes are named only when there are any.
+    QStringList counts = {counted(total(files, Severity::Error), u"error"_s),
+                          counted(total(files, Severity::Warning), u"warning"_s)};
+    if (const qsizetype notes = total(files, Severity::Note))
+        counts += counted(notes, u"note"_s);
+    const QString last = counts.takeLast();
+    out += u"%1 and %2 in %3 (%4)\n"_s.arg(counts.join(u", "_s), last,
                                            counted(qsizetype(files.size()), u"file"_s),
                                            read.join(u", "_s));
     return out;
@@ -62,10 +67,11 @@ QByteArray checkJson(const std::vector<CheckedFile>& files)
         }
         const QuestCheck& c = *f.check;
         entries += u"{\"file\": %1, \"readable\": true, \"encoding\": %2, \"lines\": %3, "
-                   u"\"errors\": %4, \"warnings\": %5}"_s.arg(
+                   u"\"errors\": %4, \"warnings\": %5, \"notes\": %6}"_s.arg(
                        jsonString(f.path), jsonString(encodingName(c.encoding)),
                        QString::number(c.lines), QString::number(c.count(Severity::Error)),
-                       QString::number(c.count(Severity::Warning)));
+                       QString::number(c.count(Severity::Warning)),
+                       QString::number(c.count(Severity::Note)));
         for (const Finding& finding : c.findings)
             findings += u"{\"file\": %1, \"line\": %2, \"severity\": %3, \"text\": %4}"_s.arg(
                 jsonString(f.path), QString::number(finding.line),
@@ -78,7 +84,8 @@ QByteArray checkJson(const std::vector<CheckedFile>& files)
     out += u"  \"files\": %1,\n"_s.arg(list(entries));
     out += u"  \"findings\": %1,\n"_s.arg(list(findings));
     out += u"  \"errors\": %1,\n"_s.arg(total(files, Severity::Error));
-    out += u"  \"warnings\": %1\n"_s.arg(total(files, Severity::Warning));
+    out += u"  \"warnings\": %1,\n"_s.arg(total(files, Severity::Warning));
+    out += u"  \"notes\": %1\n"_s.arg(total(files, Severity::Note));
     out += u"}\n"_s;
     return out.toUtf8();
 }

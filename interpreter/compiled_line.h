@@ -54,6 +54,20 @@ public:
     // any depth costs no more than the length of the line.
     const std::vector<CompiledStatement>& group(size_t g) const;
 
+    // Every statement as a run of the line meets them: visit(statement, always), where always
+    // is true for the line's own and false for a consequent, which runs only when its
+    // condition holds.
+    template <typename Visit> void forEachStatement(Visit&& visit) const
+    {
+        for (size_t g = 0;; ++g) {
+            const std::vector<CompiledStatement>& statements = group(g);
+            if (statements.empty())
+                return;
+            for (const CompiledStatement& s : statements)
+                visit(s, g == 0);
+        }
+    }
+
 private:
     void compileGroup() const;
 

@@ -55,6 +55,12 @@ QString itemKey(QStringView argument)
     return ItemArgument(argument).key();
 }
 
+std::optional<QStringView> itemCountText(QStringView argument)
+{
+    const qsizetype comma = argument.indexOf(u',');
+    return comma < 0 ? std::nullopt : std::optional(argument.first(comma));
+}
+
 QString namePart(const QString& rowText)
 {
     return rowText.sliced(rowText.indexOf(u'.') + 1); // without a point, from 0

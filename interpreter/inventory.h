@@ -76,6 +76,8 @@ inline int findRow(const Inventory& inventory, const QString& key,
 // it is searched by: a blank and the name, upper-cased.
 QStringView itemName(QStringView argument);
 QString itemKey(QStringView argument);
+// Its count text, before the first comma; none without a comma.
+std::optional<QStringView> itemCountText(QStringView argument);
 
 // "inv+", "inv-" and "invkill" with their argument. Each changes the rows and gives the
 // event the reader is then told of; "inv-" of an item not held changes and says nothing.

@@ -13,8 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int errorSeverity = 1;
-constexpr int warningSeverity = 2;
+// The protocol's Error, Warning and Information, by the checker's severities.
+constexpr int protocolSeverities[] = {1, 2, 3};
 
 } // namespace
 
@@ -24,11 +24,10 @@ QJsonObject diagnosticsOf(const QString& uri, const Document* document)
     if (document) {
         const QuestCheck check = checkQuestText(document->text(), document->encoding());
         for (const Finding& f : check.findings)
-            diagnostics.append(QJsonObject{
-                {u"range"_s, rangeJson(Word{f.line - 1, f.words})},
-                {u"severity"_s, f.severity == Severity::Error ? errorSeverity : warningSeverity},
-                {u"source"_s, u"tarnwick-check"_s},
-                {u"message"_s, f.text}});
+            diagnostics.append(QJsonObject{{u"range"_s, rangeJson(Word{f.line - 1, f.words})},
+                                           {u"severity"_s, protocolSeverities[int(f.severity)]},
+                                           {u"source"_s, u"tarnwick-check"_s},
+                                           {u"message"_s, f.text}});
     }
     QJsonObject params{{u"uri"_s, uri}, {u"diagnostics"_s, diagnostics}};
     if (document)

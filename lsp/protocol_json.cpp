@@ -22,6 +22,16 @@ std::optional<qint64> count(const QJsonValue& value)
     return value.toInteger();
 }
 
+std::optional<Position> position(const QJsonValue& value)
+{
+    const QJsonObject position = value.toObject();
+    const std::optional<qint64> line = count(position.value(u"line"_s));
+    const std::optional<qint64> character = count(position.value(u"character"_s));
+    if (!line || !character)
+        return std::nullopt;
+    return Position{*line, qsizetype(*character)};
+}
+
 } // namespace
 
 QJsonObject rangeJson(const Word& word)
@@ -47,12 +57,17 @@ QString documentUri(const QJsonObject& params)
 
 std::optional<Position> positionOf(const QJsonObject& params)
 {
-    const QJsonObject position = params.value(u"position"_s).toObject();
-    const std::optional<qint64> line = count(position.value(u"line"_s));
-    const std::optional<qint64> character = count(position.value(u"character"_s));
-    if (!line || !character)
+    return position(params.value(u"position"_s));
+}
+
+std::optional<Range> rangeOf(const QJsonObject& params)
+{
+    const QJsonObject range = params.value(u"range"_s).toObject();
+    const std::optional<Position> start = position(range.value(u"start"_s));
+    const std::optional<Position> end = position(range.value(u"end"_s));
+    if (!start || !end)
         return std::nullopt;
-    return Position{*line, qsizetype(*character)};
+    return Range{*start, *end};
 }
 
 } // namespace tarnwick::lsp

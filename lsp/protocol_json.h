@@ -26,4 +26,12 @@ QString documentUri(const QJsonObject& params);
 // params.position, when it is one.
 std::optional<Position> positionOf(const QJsonObject& params);
 
+struct Range
+{
+    Position start;
+    Position end;
+};
+// params.range, when it is one.
+std::optional<Range> rangeOf(const QJsonObject& params);
+
 } // namespace tarnwick::lsp

@@ -30,14 +30,16 @@ constexpr int fullSync = 1;
 
 QJsonObject capabilities()
 {
-    return {{u"positionEncoding"_s, u"utf-16"_s},
-            {u"textDocumentSync"_s, QJsonObject{{u"openClose"_s, true}, {u"change"_s, fullSync}}},
-            {u"definitionProvider"_s, true},
-            {u"referencesProvider"_s, true},
-            {u"renameProvider"_s, QJsonObject{{u"prepareProvider"_s, true}}},
-            {u"documentSymbolProvider"_s, true},
-            {u"hoverProvider"_s, true},
-            {u"completionProvider"_s, QJsonObject{{u"triggerCharacters"_s, QJsonArray{u" "_s}}}}};
+    return {
+        {u"positionEncoding"_s, u"utf-16"_s},
+        {u"textDocumentSync"_s, QJsonObject{{u"openClose"_s, true}, {u"change"_s, fullSync}}},
+        {u"definitionProvider"_s, true},
+        {u"referencesProvider"_s, true},
+        {u"renameProvider"_s, QJsonObject{{u"prepareProvider"_s, true}}},
+        {u"documentSymbolProvider"_s, true},
+        {u"hoverProvider"_s, true},
+        {u"codeActionProvider"_s, QJsonObject{{u"codeActionKinds"_s, QJsonArray{u"quickfix"_s}}}},
+        {u"completionProvider"_s, QJsonObject{{u"triggerCharacters"_s, QJsonArray{u" "_s}}}}};
 }
 
 } // namespace
@@ -89,6 +91,7 @@ QByteArray LanguageServer::request(const Message& message)
         {u"textDocument/hover"_s, &LanguageServer::hover},
         {u"textDocument/documentSymbol"_s, &LanguageServer::documentSymbol},
         {u"textDocument/completion"_s, &LanguageServer::completion},
+        {u"textDocument/codeAction"_s, &LanguageServer::codeAction},
     };
     Reply reply;
     const auto handler = std::find_if(std::begin(handlers), std::end(handlers),

@@ -51,6 +51,7 @@ private:
     Reply hover(const QJsonObject& params);
     Reply documentSymbol(const QJsonObject& params);
     Reply completion(const QJsonObject& params);
+    Reply codeAction(const QJsonObject& params);
 
     void didOpen(const QJsonObject& params);
     void didChange(const QJsonObject& params);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // server_documents.cpp: the documents the editor syncs, and the requests on a place in one.
+#include "code_actions.h"
 #include "completion.h"
 #include "label_features.h"
 #include "server.h"
@@ -138,6 +139,18 @@ LanguageServer::Reply LanguageServer::completion(const QJsonObject& params)
     if (!place->document)
         return result(QJsonValue::Null);
     return result(completionAt(*place->document, place->position));
+}
+
+LanguageServer::Reply LanguageServer::codeAction(const QJsonObject& params)
+{
+    const QString uri = documentUri(params);
+    const std::optional<Range> range = rangeOf(params);
+    if (uri.isEmpty() || !range)
+        return failed(ErrorCode::InvalidParams, u"the params name no document and range"_s);
+    const Document* document = m_documents.find(uri);
+    if (!document)
+        return result(QJsonValue::Null);
+    return result(codeActionsOf(uri, *document, range->start.line, range->end.line));
 }
 
 LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)

@@ -27,6 +27,9 @@ packages=(
   autopkgtest libgtk-3-bin imagemagick  # trying the package: its autopkgtest; its menu entry
                                         # started with gtk-launch, screenshots with import
   man-db                            # lintian reads the man pages through man
+  libkf5syntaxhighlighting-tools neovim  # the quests' highlighting tried in the editors' own
+                                         # programs
+  libgraphviz-dev graphviz          # a quest's map drawn as SVG; dot reads the maps in tests
 )
 
 missing=()

@@ -35,7 +35,7 @@ asked() {
   case "$1" in
     tests/fixtures/* | fuzz/corpus/* | assets/Quests/*) return 1 ;;
     *.cpp | *.h | *.in | *.py | *.sh | *.lua | *.cmake | CMakeLists.txt | */CMakeLists.txt) return 0 ;;
-    *.xml | *.dict | *.supp | *.md) return 0 ;;
+    *.xml | *.dict | *.supp | *.md | *.vim) return 0 ;;
     .gitignore | */.gitignore | .gitattributes | .clang-format | fuzz/seeds) return 0 ;;
     debian/control | debian/tests/control | debian/source/options | debian/rules) return 0 ;;
   esac

@@ -39,6 +39,16 @@ std::vector<Finding> findingsOf(const QString& path)
     return check ? check->findings : std::vector<Finding>{};
 }
 
+Finding note(qint64 line, const QString& text)
+{
+    return {line, Severity::Note, text};
+}
+
+const QString commaNote =
+    u"пробел после запятой будет убран; неразрывный пробел после запятой сохранится"_s;
+const QString notACount = u"%1 reads \"%2\", the text before the first comma, as the count: "
+                          u"it is not a number and counts as %3, and the item is named \"%4\""_s;
+
 const QString unreached =
     u"section \"%1\" is never reached: no goto, proc or btn names it, and no run goes on "
     u"into it from the section before"_s;
@@ -76,6 +86,13 @@ TEST(QuestCheck, EachFaultyQuestGivesExactlyItsFinding)
                   {warning(3, u"item \"КЛЮЧ\" is lost by inv-, but no inv+ gives it"_s)}},
              Case{"variable_never_assigned.qst",
                   {warning(2, u"variable \"СКИДКА\" is read but never assigned"_s)}},
+             Case{"comma_in_printed_text.qst",
+                  {note(1, commaNote), note(4, commaNote), note(5, commaNote)}},
+             Case{"count_not_a_number.qst",
+                  {warning(1, notACount.arg(u"inv+"_s, u"длинное название"_s, u"0"_s,
+                                            u"которое не влезло"_s)),
+                   warning(2, notACount.arg(u"inv-"_s, u"много"_s, u"0"_s, u"нож"_s)),
+                   warning(4, notACount.arg(u"inv+"_s, u"2шт"_s, u"2"_s, u"нож"_s))}},
              Case{"invalid_utf8.qst",
                   {warning(2, u"the line has bytes that are not valid utf-8"_s)}},
              Case{"invalid_1251.qst",

@@ -90,13 +90,15 @@ TEST(Checker, JsonHoldsTheSameFindingsAndEachFilesEncoding)
                                       {u"encoding"_s, u"utf-8"_s},
                                       {u"lines"_s, 3},
                                       {u"errors"_s, 0},
-                                      {u"warnings"_s, 1}},
+                                      {u"warnings"_s, 1},
+                                      {u"notes"_s, 0}},
                           QJsonObject{{u"file"_s, fixture("clean.qst")},
                                       {u"readable"_s, true},
                                       {u"encoding"_s, u"windows-1251"_s},
                                       {u"lines"_s, 25},
                                       {u"errors"_s, 0},
-                                      {u"warnings"_s, 0}}}));
+                                      {u"warnings"_s, 0},
+                                      {u"notes"_s, 0}}}));
     EXPECT_EQ(
         json[u"findings"_s].toArray(),
         QJsonArray{(QJsonObject{{u"file"_s, fixture("invalid_utf8.qst")},
@@ -105,4 +107,22 @@ TEST(Checker, JsonHoldsTheSameFindingsAndEachFilesEncoding)
                                 {u"text"_s, u"the line has bytes that are not valid utf-8"_s}})});
     EXPECT_EQ(json[u"errors"_s].toInt(), 0);
     EXPECT_EQ(json[u"warnings"_s].toInt(), 1);
+    EXPECT_EQ(json[u"notes"_s].toInt(), 0);
+}
+
+TEST(Checker, NotesAreCountedOnlyWhereThereAreAny)
+{
+    const QString commas = fixture("comma_in_printed_text.qst");
+    const Outcome r = checker({commas});
+    EXPECT_EQ(r.status, 0); // notes are no errors
+    EXPECT_TRUE(r.out.startsWith(commas + u":1: note: пробел после запятой будет убран; "
+                                          u"неразрывный пробел после запятой сохранится\n"_s))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(u"0 errors, 0 warnings and 3 notes in 1 file ("_s + commas +
+                               u": windows-1251)\n"_s))
+        << r.out.toStdString();
+    const QJsonObject json =
+        QJsonDocument::fromJson(checker({u"--json"_s, commas}).out.toUtf8()).object();
+    EXPECT_EQ(json[u"notes"_s].toInt(), 3);
+    EXPECT_EQ(json[u"findings"_s].toArray().first()[u"severity"_s].toString(), u"note"_s);
 }

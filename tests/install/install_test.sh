@@ -22,6 +22,9 @@ expected=(
   share/man/man6/tarnwick.6.gz
   share/metainfo/$id.metainfo.xml
   share/mime/packages/$id.xml
+  share/org.kde.syntax-highlighting/syntax/tarnwick-quest.xml
+  share/nvim/site/syntax/tarnwick.vim share/nvim/site/ftdetect/tarnwick.vim
+  share/vim/vimfiles/syntax/tarnwick.vim share/vim/vimfiles/ftdetect/tarnwick.vim
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)

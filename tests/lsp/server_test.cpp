@@ -257,3 +257,52 @@ TEST(LanguageServer, ReadsAQuestNotOpenFromItsFileAsThePlayerReadsIt)
                             at(1, 6, QUrl::fromLocalFile(dir.path(u"gone.qst"_s)).toString()))
                     .isNull());
 }
+
+TEST(LanguageServer, OffersANoBreakSpaceWhereTheNoteSaysABlankAfterACommaGoes)
+{
+    const QString note =
+        u"пробел после запятой будет убран; неразрывный пробел после запятой сохранится"_s;
+    QString text = u"pln Сторож сцены, который не спит. & pln и ещё, раз\r\n"
+                   u"inv+ 2, нож\r\n" // no printed text: the blank goes, and nothing shows
+                   u"if 1=1 then p В следствии,  тоже\r\n"_s;
+    Session session;
+    session.open(text);
+    QStringList notes;
+    for (const QJsonValue& d : session.idle().at(0)[u"diagnostics"_s].toArray())
+        if (d[u"message"_s] == note && d[u"severity"_s] == 3)
+            notes += span(d[u"range"_s]);
+    EXPECT_EQ(notes, (QStringList{u"1:16-18"_s, u"3:25-27"_s}));
+
+    const QJsonObject range{{u"start"_s, QJsonObject{{u"line"_s, 0}, {u"character"_s, 0}}},
+                            {u"end"_s, QJsonObject{{u"line"_s, 2}, {u"character"_s, 0}}}};
+    const QJsonArray actions =
+        session
+            .result(u"textDocument/codeAction"_s,
+                    {{u"textDocument"_s, QJsonObject{{u"uri"_s, uri}}},
+                     {u"range"_s, range},
+                     {u"context"_s, QJsonObject{{u"diagnostics"_s, QJsonArray{}}}}})
+            .toArray();
+    QStringList edited;
+    QList<std::pair<int, int>> places; // line and column of each blank the fix replaces
+    for (const QJsonValue& action : actions) {
+        EXPECT_EQ(action[u"kind"_s], u"quickfix"_s);
+        EXPECT_EQ(action[u"diagnostics"_s][0][u"message"_s], note);
+        for (const QJsonValue& edit : action[u"edit"_s][u"changes"_s][uri].toArray()) {
+            EXPECT_EQ(edit[u"newText"_s], u"\u00A0"_s);
+            edited += span(edit[u"range"_s]);
+            places += {edit[u"range"_s][u"start"_s][u"line"_s].toInt(),
+                       edit[u"range"_s][u"start"_s][u"character"_s].toInt()};
+        }
+    }
+    EXPECT_EQ(edited, (QStringList{u"1:17-18"_s, u"1:47-48"_s, u"3:26-27"_s}));
+
+    // Made, the fixes leave no note.
+    QStringList lines = text.split(u"\r\n"_s);
+    for (const auto& [line, column] : places)
+        lines[line][column] = QChar(0x00A0);
+    session.notify(
+        u"textDocument/didChange"_s,
+        {{u"textDocument"_s, QJsonObject{{u"uri"_s, uri}, {u"version"_s, 2}}},
+         {u"contentChanges"_s, QJsonArray{QJsonObject{{u"text"_s, lines.join(u"\r\n"_s)}}}}});
+    EXPECT_EQ(session.idle().at(0)[u"diagnostics"_s].toArray(), QJsonArray{});
+}

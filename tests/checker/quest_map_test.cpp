@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The map of a quest: its sections with their first printed text, the ways between them as
+// the player would take them, and which sections nothing reaches.
+#include "quest_files.h"
+#include "quest_map.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace tarnwick {
+
+void PrintTo(const MapWay& w, std::ostream* out)
+{
+    *out << w.from << " -> " << w.to << " kind " << int(w.kind) << " \"" << w.caption.toStdString()
+         << '"';
+}
+
+} // namespace tarnwick
+
+namespace {
+
+QuestMap mapOf(const QStringList& lines)
+{
+    QuestDir dir;
+    const Result<QuestMap> map = mapQuest(dir.write(u"map.qst"_s, lines));
+    EXPECT_TRUE(map) << map.reason().toStdString();
+    return map ? *map : QuestMap{};
+}
+
+} // namespace
+
+TEST(QuestMap, SectionsAndTheWaysBetweenThem)
+{
+    const QuestMap map = mapOf({
+        u"pln Начало"_s,            // the start's section, which runs on into :A
+        u"btn A , Пойти в \"A\""_s, // normalised as the player does: tag A
+        u":A"_s, u"pln Комната A"_s, u"proc Sub"_s,
+        u"if x>1 then goto B"_s,        // a way only when the condition holds
+        u"btn a,Снова & btn A,Снова"_s, // the same way twice is drawn once
+        u"btn Нет,Никуда"_s,            // no label line has it
+        u"End"_s, u":Sub"_s, u"End"_s, u"  :B   "_s,
+        u"goto A ; back"_s, // ends the section: :Lost is not run on into
+        u":Lost"_s, u"p Никто; не придёт"_s,
+        u":A"_s, // an earlier line has this label
+    });
+    struct Expected
+    {
+        QString label, firstPrinted;
+        bool reached, missing;
+    };
+    const std::vector<Expected> sections = {
+        {{}, u"Начало"_s, true, false},
+        {u":A"_s, u"Комната A"_s, true, false},
+        {u":Sub"_s, {}, true, false},
+        {u":B"_s, {}, true, false},
+        {u":Lost"_s, u"Никто"_s, false, false},
+        {u":A"_s, {}, false, false},
+        {u":Нет"_s, {}, true, true},
+    };
+    ASSERT_EQ(map.sections.size(), sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(map.sections[i].label, sections[i].label);
+        EXPECT_EQ(map.sections[i].firstPrinted, sections[i].firstPrinted);
+        EXPECT_EQ(map.sections[i].reached, sections[i].reached);
+        EXPECT_EQ(map.sections[i].missing, sections[i].missing);
+    }
+    const std::vector<MapWay> ways = {
+        {0, 1, WayKind::RunsOn, {}},
+        {4, 5, WayKind::RunsOn, {}},
+        {0, 1, WayKind::Button, u"Пойти в \"A\""_s},
+        {1, 2, WayKind::Proc, {}},
+        {1, 3, WayKind::Goto, {}},
+        {1, 1, WayKind::Button, u"Снова"_s},
+        {1, 6, WayKind::Button, u"Никуда"_s},
+        {3, 1, WayKind::Goto, {}},
+    };
+    EXPECT_EQ(map.ways, ways);
+}
+
+TEST(QuestMap, CommonAndSavedLabelsAreReached)
+{
+    // A press runs :Common, and a saved game jumps to the label of its "save".
+    const QuestMap map = mapOf({u"save Later & End"_s, u":Common"_s, u"x=1"_s, u"End"_s,
+                                u":Later"_s, u"End"_s, u":Alone"_s});
+    ASSERT_EQ(map.sections.size(), 4u);
+    EXPECT_TRUE(map.sections[1].reached);
+    EXPECT_TRUE(map.sections[2].reached);
+    EXPECT_FALSE(map.sections[3].reached);
+    EXPECT_TRUE(map.ways.empty());
+}
+
+TEST(QuestMap, TextsAreQuotedAndCutInTheDot)
+{
+    QuestMap map;
+    map.sections = {{u":A\"] ; s9 -> s9 [x=\"\\"_s, QString(200, u'я'), true, false},
+                    {u":B"_s, u"\u0007\u202Eзвон"_s, false, false}};
+    map.ways = {{0, 1, WayKind::Button, u"\"}\\"_s}};
+    const QString dot = QString::fromUtf8(mapDot(map));
+    EXPECT_TRUE(dot.contains(u"s0 [label=\":A\\\"] ; s9 -> s9 [x=\\\"\\\\\\n"_s +
+                             QString(47, u'я') + u"…\""_s));
+    EXPECT_TRUE(dot.contains(u"s1 [label=\":B\\n\uFFFD\uFFFDзвон\\n(never reached)\""_s));
+    EXPECT_TRUE(dot.contains(u"s0 -> s1 [label=\"\\\"}\\\\\"];"_s));
+}
+
+TEST(QuestMap, AFileThatCannotBeReadIsSaidSo)
+{
+    const Result<QuestMap> map = mapQuest(u"/nonexistent/quest.qst"_s);
+    ASSERT_FALSE(map);
+    EXPECT_FALSE(map.reason().isEmpty());
+}
