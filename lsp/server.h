@@ -6,6 +6,7 @@
 
 #include "documents.h"
 #include "json_rpc.h"
+#include "label_features.h"
 #include "message_reader.h"
 #include "protocol_json.h"
 
@@ -63,6 +64,11 @@ private:
         QString uri;
         const Document* document = nullptr; // none: the document cannot be had
         Position position;
+        // The label whose word stands at the position, when the document is had.
+        std::optional<LabelAt> label() const
+        {
+            return document ? labelAt(document->facts(), position) : std::nullopt;
+        }
     };
     // The document and position of params, or why they are not in it.
     std::optional<Place> placeOf(const QJsonObject& params, Reply* invalid);

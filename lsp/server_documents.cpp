@@ -89,11 +89,9 @@ LanguageServer::Reply LanguageServer::definition(const QJsonObject& params)
     const std::optional<Place> place = placeOf(params, &invalid);
     if (!place)
         return invalid;
-    if (!place->document)
-        return result(QJsonValue::Null);
-    const QuestFacts& facts = place->document->facts();
-    const std::optional<LabelAt> label = labelAt(facts, place->position);
-    const LabelLineFact* line = label ? definitionOf(facts, label->form) : nullptr;
+    const std::optional<LabelAt> label = place->label();
+    const LabelLineFact* line =
+        label ? definitionOf(place->document->facts(), label->form) : nullptr;
     return result(line ? QJsonValue(locationJson(place->uri, line->word)) : QJsonValue::Null);
 }
 
@@ -103,8 +101,7 @@ LanguageServer::Reply LanguageServer::references(const QJsonObject& params)
     const std::optional<Place> place = placeOf(params, &invalid);
     if (!place)
         return invalid;
-    const std::optional<LabelAt> label =
-        place->document ? labelAt(place->document->facts(), place->position) : std::nullopt;
+    const std::optional<LabelAt> label = place->label();
     if (!label)
         return result(QJsonValue::Null);
     const bool withLabelLines =
@@ -121,8 +118,7 @@ LanguageServer::Reply LanguageServer::hover(const QJsonObject& params)
     const std::optional<Place> place = placeOf(params, &invalid);
     if (!place)
         return invalid;
-    const std::optional<LabelAt> label =
-        place->document ? labelAt(place->document->facts(), place->position) : std::nullopt;
+    const std::optional<LabelAt> label = place->label();
     if (!label)
         return result(QJsonValue::Null);
     const QJsonObject contents{{u"kind"_s, u"markdown"_s},
@@ -168,8 +164,7 @@ LanguageServer::Reply LanguageServer::prepareRename(const QJsonObject& params)
     const std::optional<Place> place = placeOf(params, &invalid);
     if (!place)
         return invalid;
-    const std::optional<LabelAt> label =
-        place->document ? labelAt(place->document->facts(), place->position) : std::nullopt;
+    const std::optional<LabelAt> label = place->label();
     if (!label)
         return result(QJsonValue::Null);
     const QStringView line = place->document->lines()[size_t(label->word.line)];
@@ -204,8 +199,7 @@ LanguageServer::Reply LanguageServer::rename(const QJsonObject& params)
     if (!params.value(u"newName"_s).isString())
         return failed(ErrorCode::InvalidParams, u"the params have no newName"_s);
     const QString newName = params.value(u"newName"_s).toString();
-    const std::optional<LabelAt> label =
-        place->document ? labelAt(place->document->facts(), place->position) : std::nullopt;
+    const std::optional<LabelAt> label = place->label();
     if (!label)
         return failed(ErrorCode::RequestFailed, u"no label stands there"_s);
     const QuestFacts& facts = place->document->facts();
