@@ -74,6 +74,14 @@ std::optional<Frame> MessageReader::next()
 
 std::optional<Frame> MessageReader::readHeader()
 {
+    // Bytes skipped go on to the next "Content-Length:" however they came in: a header is
+    // looked for nowhere else, or a skip would end where a piece happened to end.
+    if (m_skipping) {
+        const qsizetype next = m_buffer.indexOf(lengthField, m_pos);
+        m_pos = next >= 0 ? next : std::max(m_pos, m_buffer.size() - (lengthField.size() - 1));
+        if (next < 0)
+            return std::nullopt;
+    }
     // Line ends between messages are harmless.
     while (m_pos < m_buffer.size() && (m_buffer[m_pos] == '\r' || m_buffer[m_pos] == '\n'))
         ++m_pos;
