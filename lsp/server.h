@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -72,6 +73,9 @@ private:
     };
     // The document and position of params, or why they are not in it.
     std::optional<Place> placeOf(const QJsonObject& params, Reply* invalid);
+    // The answer about the label at the place params name: null where none stands.
+    using LabelAnswer = std::function<Reply(const Place&, const LabelAt&)>;
+    Reply aboutLabel(const QJsonObject& params, const LabelAnswer& answer);
     std::optional<Reply> renameRefused(const QuestFacts& facts, const QString& form,
                                        const QString& newName);
 

@@ -83,47 +83,44 @@ std::optional<LanguageServer::Place> LanguageServer::placeOf(const QJsonObject& 
     return Place{uri, m_documents.find(uri), *position};
 }
 
-LanguageServer::Reply LanguageServer::definition(const QJsonObject& params)
+LanguageServer::Reply LanguageServer::aboutLabel(const QJsonObject& params,
+                                                 const LabelAnswer& answer)
 {
     Reply invalid;
     const std::optional<Place> place = placeOf(params, &invalid);
     if (!place)
         return invalid;
     const std::optional<LabelAt> label = place->label();
-    const LabelLineFact* line =
-        label ? definitionOf(place->document->facts(), label->form) : nullptr;
-    return result(line ? QJsonValue(locationJson(place->uri, line->word)) : QJsonValue::Null);
+    return label ? answer(*place, *label) : result(QJsonValue::Null);
+}
+
+LanguageServer::Reply LanguageServer::definition(const QJsonObject& params)
+{
+    return aboutLabel(params, [](const Place& place, const LabelAt& label) {
+        const LabelLineFact* line = definitionOf(place.document->facts(), label.form);
+        return result(line ? QJsonValue(locationJson(place.uri, line->word)) : QJsonValue::Null);
+    });
 }
 
 LanguageServer::Reply LanguageServer::references(const QJsonObject& params)
 {
-    Reply invalid;
-    const std::optional<Place> place = placeOf(params, &invalid);
-    if (!place)
-        return invalid;
-    const std::optional<LabelAt> label = place->label();
-    if (!label)
-        return result(QJsonValue::Null);
     const bool withLabelLines =
         params.value(u"context"_s).toObject().value(u"includeDeclaration"_s).toBool(true);
-    QJsonArray locations;
-    for (const Word& word : referencesOf(place->document->facts(), label->form, withLabelLines))
-        locations.append(locationJson(place->uri, word));
-    return result(locations);
+    return aboutLabel(params, [withLabelLines](const Place& place, const LabelAt& label) {
+        QJsonArray locations;
+        for (const Word& word : referencesOf(place.document->facts(), label.form, withLabelLines))
+            locations.append(locationJson(place.uri, word));
+        return result(locations);
+    });
 }
 
 LanguageServer::Reply LanguageServer::hover(const QJsonObject& params)
 {
-    Reply invalid;
-    const std::optional<Place> place = placeOf(params, &invalid);
-    if (!place)
-        return invalid;
-    const std::optional<LabelAt> label = place->label();
-    if (!label)
-        return result(QJsonValue::Null);
-    const QJsonObject contents{{u"kind"_s, u"markdown"_s},
-                               {u"value"_s, hoverOf(*place->document, label->form)}};
-    return result(QJsonObject{{u"contents"_s, contents}, {u"range"_s, rangeJson(label->word)}});
+    return aboutLabel(params, [](const Place& place, const LabelAt& label) {
+        const QJsonObject contents{{u"kind"_s, u"markdown"_s},
+                                   {u"value"_s, hoverOf(*place.document, label.form)}};
+        return result(QJsonObject{{u"contents"_s, contents}, {u"range"_s, rangeJson(label.word)}});
+    });
 }
 
 LanguageServer::Reply LanguageServer::completion(const QJsonObject& params)
@@ -160,17 +157,13 @@ LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)
 
 LanguageServer::Reply LanguageServer::prepareRename(const QJsonObject& params)
 {
-    Reply invalid;
-    const std::optional<Place> place = placeOf(params, &invalid);
-    if (!place)
-        return invalid;
-    const std::optional<LabelAt> label = place->label();
-    if (!label)
-        return result(QJsonValue::Null);
-    const QStringView line = place->document->lines()[size_t(label->word.line)];
-    const Columns& c = label->word.columns;
-    return result(QJsonObject{{u"range"_s, rangeJson(label->word)},
-                              {u"placeholder"_s, line.sliced(c.from, c.to - c.from).toString()}});
+    return aboutLabel(params, [](const Place& place, const LabelAt& label) {
+        const QStringView line = place.document->lines()[size_t(label.word.line)];
+        const Columns& c = label.word.columns;
+        return result(
+            QJsonObject{{u"range"_s, rangeJson(label.word)},
+                        {u"placeholder"_s, line.sliced(c.from, c.to - c.from).toString()}});
+    });
 }
 
 std::optional<LanguageServer::Reply>
