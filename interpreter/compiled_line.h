@@ -14,32 +14,39 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace tarnwick {
 
 struct CompiledStatement
 {
-    // The padded, normalised statement; empty for an "if", which needs only its parsed form
+    // The padded, normalised statement; empty when no keyword test holds for it (an
+    // assignment alone or nothing at all) and for an "if": they need only their parsed form
     // (a hundred thousand nested "if"s would otherwise keep a hundred thousand copies).
     QString text;
-    StatementPart part = StatementPart::Whole;
     quint32 rules = 0; // bit r: Rule r holds
-    std::optional<Assignment> assignment;
-    std::optional<IfStatement> ifStatement;
-    qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
+    StatementPart part = StatementPart::Whole;
     // Where the statement stands in its line: the non-blank characters of the line before
     // it, and of an "if", before its condition.
     qsizetype nonBlanksBefore = 0;
     qsizetype conditionAt = 0;
+    qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
+    std::variant<std::monostate, Assignment, IfStatement> parsed;
 
     bool holds(Rule rule) const { return rules & (1u << int(rule)); }
+    const Assignment* assignment() const { return std::get_if<Assignment>(&parsed); }
+    const IfStatement* ifStatement() const { return std::get_if<IfStatement>(&parsed); }
     // The statement from the position the rule's handler takes its argument at.
     QStringView argument(Rule rule) const;
     // Where part, a piece of text, stands in the line.
     NonBlankPlace placeOf(QStringView part) const;
 };
+
+// The statement tests that hold for a padded, normalised statement: bit r for Rule r.
+quint32 rulesOf(QStringView statement);
 
 class CompiledLine
 {
@@ -69,10 +76,17 @@ public:
     }
 
 private:
-    void compileGroup() const;
+    // The groups after the first and what reads them, for a line whose "if" has a consequent.
+    struct Consequents
+    {
+        std::vector<std::vector<CompiledStatement>> groups; // group g + 1 at g
+        std::optional<LineStatements> cursor;               // until the last group is worked out
+    };
+    // The next group from cursor; false when it is the last.
+    static bool compileGroup(LineStatements& cursor, std::vector<CompiledStatement>& group);
 
-    mutable std::vector<std::vector<CompiledStatement>> m_groups;
-    mutable std::optional<LineStatements> m_cursor; // until the last group is worked out
+    std::vector<CompiledStatement> m_first;
+    mutable std::unique_ptr<Consequents> m_consequents;
 };
 
 } // namespace tarnwick

@@ -230,6 +230,15 @@ void StatementText::deleteBlank(qsizetype at)
     }
 }
 
+QString StatementText::take()
+{
+    m_buffer.remove(0, m_offset);
+    m_offset = 0;
+    for (CleanZone& zone : m_clean)
+        zone = {};
+    return std::move(m_buffer);
+}
+
 void StatementText::keepAfter(qsizetype amp)
 {
     // The "&" itself becomes the leading padding blank; the trailing one is appended.

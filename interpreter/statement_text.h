@@ -42,6 +42,8 @@ public:
     qsizetype firstAmpersand() const { return view().indexOf(u'&'); }
     // The rest of the text after index amp becomes the statement text, padded again.
     void keepAfter(qsizetype amp);
+    // The text, moved out without a copy; nothing is left.
+    QString take();
 
 private:
     struct CleanZone
@@ -83,6 +85,9 @@ public:
     // Moves to the next statement; false at the end of the line.
     bool next();
     QStringView current() const { return m_first ? m_first->view() : m_text.view(); }
+    // The current statement's text moved out, when the line goes on no further than it
+    // (no "if" with a consequent): next() then finds nothing more, or the next part.
+    QString takeCurrent() { return m_first ? m_first->take() : m_text.take(); }
     StatementPart part() const { return m_part; }
     // How many non-blank characters of the line (its comment cut, each "&" between
     // statements one of them) stand before the current statement.
