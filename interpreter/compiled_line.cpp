@@ -86,7 +86,7 @@ quint32 rulesOf(QStringView statement)
     quint32 rules = keyword ? bitOf(*keyword) : 0;
     // A statement that begins with the keyword of a rule that rules assignments out is none.
     if ((!keyword || statementRules[size_t(*keyword)].assignmentMayFollow) &&
-        statement.contains(u'='))
+        findChar(statement, u'=') >= 0)
         rules |= bitOf(Rule::Assignment);
     return rules;
 }

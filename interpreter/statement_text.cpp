@@ -51,7 +51,7 @@ namespace {
 
 QStringView withoutComment(QStringView line)
 {
-    const qsizetype comment = line.indexOf(u';');
+    const qsizetype comment = findChar(line, u';');
     return comment >= 0 ? line.first(comment) : line;
 }
 
@@ -91,12 +91,12 @@ void LineStatements::continueWith(qsizetype from)
     m_done = false;
 }
 
-StatementText::StatementText(QStringView text)
+StatementText::StatementText(QStringView text) : m_buffer(text.size() + 2, Qt::Uninitialized)
 {
-    m_buffer.reserve(text.size() + 2);
-    m_buffer.append(blank);
-    m_buffer.append(text);
-    m_buffer.append(blank);
+    QChar* d = m_buffer.data();
+    d[0] = blank;
+    std::copy(text.begin(), text.end(), d + 1);
+    d[text.size() + 1] = blank;
 }
 
 void StatementText::normalise()

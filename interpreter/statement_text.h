@@ -3,6 +3,8 @@
 // on each side and normalised by three ReplaceUntil passes, and the "&" split of a line.
 #pragma once
 
+#include "text_places.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,7 +41,7 @@ public:
     QString toString() const { return view().toString(); }
     QStringView view() const { return QStringView(m_buffer).sliced(m_offset); }
     // Index (0-based) of the first "&", or -1.
-    qsizetype firstAmpersand() const { return view().indexOf(u'&'); }
+    qsizetype firstAmpersand() const { return findChar(view(), u'&'); }
     // The rest of the text after index amp becomes the statement text, padded again.
     void keepAfter(qsizetype amp);
     // The text, moved out without a copy; nothing is left.

@@ -172,8 +172,9 @@ Expression::Expression(const QString& text, qsizetype from, qsizetype to)
     m_operands.reserve(signs + 1);
     char16_t before = 0;
     qsizetype pieceFrom = from;
+    const QChar* chars = m_text.constData(); // not m_text[i], which would copy the shared text
     for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = m_text[i].unicode();
+        const char16_t c = chars[i].unicode();
         if (c == u'+' || c == u'-' || c == u'*') {
             addOperand(pieceFrom, i, before);
             before = c;
@@ -258,14 +259,16 @@ float Expression::evaluate(VariableTable& table) const
     return sum;
 }
 
-Assignment::Assignment(QStringView statement)
-    : Assignment(Compact{upperCaseWithoutBlanks(statement)})
+Assignment::Assignment(QStringView statement) : Assignment(Compact(statement)) {}
+
+Assignment::Compact::Compact(QStringView statement)
+    : text(upperCaseWithoutBlanks(statement)), equals(findChar(text, u'='))
 {}
 
 // Without a "=" the name is empty and the whole text is the expression.
 Assignment::Assignment(const Compact& compact)
-    : m_expression(compact.text, compact.text.indexOf(u'=') + 1, compact.text.size()),
-      m_nameLength(std::max<qsizetype>(compact.text.indexOf(u'='), 0))
+    : m_expression(compact.text, compact.equals + 1, compact.text.size()),
+      m_nameLength(std::max<qsizetype>(compact.equals, 0))
 {}
 
 void Assignment::run(VariableTable& table) const

@@ -143,7 +143,9 @@ public:
 private:
     struct Compact
     {
+        explicit Compact(QStringView statement);
         QString text;
+        qsizetype equals; // where the first "=" is in it, or -1
     };
     explicit Assignment(const Compact& compact);
     QStringView nameView() const { return QStringView(m_expression.text()).first(m_nameLength); }
