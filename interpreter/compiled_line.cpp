@@ -71,9 +71,10 @@ CompiledStatement compile(LineStatements& cursor)
             s.nonBlanksBefore + nonBlankCount(statement.first(argument.data() - statement.data()));
         return s;
     }
-    if (s.holds(Rule::Assignment))
-        s.parsed.emplace<Assignment>(statement);
-    if ((s.rules & ~bitOf(Rule::Assignment)) != 0)
+    const bool keyword = (s.rules & ~bitOf(Rule::Assignment)) != 0;
+    if (s.holds(Rule::Assignment)) // its own text, unless a keyword's handler needs it too
+        s.parsed.emplace<Assignment>(keyword ? statement.toString() : cursor.takeCurrent());
+    if (keyword)
         s.text = cursor.takeCurrent();
     return s;
 }

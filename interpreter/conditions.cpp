@@ -67,7 +67,8 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
     Test t;
     t.at = before;
     if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
-        const QString s = upperCaseWithoutBlanks(simple);
+        QString s = simple.toString();
+        upperCaseWithoutBlanks(s);
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
             const qsizetype b = s.indexOf(comparisons[c].op);
             if (b < 0)

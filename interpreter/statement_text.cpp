@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tarnwick {
 
@@ -101,8 +102,37 @@ StatementText::StatementText(QStringView text) : m_buffer(text.size() + 2, Qt::U
 
 void StatementText::normalise()
 {
+    // Only a text just made is looked through whole: the rest of a long line after an "&"
+    // relies on its clean zones, so that a line of many parts costs its length once.
+    const bool fresh = std::exchange(m_fresh, false);
+    if (fresh && normalisedAtOnce())
+        return;
     for (int pass = 0; pass < 3; ++pass)
         replaceUntil(pass);
+}
+
+bool StatementText::normalisedAtOnce()
+{
+    // Most statements hold no pair of any pass (nothing changes) or are blanks alone (the
+    // first pass leaves one blank, and no "print" can stop it).
+    const QChar* text = m_buffer.constData() + m_offset;
+    const qsizetype n = size();
+    bool blanksAlone = true;
+    bool pair = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        blanksAlone = blanksAlone && c == u' ';
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
+        // "  ", " ," and ", ": the pairs of the three passes
+        pair = pair || (c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' ');
+    }
+    if (pair && !blanksAlone)
+        return false;
+    if (blanksAlone)
+        m_buffer.truncate(m_offset + 1);
+    for (CleanZone& zone : m_clean)
+        zone = {0, size()};
+    return true;
 }
 
 void StatementText::replaceUntil(int pass)

@@ -54,6 +54,8 @@ private:
         qsizetype from = 0;
         qsizetype to = 0;
     };
+    // Normalises the text when that needs no replacement rounds; false when it does.
+    bool normalisedAtOnce();
     void replaceUntil(int pass);
     void sweep(int pass, qsizetype from);
     // The clean zones after a sweep of pass that stopped at stoppedAt (or ran to the end)
@@ -67,6 +69,7 @@ private:
     QString m_buffer;
     qsizetype m_offset = 0; // the text is m_buffer from here on
     CleanZone m_clean[3];
+    bool m_fresh = true; // not normalised yet
 };
 
 } // namespace tarnwick

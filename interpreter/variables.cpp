@@ -23,36 +23,48 @@ quint64 newTableState()
     return ++last;
 }
 
-// removeBlanks, each character kept going through keep.
-template <typename Keep> QString withoutBlanks(QStringView text, Keep keep)
+// Where a name's search in the index starts: names are short, and a plain multiply-and-add
+// over their characters costs less than a general string hash.
+size_t hashOf(QStringView name)
 {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* d = out.data();
+    size_t h = 14695981039346656037ull;
+    for (QChar c : name)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// removeBlanks from text to out, each character kept going through keep. out may be where
+// text is: nothing is written ahead of what is read.
+template <typename Keep> qsizetype withoutBlanks(QStringView text, QChar* out, Keep keep)
+{
     qsizetype n = 0;
     for (qsizetype j = 0; j < text.size();) {
         if (text[j] != blank) {
-            d[n++] = keep(text[j++]);
+            out[n++] = keep(text[j++]);
             continue;
         }
         // Removed; the character that moves into its place is not looked at.
         if (j + 1 < text.size())
-            d[n++] = keep(text[j + 1]);
+            out[n++] = keep(text[j + 1]);
         j += 2;
     }
-    out.truncate(n);
-    return out;
+    return n;
 }
 
 } // namespace
 
 QString removeBlanks(QStringView text)
 {
-    return withoutBlanks(text, [](QChar c) { return c; });
+    QString out(text.size(), Qt::Uninitialized);
+    out.truncate(withoutBlanks(text, out.data(), [](QChar c) { return c; }));
+    return out;
 }
 
-QString upperCaseWithoutBlanks(QStringView text)
+void upperCaseWithoutBlanks(QString& text)
 {
-    return withoutBlanks(text, [](QChar c) { return upperCase(c); });
+    QChar* chars = text.data();
+    text.truncate(withoutBlanks(QStringView(chars, text.size()), chars,
+                                [](QChar c) { return upperCase(c); }));
 }
 
 float nearestFloat(double value)
@@ -91,7 +103,7 @@ VariableTable& VariableTable::operator=(const VariableTable& other)
 int VariableTable::slot(QStringView name)
 {
     const size_t mask = m_index.size() - 1;
-    for (size_t i = m_index.empty() ? 0 : qHash(name) & mask; !m_index.empty();
+    for (size_t i = m_index.empty() ? 0 : hashOf(name) & mask; !m_index.empty();
          i = (i + 1) & mask) {
         const int entry = m_index[i];
         if (entry == 0)
@@ -112,7 +124,7 @@ void VariableTable::indexSlot(int slot)
 {
     const auto place = [this](int s) {
         const size_t mask = m_index.size() - 1;
-        size_t i = qHash(QStringView(m_vars.at(s).name)) & mask;
+        size_t i = hashOf(m_vars.at(s).name) & mask;
         while (m_index[i] != 0)
             i = (i + 1) & mask;
         m_index[i] = s + 1;
@@ -188,7 +200,11 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
 {
     const QStringView piece = QStringView(m_text).sliced(from, to - from);
     Operand operand{Operand::Kind::Name, before != u'*', before == 0 || before == u'+'};
-    if (isNumber(piece)) {
+    // A number begins, after any blanks, with a sign, a digit or a point.
+    const char16_t first = piece.isEmpty() ? u' ' : piece[0].unicode();
+    const bool mayBeNumber = first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
+                             (first >= u'0' && first <= u'9');
+    if (mayBeNumber && isNumber(piece)) {
         operand.kind = Operand::Kind::Number;
         operand.number = nearestFloat(leadingNumber(piece));
     } else if (piece == u"RND") {
@@ -259,11 +275,15 @@ float Expression::evaluate(VariableTable& table) const
     return sum;
 }
 
-Assignment::Assignment(QStringView statement) : Assignment(Compact(statement)) {}
+Assignment::Assignment(QStringView statement) : Assignment(statement.toString()) {}
 
-Assignment::Compact::Compact(QStringView statement)
-    : text(upperCaseWithoutBlanks(statement)), equals(findChar(text, u'='))
-{}
+Assignment::Assignment(QString&& statement) : Assignment(Compact(std::move(statement))) {}
+
+Assignment::Compact::Compact(QString statement) : text(std::move(statement))
+{
+    upperCaseWithoutBlanks(text);
+    equals = findChar(text, u'=');
+}
 
 // Without a "=" the name is empty and the whole text is the expression.
 Assignment::Assignment(const Compact& compact)

@@ -130,8 +130,10 @@ private:
 class Assignment
 {
 public:
-    // statement: the whole padded statement, in any case.
+    // statement: the whole padded statement, in any case. Given as a string of its own, it
+    // is worked on in place.
     explicit Assignment(QStringView statement);
+    explicit Assignment(QString&& statement);
     void run(VariableTable& table) const;
     QString name() const { return nameView().toString(); }
     const Expression& expression() const { return m_expression; }
@@ -143,7 +145,7 @@ public:
 private:
     struct Compact
     {
-        explicit Compact(QStringView statement);
+        explicit Compact(QString text);
         QString text;
         qsizetype equals; // where the first "=" is in it, or -1
     };
@@ -159,8 +161,8 @@ private:
 // Removes blanks as the assignment and the comparisons do: the scan steps on after each
 // removal, so of a run of k blanks the first, third, fifth... go and k / 2 stay.
 QString removeBlanks(QStringView text);
-// removeBlanks of the text, upper-cased, in one pass.
-QString upperCaseWithoutBlanks(QStringView text);
+// removeBlanks of the text, upper-cased, in one pass and in place.
+void upperCaseWithoutBlanks(QString& text);
 
 // The 32-bit float nearest to value (an infinity beyond the float range).
 float nearestFloat(double value);
