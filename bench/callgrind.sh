@@ -66,12 +66,14 @@ heap() {
   fi
   per "$a" "$b" 1000
 }
-# Loading a saved game of 10,000 items and 30,000 variables with the runner's --load-game,
-# above the same run without it.
+# Loading a saved game of 10,000 items and 30,000 variables with the runner's --load-game:
+# the instructions inside the game's loadGame alone, not the runner's report of the state.
 load40k() {
   make lines 0 1 "$work/q.qst"
   make saved-game 30000 10000 "$work/s.qsv"
-  echo $(( $(count "$work/q.qst" --load-game "$work/s.qsv") - $(count "$work/q.qst") ))
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    --toggle-collect='tarnwick::Game::loadGame(*' "$runner" "$work/q.qst" \
+    --load-game "$work/s.qsv" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 loopRound() {
   make small-loop 0 1000 "$work/a.qst"
