@@ -284,9 +284,9 @@ void Checker::conditionReads(qint64 number, const CompiledStatement& s)
 {
     const Condition& condition = s.ifStatement()->condition();
     for (const NamePlace& item : condition.itemsTested())
-        use(m_usedItems, item.name, number, item.place.after(s.conditionAt), true);
+        use(m_usedItems, item.name, number, item.place.after(s.conditionAt()), true);
     for (const NamePlace& variable : condition.variablesRead())
-        use(m_read, variable.name, number, variable.place.after(s.conditionAt));
+        use(m_read, variable.name, number, variable.place.after(s.conditionAt()));
 }
 
 void Checker::name(Naming by, qint64 number, const CompiledStatement& s, QStringView label)

@@ -65,10 +65,10 @@ CompiledStatement compile(LineStatements& cursor)
         // A statement that begins with "if" begins with no other keyword and is no
         // assignment: nothing else needs its text.
         const QStringView argument = argumentOf(statement, Rule::If);
-        const IfStatement& parsed = s.parsed.emplace<IfStatement>(argument);
-        s.consequentAt = parsed.consequentStart() + (argument.data() - statement.data());
-        s.conditionAt =
-            s.nonBlanksBefore + nonBlankCount(statement.first(argument.data() - statement.data()));
+        const qsizetype argumentAt = argument.data() - statement.data();
+        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(IfStatement(argument));
+        parsed.consequentAt = parsed.statement.consequentStart() + argumentAt;
+        parsed.conditionAt = s.nonBlanksBefore + nonBlankCount(statement.first(argumentAt));
         return s;
     }
     const bool keyword = (s.rules & ~bitOf(Rule::Assignment)) != 0;
@@ -132,7 +132,7 @@ const std::vector<CompiledStatement>& CompiledLine::group(size_t g) const
     std::optional<LineStatements>& cursor = m_consequents->cursor;
     while (groups.size() < g && cursor) {
         const std::vector<CompiledStatement>& before = groups.empty() ? m_first : groups.back();
-        cursor->continueWith(before.back().consequentAt);
+        cursor->continueWith(before.back().consequentAt());
         if (compileGroup(*cursor, groups.emplace_back()))
             cursor.reset();
     }

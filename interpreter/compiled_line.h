@@ -21,6 +21,15 @@
 
 namespace tarnwick {
 
+// An "if" and where its parts stand: the non-blank characters of the line before its
+// condition, and where in the statement its consequent begins.
+struct CompiledIf
+{
+    IfStatement statement;
+    qsizetype conditionAt = 0;
+    qsizetype consequentAt = 0;
+};
+
 struct CompiledStatement
 {
     // The padded, normalised statement; empty when no keyword test holds for it (an
@@ -29,20 +38,32 @@ struct CompiledStatement
     QString text;
     quint32 rules = 0; // bit r: Rule r holds
     StatementPart part = StatementPart::Whole;
-    // Where the statement stands in its line: the non-blank characters of the line before
-    // it, and of an "if", before its condition.
+    // Where the statement stands in its line: the non-blank characters of the line before it.
     qsizetype nonBlanksBefore = 0;
-    qsizetype conditionAt = 0;
-    qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
-    std::variant<std::monostate, Assignment, IfStatement> parsed;
+    std::variant<std::monostate, Assignment, CompiledIf> parsed;
 
     bool holds(Rule rule) const { return rules & (1u << int(rule)); }
     const Assignment* assignment() const { return std::get_if<Assignment>(&parsed); }
-    const IfStatement* ifStatement() const { return std::get_if<IfStatement>(&parsed); }
+    const IfStatement* ifStatement() const
+    {
+        const CompiledIf* parts = std::get_if<CompiledIf>(&parsed);
+        return parts ? &parts->statement : nullptr;
+    }
+    // Of an "if" (0 for any other statement).
+    qsizetype conditionAt() const { return ifParts().conditionAt; }
+    qsizetype consequentAt() const { return ifParts().consequentAt; }
     // The statement from the position the rule's handler takes its argument at.
     QStringView argument(Rule rule) const;
     // Where part, a piece of text, stands in the line.
     NonBlankPlace placeOf(QStringView part) const;
+
+private:
+    const CompiledIf& ifParts() const
+    {
+        static const CompiledIf none{IfStatement({}), 0, 0};
+        const CompiledIf* parts = std::get_if<CompiledIf>(&parsed);
+        return parts ? *parts : none;
+    }
 };
 
 // The statement tests that hold for a padded, normalised statement: bit r for Rule r.

@@ -211,7 +211,7 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
         operand.kind = Operand::Kind::Random;
     } else {
         operand.from = from;
-        operand.length = to - from;
+        operand.length = qint32(to - from);
     }
     m_operands.push_back(operand);
 }
@@ -287,14 +287,17 @@ Assignment::Compact::Compact(QString statement) : text(std::move(statement))
 
 // Without a "=" the name is empty and the whole text is the expression.
 Assignment::Assignment(const Compact& compact)
-    : m_expression(compact.text, compact.equals + 1, compact.text.size()),
-      m_nameLength(std::max<qsizetype>(compact.equals, 0))
+    : m_expression(compact.text, compact.equals + 1, compact.text.size())
 {}
 
 void Assignment::run(VariableTable& table) const
 {
     // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
-    const int slot = table.slot(nameView(), m_memo);
+    // The expression finds its own slots next, after the name's, and marks the state they
+    // were found in: only it ever evaluates this expression.
+    if (!m_expression.slotsFoundIn(table))
+        m_slot = table.slot(nameView());
+    const int slot = m_slot;
     const float value = m_expression.evaluate(table);
     table.value(slot) = value;
 }

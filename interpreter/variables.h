@@ -24,14 +24,6 @@ struct Variable
     friend bool operator==(const Variable&, const Variable&) = default;
 };
 
-// The slot a name was last found in. Slots are only ever added, and emptied all at once, so
-// a slot found once holds until the table is emptied or another table is asked.
-struct SlotMemo
-{
-    mutable int slot = -1;
-    mutable quint64 table = 0; // the table state the slot belongs to
-};
-
 class VariableTable
 {
 public:
@@ -56,15 +48,6 @@ public:
     // Gives name the value, creating it at the end when it is new.
     void set(const QString& name, float value) { m_vars[slot(name)].value = value; }
 
-    // The slot of the name, created at the end when it is new; memo keeps it for next time.
-    int slot(QStringView name, const SlotMemo& memo)
-    {
-        if (memo.table != m_state) {
-            memo.slot = slot(name);
-            memo.table = m_state;
-        }
-        return memo.slot;
-    }
     // The slot of the name, created at the end when it is new.
     int slot(QStringView name);
     // Changes whenever the slots found before may have moved: a slot found in one state
@@ -97,8 +80,12 @@ public:
     // The expression [from, to) of text; text is shared, not copied.
     Expression(const QString& text, qsizetype from, qsizetype to);
     float evaluate(VariableTable& table) const;
-    // The text it was read from, whole.
+    // Whether the slots of its names were found in the table as it is now: by the last
+    // evaluate, in the same state of the table.
+    bool slotsFoundIn(const VariableTable& table) const { return m_table == table.slotState(); }
+    // The text it was read from, whole, and where in it the expression begins.
     const QString& text() const { return m_text; }
+    qsizetype from() const { return m_from; }
     // The variable names it reads, in the order of the text, placed in the text.
     std::vector<NamePlace> names() const;
 
@@ -110,8 +97,8 @@ private:
         bool startsSum;     // after a "+", or first
         float number = 0;
         mutable int slot = -1; // a name: its slot in the table state m_table
-        qsizetype from = 0;    // a name: where it stands in m_text
-        qsizetype length = 0;
+        qint32 length = 0;     // a name: its length and where it stands in m_text
+        qsizetype from = 0;
     };
     void addOperand(qsizetype from, qsizetype to, char16_t before);
     QStringView nameOf(const Operand& operand) const
@@ -150,12 +137,17 @@ private:
         qsizetype equals; // where the first "=" is in it, or -1
     };
     explicit Assignment(const Compact& compact);
-    QStringView nameView() const { return QStringView(m_expression.text()).first(m_nameLength); }
+    // Before the "=", which the expression follows; empty without one (the expression is
+    // then all of the text).
+    QStringView nameView() const
+    {
+        return QStringView(m_expression.text())
+            .first(std::max<qsizetype>(m_expression.from() - 1, 0));
+    }
 
     // Its text is the statement, blanks removed and upper-cased: the name, "=", the expression.
     Expression m_expression;
-    qsizetype m_nameLength = 0;
-    SlotMemo m_memo;
+    mutable int m_slot = -1; // of the name, in the table state the expression's slots are in
 };
 
 // Removes blanks as the assignment and the comparisons do: the scan steps on after each

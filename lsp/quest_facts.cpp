@@ -164,9 +164,9 @@ void FactReader::condition(const CompiledStatement& s)
 {
     const Condition& condition = s.ifStatement()->condition();
     for (const NamePlace& item : condition.itemsTested())
-        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
+        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt()))});
     for (const NamePlace& name : condition.variablesRead())
-        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt))});
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt()))});
 }
 
 // The last statement the line's text compiles to, or nothing.
