@@ -171,7 +171,7 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
     for (const LabelLine& candidate : labels->candidates(LabelIndex::keyOf(wanted))) {
         m_streams.seek(n, candidate.start, candidate.line);
         // What a search compares is what is kept of the line: the rest need not be passed.
-        const QString form = labelForm(m_streams.readLine(n, 0).text);
+        const QString form = labelForm(m_streams.readLineView(n, 0).text);
         if (LabelIndex::keyOf(form) != candidate.key) { // not the file that was scanned
             m_questFile.forget();
             return std::nullopt;
