@@ -11,6 +11,7 @@ import re
 import sys
 
 from orca_log import read_transcript
+from orca_play import ALT_TIMES
 
 
 class Heard:
@@ -50,6 +51,11 @@ EXPECTED = [
     Heard("Tab to the inventory", ["Список с 2 элементами"]),
     Heard("Down in the inventory", ["1шт. хлеб"]),
     Heard("F10 to the menus", ["Файл"]),
+] + [row for n in range(1, ALT_TIMES + 1) for row in (
+    # The menu bar takes the keyboard, and keeps it until Escape.
+    Heard(f"Alt to the menus {n}", ["Файл"], never=r"нажимаемая кнопка"),
+    Heard(f"Escape from the menu bar {n}", ["Выглянуть в окно"]),
+)] + [
     Heard("1 Выглянуть в окно", ["По мосту медленно идёт человек с фонарём."]),
     Heard("1 Выйти к нему", ["Мост скрипит под ногами.", "Конец."]),
     Heard("Ctrl+Q Загрузить квест", ["Какой квест вы хотите загрузить?"]),

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,34 @@ TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
     EXPECT_EQ(bar->activeAction()->text(), u"Файл"_s);
     EXPECT_EQ(QApplication::activePopupWidget(), bar->activeAction()->menu());
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+TEST_F(ScreenReaderTest, AltDeliveredAgainAfterAScreenReaderAnsweredLeavesTheMenusOpen)
+{
+    openShown();
+    QWindow* handle = window->windowHandle();
+    QMenuBar* bar = window->menuBar();
+    // Alt tapped quicker than the screen reader answers: pressed and let go, through the
+    // window system as a real key comes, the menu bar takes the keyboard...
+    QTest::keyPress(handle, Qt::Key_Alt);
+    QTest::keyRelease(handle, Qt::Key_Alt);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    // ...and then the key is delivered again, as Qt does once the reader has answered:
+    // posted, each a copy whose modifiers are the ones it reports (Alt's own turned over).
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::postEvent(handle,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::postEvent(handle,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        ASSERT_NE(bar->activeAction(), nullptr) << "the menus closed at delivery " << i + 1;
+        EXPECT_EQ(bar->activeAction()->text(), u"Файл"_s);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+    }
+    QTest::keyClick(bar, Qt::Key_Escape); // back where the reader was
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), button(0));
 }
 
 TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
