@@ -22,6 +22,11 @@ LOGIN = "Идентификация имени пользователя"
 GAME = " Tarnwick v1.01"
 ITEM = "Ты получил предмет"
 QUEST_DIALOG = "Какой квест вы хотите загрузить?"
+ABOUT = " О программе"
+MOVE = 0.7  # seconds Orca is given to be quiet after the focus moved within the window: it
+# says such a move at once, in one go
+USERS_MENU = ["F10", "Right", "Right", "Return"]  # Файл, Вид, Пользователи: its first item
+HELP_MENU = ["F10", "Right", "Right", "Right", "Return"]
 ALT_TIMES = 5  # a lone Alt was seen to fail now and then: tried again and again
 
 
@@ -38,7 +43,8 @@ class Step:
 def the_play(quest, fresh_quest):
     """A whole play of the sample quest: its sections (one of the chest's six items), both
     item boxes and the one that takes the lamp back, the tall window of seven choices, the
-    focus walked over the text and the inventory and down its rows, the menus by F10,
+    focus walked over the text and the inventory and down its rows, the menus by F10 and by a
+    lone Alt, the login window from the Users menu left by Ок and by Escape, the About window,
     File, Load quest of the same quest (with the resume question) and of a quest never played
     (without it)."""
     return [
@@ -50,18 +56,24 @@ def the_play(quest, fresh_quest):
         Step("3 Открыть сундук", ["3"], GAME),
         Step("3 Хлеб", ["3"], GAME),
         Step("OK хлеб", ["Return"], ITEM),
-        Step("Shift+Tab to the inventory", ["shift+Tab"], GAME),
-        Step("Shift+Tab to the text", ["shift+Tab"], GAME),
-        Step("Tab to the inventory", ["Tab"], GAME),
-        Step("Down in the inventory", ["Down"], GAME),
-        Step("Tab to the first choice", ["Tab"], GAME),
-        Step("F10 to the menus", ["F10"], GAME),
-        Step("Escape from the File menu", ["Escape", "Escape"], GAME),
+        Step("Shift+Tab to the inventory", ["shift+Tab"], GAME, quiet=MOVE),
+        Step("Shift+Tab to the text", ["shift+Tab"], GAME, quiet=MOVE),
+        Step("Tab to the inventory", ["Tab"], GAME, quiet=MOVE),
+        Step("Down in the inventory", ["Down"], GAME, quiet=MOVE),
+        Step("Tab to the first choice", ["Tab"], GAME, quiet=MOVE),
+        Step("F10 to the menus", ["F10"], GAME, quiet=MOVE),
+        Step("Escape from the File menu", ["Escape", "Escape"], GAME, quiet=MOVE),
     ] + [step for n in range(1, ALT_TIMES + 1) for step in (
         # Let go before Orca answers for the press: the case that failed.
-        Step(f"Alt to the menus {n}", [("tap", "Alt_L")], GAME, quiet=0.6),
-        Step(f"Escape from the menu bar {n}", ["Escape"], GAME, quiet=0.6),
+        Step(f"Alt to the menus {n}", [("tap", "Alt_L")], GAME, quiet=MOVE),
+        Step(f"Escape from the menu bar {n}", ["Escape"], GAME, quiet=MOVE),
     )] + [
+        Step("Users, another name", USERS_MENU, GAME),
+        Step("Enter Ок, back to the game", ["Return"], LOGIN),
+        Step("Users, another name again", USERS_MENU, GAME),
+        Step("Escape, back to the game", ["Escape"], LOGIN),
+        Step("Help, About", HELP_MENU, GAME),
+        Step("Escape from About", ["Escape"], ABOUT),
         Step("1 Выглянуть в окно", ["1"], GAME),
         Step("1 Выйти к нему", ["1"], GAME),
         Step("Ctrl+Q Загрузить квест", ["ctrl+q"], GAME),

@@ -79,7 +79,8 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
         QString description;
     };
     for (const Case& c : {
-             Case{u"narrative"_s, QAccessible::EditableText, u"Текст квеста"_s, QString()},
+             // A paragraph: screen readers put no role word "текст" after its name.
+             Case{u"narrative"_s, QAccessible::Paragraph, u"Текст квеста"_s, QString()},
              Case{u"inventory"_s, QAccessible::List, u"Инвентарь"_s, u"Инвентарь пуст"_s},
              // The caption as the quest gives it, without its closing blank.
              Case{u"choice1"_s, QAccessible::Button, u"Никуда"_s, u"Клавиша 1"_s},
@@ -96,6 +97,34 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
     // The keys of the last choices too: the digit row ends with "0", "-" and "=".
     EXPECT_EQ(button(9)->accessibleDescription(), u"Клавиша 0"_s);
     EXPECT_EQ(button(11)->accessibleDescription(), u"Клавиша ="_s);
+    // The window by its caption, without the blank the caption opens with.
+    EXPECT_EQ(window->windowTitle(), u" Tarnwick v1.01"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
+              u"Tarnwick v1.01"_s);
+}
+
+TEST_F(ScreenReaderTest, TheTextIsReadLineByLineWhereTheCaretIs)
+{
+    open();
+    auto* narrative = child<QPlainTextEdit>(u"narrative"_s);
+    narrative->setPlainText(u"Первая строка\nВторая строка"_s);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(narrative);
+    ASSERT_EQ(node, QAccessible::queryAccessibleInterface(narrative)); // one, whoever asks
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window->centralWidget());
+    EXPECT_EQ(panel->child(panel->indexOfChild(node)), node);
+    EXPECT_EQ(node->parent()->object(), window->centralWidget());
+    QAccessibleTextInterface* text = node->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), narrative->toPlainText().size());
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(16, QAccessible::LineBoundary, &start, &end), u"Вторая строка"_s);
+    EXPECT_EQ(start, 14);
+    QTest::keyClick(narrative, Qt::Key_Down); // the caret, as a screen reader follows it
+    EXPECT_EQ(text->cursorPosition(), narrative->textCursor().position());
+    EXPECT_GT(text->cursorPosition(), 0);
+    EXPECT_TRUE(node->state().readOnly);
+    EXPECT_TRUE(node->state().focusable);
 }
 
 TEST_F(ScreenReaderTest, FreeSlotsAndThePictureAreLeftOutAndTheRestIsWhole)
