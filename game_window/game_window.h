@@ -194,9 +194,9 @@ private:
     QPlainTextEdit* m_narrative = nullptr;
     ItemList* m_inventory = nullptr;
     std::array<KeyMarkedButton*, buttonCount> m_choices{};
-    QLabel* m_icon = nullptr;           // shown while the window is tall
-    Announcer* m_announcer = nullptr;   // what a turn did, said by a screen reader
-    TurnProgress* m_progress = nullptr; // made when a turn first runs long
+    QLabel* m_icon = nullptr;              // shown while the window is tall
+    Announcer* m_announcer = nullptr;      // what a turn did, said by a screen reader
+    TurnProgress* m_progress = nullptr;    // made when a turn first runs long
     QObject* m_altDeliveredOnce = nullptr; // a lone Alt acted on once, under a screen reader
     QMenu* m_recent = nullptr;
     QActionGroup* m_zoomSteps = nullptr;

@@ -57,7 +57,7 @@ void GameWindow::announceWhenActive()
 void GameWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    watchAltReplays(); // the window system's window is there now
+    watchAltReplays();   // the window system's window is there now
     takeTheReaderBack(); // from the login or the About window, or at the start
 }
 

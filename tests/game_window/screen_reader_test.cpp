@@ -274,6 +274,38 @@ TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
     EXPECT_EQ(QApplication::focusWidget(), button(0));
 }
 
+TEST_F(ScreenReaderTest, AfterTheResumeQuestionAndLoadGameTheFocusIsOnTheFirstChoice)
+{
+    openShown();
+    window->session().setResumeFolder(dir.path(u"resume"_s));
+    window->setResumeEnabled(true);
+    button(1)->click(); // seven ways: where the reader left the quest
+    const QString quest = dir.path(u"q.qst"_s);
+    const QString save =
+        dir.write(u"s.Default.qsv"_s, QStringList{u"PrintLn загружено"_s, u"Btn Empty,Снова"_s});
+    struct Case
+    {
+        const char* name;
+        QList<std::optional<QString>> files; // what the file dialog answers
+        QString last;                        // the last choice then
+    };
+    for (const Case& c : {
+             Case{"Load quest of the same quest, Yes to the question", {quest}, u"Седьмая"_s},
+             Case{"Load game", {save}, u"Снова"_s}, // the saved game's choice after the seven
+         }) {
+        SCOPED_TRACE(c.name);
+        child<QWidget>(u"narrative"_s)->setFocus(); // where the reader was
+        desktop.files = c.files;
+        desktop.messages.clear();
+        trigger(c.files.first() == save ? u"loadGame"_s : u"loadQuest"_s);
+        EXPECT_EQ(desktop.messages.size(), c.files.first() == save ? 0 : 1); // the question
+        EXPECT_TRUE(choicesRead().last().startsWith(c.last))
+            << choicesRead().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), button(0));
+        EXPECT_TRUE(window->isActiveWindow());
+    }
+}
+
 TEST_F(ScreenReaderTest, BackFromADialogTheWindowIsActiveWithTheFocusOnTheFirstChoice)
 {
     openShown();
