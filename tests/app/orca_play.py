@@ -23,8 +23,9 @@ GAME = " Tarnwick v1.01"
 ITEM = "Ты получил предмет"
 QUEST_DIALOG = "Какой квест вы хотите загрузить?"
 ABOUT = " О программе"
-MOVE = 0.7  # seconds Orca is given to be quiet after the focus moved within the window: it
-# says such a move at once, in one go
+# The quiet that ends a step where the focus only moved within the window: Orca says such a
+# move at once, in one go.
+MOVE = 0.7
 USERS_MENU = ["F10", "Right", "Right", "Return"]  # Файл, Вид, Пользователи: its first item
 HELP_MENU = ["F10", "Right", "Right", "Right", "Return"]
 ALT_TIMES = 5  # a lone Alt was seen to fail now and then: tried again and again
