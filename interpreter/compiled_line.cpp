@@ -121,11 +121,9 @@ bool CompiledLine::compileGroup(LineStatements& cursor, std::vector<CompiledStat
     return !last || !last->hasConsequent();
 }
 
-const std::vector<CompiledStatement>& CompiledLine::group(size_t g) const
+const std::vector<CompiledStatement>& CompiledLine::consequentGroup(size_t g) const
 {
     static const std::vector<CompiledStatement> none;
-    if (g == 0)
-        return m_first;
     if (!m_consequents)
         return none;
     std::vector<std::vector<CompiledStatement>>& groups = m_consequents->groups;

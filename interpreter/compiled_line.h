@@ -80,7 +80,10 @@ public:
     // statement of group g, an "if" (an "if" always ends its group): it is worked out the
     // first time that "if" holds, in the same buffer as the line, so that "if" nested to
     // any depth costs no more than the length of the line.
-    const std::vector<CompiledStatement>& group(size_t g) const;
+    const std::vector<CompiledStatement>& group(size_t g) const
+    {
+        return g == 0 ? m_first : consequentGroup(g);
+    }
 
     // Every statement as a run of the line meets them: visit(statement, always), where always
     // is true for the line's own and false for a consequent, which runs only when its
@@ -103,6 +106,7 @@ private:
         std::vector<std::vector<CompiledStatement>> groups; // group g + 1 at g
         std::optional<LineStatements> cursor;               // until the last group is worked out
     };
+    const std::vector<CompiledStatement>& consequentGroup(size_t g) const; // g > 0
     // The next group from cursor; false when it is the last.
     static bool compileGroup(LineStatements& cursor, std::vector<CompiledStatement>& group);
 

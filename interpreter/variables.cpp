@@ -247,6 +247,22 @@ float Expression::evaluate(VariableTable& table) const
 {
     if (m_table != table.slotState())
         findSlots(table);
+    const auto valueOf = [&](const Operand& operand) {
+        if (operand.kind == Operand::Kind::Random)
+            return table.randomFloat();
+        return operand.kind == Operand::Kind::Name ? table.value(operand.slot) : operand.number;
+    };
+    // One piece, or two joined by one sign, as most expressions are: the same steps without
+    // the chains' bookkeeping.
+    if (m_operands.size() == 1)
+        return valueOf(m_operands[0]);
+    if (m_operands.size() == 2) {
+        const float right = valueOf(m_operands[1]);
+        const float left = valueOf(m_operands[0]);
+        if (m_operands[1].startsSum)
+            return left + right;
+        return m_operands[1].startsProduct ? left - right : left * right;
+    }
     // From the right end of the text to the left, so of two "RND" the right one draws first;
     // each chain is folded from its right end: a * (b * c), a - (b - c), a + (b + c).
     float sum = 0;
@@ -256,11 +272,7 @@ float Expression::evaluate(VariableTable& table) const
     bool inDifference = false;
     bool inProduct = false;
     for (auto operand = m_operands.rbegin(); operand != m_operands.rend(); ++operand) {
-        float factor = operand->number;
-        if (operand->kind == Operand::Kind::Random)
-            factor = table.randomFloat();
-        else if (operand->kind == Operand::Kind::Name)
-            factor = table.value(operand->slot);
+        const float factor = valueOf(*operand);
         product = inProduct ? factor * product : factor;
         inProduct = !operand->startsProduct;
         if (!operand->startsProduct)
