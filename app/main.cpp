@@ -123,5 +123,6 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<Intro> intro = openFirstWindow(windows, line->noIntro, dataDir);
     app.exec();
+    windows.game().session().flushResume(); // nothing is torn down after this
     quitGame(tempParent);
 }

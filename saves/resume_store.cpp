@@ -22,8 +22,16 @@ constexpr qint64 maxResumeBytes = 64 << 20;
 } // namespace
 
 ResumeStore::ResumeStore(QString folder, FileOutput& output)
-    : m_folder(std::move(folder)), m_output(output)
+    : m_folder(std::move(folder)), m_output(&output)
 {}
+
+bool sameResume(const GameState& a, const GameState& b)
+{
+    // Lists not changed since one was copied from the other compare by their data alone.
+    return a.questEncoding == b.questEncoding && a.invMax() == b.invMax() &&
+           a.varMax() == b.varMax() && a.buttons == b.buttons && a.screenText == b.screenText &&
+           a.rows() == b.rows() && a.vars() == b.vars();
+}
 
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
@@ -53,23 +61,42 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath,
 
 void ResumeStore::keep(const GameState& state, const QString& userName)
 {
+    if (const std::optional<ResumeFile> file = fileToKeep(state, userName))
+        write(*file);
+}
+
+std::optional<ResumeFile> ResumeStore::fileToKeep(const GameState& state,
+                                                  const QString& userName) const
+{
     if (!enabled() || state.questPath.isEmpty())
-        return;
-    const QString path = fileFor(state.questPath, userName);
+        return std::nullopt;
+    return ResumeFile{m_folder, fileFor(state.questPath, userName), state, m_output};
+}
+
+void ResumeStore::write(const ResumeFile& file)
+{
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
-    const Result<void> kept =
-        madeOwnFolder(m_folder)
-            ? writeWholeFile(path, savedGameBytes(state, {}), LinkAtPath::Replace, 0600, m_output)
-            : Result<void>(Failure{u"папка не создаётся"_s});
+    const Result<void> kept = madeOwnFolder(file.folder)
+                                  ? writeWholeFile(file.path, savedGameBytes(file.state, {}),
+                                                   LinkAtPath::Replace, 0600, *file.output)
+                                  : Result<void>(Failure{u"папка не создаётся"_s});
+    const std::lock_guard lock(m_outcome);
     if (!kept && !m_failing)
-        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), kept.reason());
+        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(file.path), kept.reason());
     m_failing = !kept;
 }
 
 std::optional<QString> ResumeStore::failureToTell()
 {
+    const std::lock_guard lock(m_outcome);
     return std::exchange(m_untold, std::nullopt);
+}
+
+bool ResumeStore::failing() const
+{
+    const std::lock_guard lock(m_outcome);
+    return m_failing;
 }
 
 } // namespace tarnwick

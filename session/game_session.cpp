@@ -155,7 +155,28 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
 
 void GameSession::keep(const GameState& state)
 {
-    m_resume.keep(state, m_userName);
+    std::optional<ResumeFile> file = m_resume.fileToKeep(state, m_userName);
+    if (!file)
+        return;
+    // A file that failed is written again at the next turn, as it would differ.
+    if (m_lastKept && m_lastKept->path == file->path && !m_resume.failing() &&
+        sameResume(m_lastKept->state, file->state))
+        return;
+    m_lastKept = std::make_shared<const ResumeFile>(std::move(*file));
+    m_resumeWriter.hand(m_lastKept);
+}
+
+void GameSession::setResumeWritten(std::function<void()> written)
+{
+    m_resumeWriter.setWritten(std::move(written));
+}
+
+void GameSession::tellResumeFailure()
+{
+    if (busy())
+        return; // the end of the turn tells it
+    if (const std::optional<QString> why = m_resume.failureToTell())
+        m_frontEnd.showMessage(resumeNotKept(*why));
 }
 
 void GameSession::stateChanged()

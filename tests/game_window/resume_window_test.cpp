@@ -4,6 +4,7 @@
 // each reader's own files.
 #include "game_window_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -39,6 +40,7 @@ protected:
         settings.resume = resume;
         window->applySettings(settings);
         window->start(questPath);
+        window->session().flushResume(); // written on a thread of its own
         return *window;
     }
     int resumeQuestions() const
@@ -138,6 +140,7 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     option->trigger();
     EXPECT_TRUE(window->settings().resume);
     EXPECT_EQ(changes, 1);
+    window->session().flushResume();
     EXPECT_EQ(resumeFiles().size(), 1);
     restart(u"Default"_s, false); // off again: the file stays but is not offered
     EXPECT_EQ(resumeQuestions(), 0);
@@ -191,23 +194,33 @@ TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
     };
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
     window->session().setResumeFolder(blocker + u"/resume"_s); // cannot be made
+    // Written on a thread of its own: told once that has failed, between turns.
+    const auto written = [this] {
+        window->session().flushResume();
+        QCoreApplication::processEvents();
+    };
     window->start(questPath);
+    written();
     EXPECT_EQ(notices(), 1);
     const MessageBoxRequest told = *std::find_if(
         desktop.messages.begin(), desktop.messages.end(),
         [](const MessageBoxRequest& m) { return m.title == u"Место остановки не запомнено"_s; });
     EXPECT_TRUE(told.prompt.contains(u"папка не создаётся"_s)) << told.prompt.toStdString();
     button(0)->click();
+    written();
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 1); // not at every turn
 
     QFile::remove(blocker);
     QDir().mkpath(blocker); // the folder can be made now: kept again, nothing said
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 1);
     EXPECT_EQ(QDir(blocker + u"/resume"_s).entryList(QDir::Files).size(), 1);
     QDir(blocker).removeRecursively();
     QFile(blocker).open(QIODevice::WriteOnly); // and broken again: said again
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 2);
 }
