@@ -95,6 +95,7 @@ bool GameSession::newGame()
 // The reader's resume file for the quest, when there is one and they choose to go on from it.
 std::optional<QString> GameSession::resumeFile(const QString& questPath)
 {
+    m_resumeWriter.flush(); // the quest may be the one just left, its file still being written
     const std::optional<QString> file = m_resume.usableFile(questPath, m_userName);
     if (!file || !m_askToResume)
         return file;
