@@ -27,7 +27,7 @@ mainThread() { # mainThread PROGRAM ARGS...
     "${extra[@]}" "$@" >/dev/null 2>&1
   local first
   first=$(ls "$work"/cg.*-01)
-  sed -n 's/^\(summary\|totals\): *\([0-9]*\).*/\2/p' "$first" | head -1
+  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$first"
 }
 
 figure() { # figure NAME BUILD_DIR

@@ -7,6 +7,7 @@
 #include "item_list.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
+#include "shown_text.h"
 #include "turn_announcement.h"
 #include "turn_progress.h"
 #include "version.h"
@@ -77,6 +78,7 @@ void GameWindow::buildText(QWidget* inner)
     m_narrative->setObjectName(u"narrative"_s);
     place(m_narrative, QRect(120, 120, 4935, 1335), Stretch::Text);
     m_narrative->setReadOnly(true); // the reader selects and scrolls, never types
+    m_narrative->setUndoRedoEnabled(false);
     m_narrative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
@@ -354,15 +356,16 @@ void GameWindow::render()
 void GameWindow::drawText()
 {
     const QString& text = m_session.state().screenText;
-    if (text == m_drawnText)
+    if (sameText(text, m_drawnText))
         return;
     // A screen that only grew gets its new lines; any other is set anew. A line end cut in
     // two ("\r" drawn, "\n" new) makes one line end, so that takes the whole text again.
     if (!m_drawnText.isEmpty() && !m_drawnText.endsWith(u'\r') && text.startsWith(m_drawnText)) {
-        appendText(text.sliced(m_drawnText.size()).replace(u"\r\n"_s, u"\n"_s));
+        appendText(withLineFeeds(QStringView(text).sliced(m_drawnText.size())));
     } else {
         // Qt tells a screen reader the old text went, the new came.
-        m_narrative->setPlainText(QString(text).replace(u"\r\n"_s, u"\n"_s));
+        m_narrative->document()->setPlainText(withLineFeeds(text));
+        m_narrative->moveCursor(QTextCursor::Start);
     }
     m_drawnText = text;
 }

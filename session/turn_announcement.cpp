@@ -3,6 +3,7 @@
 #include "turn_announcement.h"
 
 #include "inventory_words.h"
+#include "shown_text.h"
 
 #include <QStringList>
 
@@ -54,7 +55,7 @@ TurnAnnouncement announceTurn(const TurnReport& report, const GameState& now)
     // turn cleared the screen, even where it wrote what was there before.
     const bool added = report.start == TurnStart::GameLoaded && report.text == TextChange::Appended;
     const QString written = added ? now.screenText.sliced(report.textKept) : now.screenText;
-    words.text = QString(written).replace(u"\r\n"_s, u"\n"_s).trimmed();
+    words.text = withLineFeeds(written).trimmed();
     if (report.start != TurnStart::Choice)
         words.inventory = inventoryContents(now.rows());
     else if (report.inventory)

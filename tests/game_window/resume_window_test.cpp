@@ -2,7 +2,10 @@
 // Going on where the reader left a quest, in the game window on the offscreen platform: the
 // question when a quest with a resume file is opened, Yes and No, the reader's option, and
 // each reader's own files.
+#include "failing_output.h"
 #include "game_window_fixture.h"
+#include "quest_files.h"
+#include "saved_game.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,6 +175,20 @@ TEST_F(ResumeWindowTest, ADamagedFileIsDroppedWithoutAWord)
         EXPECT_EQ(resumeQuestions(), 0);
         EXPECT_EQ(screen(), u"Начало"_s);
     }
+}
+
+TEST_F(ResumeWindowTest, TheFileIsOnTheDiskBeforeTheProgramEnds)
+{
+    playIntoTheHall();
+    SlowDisk slow(std::chrono::milliseconds(300)); // the turn is over long before its file
+    window->session().setResumeOutput(slow);
+    button(0)->click(); // "Назад": another screen to keep
+    const QByteArray last = savedGameBytes(window->game().state(), {});
+    desktop.answers = {MessageAnswer::No}; // "Вы остаётесь в игре?" No: the program ends
+    window->askToExit();
+    ASSERT_EQ(desktop.quits, 1);
+    ASSERT_EQ(resumeFiles().size(), 1);
+    EXPECT_EQ(readFile(QDir(dir.path(u"resume"_s)).filePath(resumeFiles().first())), last);
 }
 
 TEST_F(ResumeWindowTest, WithoutAFolderNothingIsKept)
