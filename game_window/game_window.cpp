@@ -361,10 +361,13 @@ void GameWindow::drawText()
     // A screen that only grew gets its new lines; any other is set anew. A line end cut in
     // two ("\r" drawn, "\n" new) makes one line end, so that takes the whole text again.
     if (!m_drawnText.isEmpty() && !m_drawnText.endsWith(u'\r') && text.startsWith(m_drawnText)) {
-        appendText(withLineFeeds(QStringView(text).sliced(m_drawnText.size())));
+        const QString added = withLineFeeds(QStringView(text).sliced(m_drawnText.size()));
+        appendText(added);
+        m_shownText += added;
     } else {
         // Qt tells a screen reader the old text went, the new came.
-        m_narrative->document()->setPlainText(withLineFeeds(text));
+        m_shownText = withLineFeeds(text);
+        m_narrative->document()->setPlainText(m_shownText);
         m_narrative->moveCursor(QTextCursor::Start);
     }
     m_drawnText = text;

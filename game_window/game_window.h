@@ -194,6 +194,7 @@ private:
     QPlainTextEdit* m_narrative = nullptr;
     // What is drawn, as the state held it: a state that did not change is not drawn again.
     QString m_drawnText;
+    QString m_shownText; // m_drawnText with its line ends made "\n", as the widget holds it
     QList<InventoryRow> m_drawnRows;
     int m_drawnInvMax = -1;
     std::array<ChoiceButton, buttonCount> m_drawnChoices;
