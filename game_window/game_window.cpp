@@ -5,6 +5,7 @@
 
 #include "choice_caption.h"
 #include "item_list.h"
+#include "read_as_paragraph.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
 #include "shown_text.h"
@@ -44,6 +45,7 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
 {
     setObjectName(u"gameWindow"_s);
     setWindowTitle(caption);
+    setAccessibleName(caption.trimmed()); // a screen reader would read the leading blank
     setWindowIcon(QIcon(u":/tarnwick/icon.png"_s));
     // Minimize and close, no maximize; the reader may draw the window larger.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -83,6 +85,7 @@ void GameWindow::buildText(QWidget* inner)
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
     m_narrative->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
+    readAsParagraph(m_narrative); // its name said once, with no role word "текст" after it
     m_narrative->setAccessibleName(u"Текст квеста"_s);
 }
 

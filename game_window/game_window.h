@@ -141,9 +141,10 @@ private:
     void openRecentQuest(const QString& path);
     void drawViewMenu();
     QAction* menuAction(const QString& name) const;
-    // game_window_screen_reader.cpp: what a turn said, the way back into the window, and F10
-    // to the menus.
+    // game_window_screen_reader.cpp: what a turn said, the way back into the window, F10 and a
+    // lone Alt to the menus.
     void watchDialogs();
+    void watchAltReplays();
     void tellTurn(const TurnReport& report);
     void focusFirstChoice();
     void announceWhenActive();
@@ -200,9 +201,10 @@ private:
     std::array<ChoiceButton, buttonCount> m_drawnChoices;
     ItemList* m_inventory = nullptr;
     std::array<KeyMarkedButton*, buttonCount> m_choices{};
-    QLabel* m_icon = nullptr;           // shown while the window is tall
-    Announcer* m_announcer = nullptr;   // what a turn did, said by a screen reader
-    TurnProgress* m_progress = nullptr; // made when a turn first runs long
+    QLabel* m_icon = nullptr;              // shown while the window is tall
+    Announcer* m_announcer = nullptr;      // what a turn did, said by a screen reader
+    TurnProgress* m_progress = nullptr;    // made when a turn first runs long
+    QObject* m_altDeliveredOnce = nullptr; // a lone Alt acted on once, under a screen reader
     QMenu* m_recent = nullptr;
     QActionGroup* m_zoomSteps = nullptr;
     QActionGroup* m_themes = nullptr;

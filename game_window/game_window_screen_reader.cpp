@@ -2,7 +2,7 @@
 // game_window_screen_reader.cpp: what the game window tells a screen reader: after a turn the
 // new text, the inventory and the choices, announced once the window is active; and on every
 // way back into the window (a dialog, a box, another of the player's windows) the window
-// active again with the focus on the first choice.
+// active again with the focus on the first choice; F10 and a lone Alt to the menus.
 #include "game_window.h"
 
 #include "inventory_words.h"
@@ -12,11 +12,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace tarnwick {
 
@@ -55,6 +57,7 @@ void GameWindow::announceWhenActive()
 void GameWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    watchAltReplays();   // the window system's window is there now
     takeTheReaderBack(); // from the login or the About window, or at the start
 }
 
@@ -89,11 +92,36 @@ private:
     GameWindow* m_window;
 };
 
+// Lets a lone Alt leave the menu bar as it put it. Under a screen reader Qt hands each key to the
+// reader first and delivers it again, posted, once the reader has answered; QMenuBar has
+// acted on the real Alt already, and when the answer comes after Alt was let go, the second
+// press and release take the menu bar out of its keyboard mode at once.
+class AltDeliveredOnce : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        return key && !event->spontaneous() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt;
+    }
+};
+
 } // namespace
+
+void GameWindow::watchAltReplays()
+{
+    // The keys come to the window system's window first, and are delivered again there.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(m_altDeliveredOnce);
+}
 
 void GameWindow::watchDialogs()
 {
     qApp->installEventFilter(new DialogEnds(this));
+    m_altDeliveredOnce = new AltDeliveredOnce(this);
     // F10 opens the first menu, as on the rest of the desktop (Qt leaves the key free).
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this,

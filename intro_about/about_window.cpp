@@ -22,6 +22,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"aboutWindow"_s);
     setWindowTitle(u" О программе"_s);
+    setAccessibleName(windowTitle().trimmed()); // a screen reader would read the leading blank
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no boxes
     // As wide as the title needs; the notice and the button fill what that adds.
     const int width = std::max(px(1725), titleBarWidth(windowTitle()));

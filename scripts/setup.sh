@@ -20,7 +20,7 @@ packages=(
   espeak-ng speech-dispatcher-espeak-ng  # a voice for it, to listen in (the test writes text)
   libgtest-dev                      # tests
   neovim                            # an editor that tries tarnwick-lsp, headless
-  libbenchmark-dev valgrind bc time # benchmarks and instruction counts
+  libbenchmark-dev valgrind bc time strace # benchmarks, instruction counts, system calls
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer)
   desktop-file-utils appstream shared-mime-info  # the installed desktop files are checked
   dpkg-dev debhelper file fakeroot lintian  # the Debian packages (dh), then lintian

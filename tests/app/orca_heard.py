@@ -11,6 +11,7 @@ import re
 import sys
 
 from orca_log import read_transcript
+from orca_play import ALT_TIMES
 
 
 class Heard:
@@ -20,6 +21,8 @@ class Heard:
     def __init__(self, step, says=(), never=None, pending=False):
         self.step, self.says, self.never, self.pending = step, says, never, pending
 
+
+BACK_IN_THE_GAME = ["Tarnwick v1.01 рамка", "Выглянуть в окно нажимаемая кнопка"]
 
 EXPECTED = [
     Heard("start tarnwick", ["Идентификация имени пользователя"]),
@@ -45,27 +48,39 @@ EXPECTED = [
     Heard("Shift+Tab to the inventory", ["Инвентарь"]),
     Heard("Shift+Tab to the inventory", ["Список с 2 элементами"]),  # its items, no blank row
     Heard("Shift+Tab to the text", ["На чердаке сундук и маленькое окно."]),
-    # Named once; "текст" after it is Orca's word for the role.
-    Heard("Shift+Tab to the text", ["Текст квеста"], never=r"^Текст\b(?! квеста)|Текст квеста.*Текст"),
+    # Named once, and no role word "текст" after the name.
+    Heard("Shift+Tab to the text", ["Текст квеста"], never=r"(?i)^текст\b(?! квеста)|текст квеста.*текст"),
     Heard("Tab to the inventory", ["Список с 2 элементами"]),
     Heard("Down in the inventory", ["1шт. хлеб"]),
     Heard("F10 to the menus", ["Файл"]),
+] + [row for n in range(1, ALT_TIMES + 1) for row in (
+    # The menu bar takes the keyboard, and keeps it until Escape.
+    Heard(f"Alt to the menus {n}", ["Файл"], never=r"нажимаемая кнопка"),
+    Heard(f"Escape from the menu bar {n}", ["Выглянуть в окно"]),
+)] + [
+    # Every way back into the window: the window, and the focus on the first choice.
+    Heard("Users, another name", ["Идентификация имени пользователя", "Default"]),
+    Heard("Enter Ок, back to the game", BACK_IN_THE_GAME),
+    Heard("Escape, back to the game", BACK_IN_THE_GAME),
+    Heard("Help, About", ["О программе"]),
+    Heard("Escape from About", BACK_IN_THE_GAME),
     Heard("1 Выглянуть в окно", ["По мосту медленно идёт человек с фонарём."]),
     Heard("1 Выйти к нему", ["Мост скрипит под ногами.", "Конец."]),
     Heard("Ctrl+Q Загрузить квест", ["Какой квест вы хотите загрузить?"]),
     Heard("the same quest chosen", ["Продолжить с того места, где вы остановились?"]),
-    Heard("Enter Продолжить", [" Tarnwick v1.01", "Мост скрипит под ногами.",
+    Heard("Enter Продолжить", ["Tarnwick v1.01 рамка", "Сыграть ещё раз нажимаемая кнопка",
+                               "Мост скрипит под ногами.",
                                "В инвентаре: фонарь, 1 штука; хлеб, 1 штука.",
                                "Варианты: 1 — Сыграть ещё раз"]),
     Heard("1 Сыграть ещё раз", ["Ты отдал предмет"]),
     Heard("OK отдал", ["Ночь. Дождь стучит по крыше старой сторожки у моста."]),
     # Back in the window: the window, its first choice, and the new quest's text after them.
-    Heard("a new quest chosen", [" Tarnwick v1.01", "Войти внутрь",
+    Heard("a new quest chosen", ["Tarnwick v1.01", "Войти внутрь",
                                  "Ночь. Дождь стучит по крыше старой сторожки у моста.",
                                  "Инвентарь пуст.", "Варианты: 1 — Войти внутрь"]),
     Heard("2 Пойти к мосту", ["Мост скрипит под ногами.", "Хотя нет: ты добрался быстро."]),
-    # A caption is said without the blank it ends in.
-    Heard("", never=r"\S  нажимаемая кнопка"),
+    # A caption is said without the blank it ends in, a title without the one it opens with.
+    Heard("", never=r"\S  нажимаемая кнопка|^\s+(Tarnwick|О программе)"),
 ]
 
 

@@ -22,20 +22,30 @@ LOGIN = "Идентификация имени пользователя"
 GAME = " Tarnwick v1.01"
 ITEM = "Ты получил предмет"
 QUEST_DIALOG = "Какой квест вы хотите загрузить?"
+ABOUT = " О программе"
+# The quiet that ends a step where the focus only moved within the window: Orca says such a
+# move at once, in one go.
+MOVE = 0.7
+USERS_MENU = ["F10", "Right", "Right", "Return"]  # Файл, Вид, Пользователи: its first item
+HELP_MENU = ["F10", "Right", "Right", "Right", "Return"]
+ALT_TIMES = 5  # a lone Alt was seen to fail now and then: tried again and again
 
 
 class Step:
     """What the reader does: keys pressed once the window of that title is the active one.
-    An optional step (the resume question) is left out when its window does not come."""
+    An optional step (the resume question) is left out when its window does not come. Orca
+    is done with a step once it has said nothing for quiet seconds."""
 
-    def __init__(self, label, keys, window, optional=False):
+    def __init__(self, label, keys, window, optional=False, quiet=1.2):
         self.label, self.keys, self.window, self.optional = label, keys, window, optional
+        self.quiet = quiet
 
 
 def the_play(quest, fresh_quest):
     """A whole play of the sample quest: its sections (one of the chest's six items), both
     item boxes and the one that takes the lamp back, the tall window of seven choices, the
-    focus walked over the text and the inventory and down its rows, the menus by F10,
+    focus walked over the text and the inventory and down its rows, the menus by F10 and by a
+    lone Alt, the login window from the Users menu left by Ок and by Escape, the About window,
     File, Load quest of the same quest (with the resume question) and of a quest never played
     (without it)."""
     return [
@@ -47,13 +57,24 @@ def the_play(quest, fresh_quest):
         Step("3 Открыть сундук", ["3"], GAME),
         Step("3 Хлеб", ["3"], GAME),
         Step("OK хлеб", ["Return"], ITEM),
-        Step("Shift+Tab to the inventory", ["shift+Tab"], GAME),
-        Step("Shift+Tab to the text", ["shift+Tab"], GAME),
-        Step("Tab to the inventory", ["Tab"], GAME),
-        Step("Down in the inventory", ["Down"], GAME),
-        Step("Tab to the first choice", ["Tab"], GAME),
-        Step("F10 to the menus", ["F10"], GAME),
-        Step("Escape from the File menu", ["Escape", "Escape"], GAME),
+        Step("Shift+Tab to the inventory", ["shift+Tab"], GAME, quiet=MOVE),
+        Step("Shift+Tab to the text", ["shift+Tab"], GAME, quiet=MOVE),
+        Step("Tab to the inventory", ["Tab"], GAME, quiet=MOVE),
+        Step("Down in the inventory", ["Down"], GAME, quiet=MOVE),
+        Step("Tab to the first choice", ["Tab"], GAME, quiet=MOVE),
+        Step("F10 to the menus", ["F10"], GAME, quiet=MOVE),
+        Step("Escape from the File menu", ["Escape", "Escape"], GAME, quiet=MOVE),
+    ] + [step for n in range(1, ALT_TIMES + 1) for step in (
+        # Let go before Orca answers for the press: the case that failed.
+        Step(f"Alt to the menus {n}", [("tap", "Alt_L")], GAME, quiet=MOVE),
+        Step(f"Escape from the menu bar {n}", ["Escape"], GAME, quiet=MOVE),
+    )] + [
+        Step("Users, another name", USERS_MENU, GAME),
+        Step("Enter Ок, back to the game", ["Return"], LOGIN),
+        Step("Users, another name again", USERS_MENU, GAME),
+        Step("Escape, back to the game", ["Escape"], LOGIN),
+        Step("Help, About", HELP_MENU, GAME),
+        Step("Escape from About", ["Escape"], ABOUT),
         Step("1 Выглянуть в окно", ["1"], GAME),
         Step("1 Выйти к нему", ["1"], GAME),
         Step("Ctrl+Q Загрузить квест", ["ctrl+q"], GAME),
@@ -122,6 +143,8 @@ def environment(scratch):
         env[name] = os.path.join(scratch, sub)
         os.makedirs(env[name], mode=0o700, exist_ok=True)
     env["LANG"] = "ru_RU.UTF-8"
+    # The player's warnings with the time of day, as Orca's debug file has it.
+    env["QT_MESSAGE_PATTERN"] = "%{time hh:mm:ss.zzz} %{message}"
     env["SPEECHD_ADDRESS"] = "unix_socket:" + speech_socket(scratch)
     return env
 
@@ -233,6 +256,8 @@ def press(keys, log):
     for key in keys:
         if key == "idle":  # Orca done with what the keys so far brought, before the next
             orca_idle(log)
+        elif isinstance(key, tuple) and key[0] == "tap":  # let go at once after the press
+            subprocess.run(["xdotool", "key", "--delay", "0", key[1]], check=True)
         elif isinstance(key, tuple):  # ("type", text)
             subprocess.run(["xdotool", "type", "--delay", "20", "--", key[1]], check=True)
         else:
@@ -301,7 +326,7 @@ def play(steps, log):
         log.mark(step.label)
         said_before = log.poll()
         press(step.keys, log)
-        if not settle(log, said_before):
+        if not settle(log, said_before, quiet=step.quiet):
             print(f"Orca said nothing after \"{step.label}\"", flush=True)
 
 

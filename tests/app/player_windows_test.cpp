@@ -6,6 +6,7 @@
 #include "scripted_desktop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,46 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
         EXPECT_EQ(gameText(), u"Здесь \n"_s);
     }
     EXPECT_EQ(desktop.fileRequests.size(), 1); // the quest was asked for once only
+}
+
+// From the game's menus to another window, and back to the game.
+struct WayBack
+{
+    const char* name;
+    const char* command; // the game's menu item that leaves it
+    std::function<void(PlayerWindows&)> back;
+};
+
+const WayBack waysBack[] = {
+    {"login, Ок", "switchUser",
+     [](PlayerWindows& w) { w.login().findChild<QPushButton*>(u"logIn"_s)->click(); }},
+    {"login, Escape", "switchUser",
+     [](PlayerWindows& w) { QTest::keyClick(&w.login(), Qt::Key_Escape); }},
+    {"About, Выход", "about",
+     [](PlayerWindows& w) { w.about().findChild<QPushButton*>(u"leave"_s)->click(); }},
+    {"About, Escape", "about",
+     [](PlayerWindows& w) { QTest::keyClick(&w.about(), Qt::Key_Escape); }},
+};
+
+TEST_F(WindowsTest, EveryWayBackLeavesTheGameActiveWithTheFocusOnTheFirstChoice)
+{
+    windows.openLogin();
+    play();
+    GameWindow& game = windows.game();
+    auto* first = game.findChild<QPushButton*>(u"choice1"_s);
+    for (const WayBack& way : waysBack) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
+        // Where the reader was: Qt gives the focus back there when the window shows again.
+        game.findChild<QPlainTextEdit*>(u"narrative"_s)->setFocus();
+        game.findChild<QAction*>(QString::fromLatin1(way.command))->trigger();
+        ASSERT_FALSE(game.isVisible());
+        way.back(windows);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return game.isActiveWindow() && QApplication::focusWidget() == first; }, 2000))
+            << "the focus is on " << QApplication::focusWidget();
+        EXPECT_EQ(first->text().trimmed(), u"Дальше"_s);
+    }
 }
 
 TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)

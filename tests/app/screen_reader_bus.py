@@ -14,7 +14,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-GAME = " Tarnwick v1.01"
+GAME = "Tarnwick v1.01"  # the caption " Tarnwick v1.01" without its leading blank
 LOGIN = "Идентификация имени пользователя"
 failures = []
 events = []
@@ -138,7 +138,7 @@ LOGIN_CONTROLS = [
 ]
 
 GAME_CONTROLS = [
-    ("text", "Текст квеста", ""),
+    ("paragraph", "Текст квеста", ""),  # no role word "текст" after its name
     ("list", "Инвентарь", "Инвентарь пуст"),
     ("push button", "Войти внутрь", "Клавиша 1"),
     ("push button", "Пойти к мосту", "Клавиша 2"),
@@ -177,7 +177,7 @@ def log_in():
 
 
 def first_screen(game):
-    text = find(game, "text", "Текст квеста")
+    text = find(game, "paragraph", "Текст квеста")
     wait_for("the first text", lambda: "Ночь." in text_of(text))
     # Said once the window is there: what was said while it was hidden is lost.
     shown = wait_for("the game window active", lambda: activated(GAME))

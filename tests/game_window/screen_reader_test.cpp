@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
         QString description;
     };
     for (const Case& c : {
-             Case{u"narrative"_s, QAccessible::EditableText, u"Текст квеста"_s, QString()},
+             // A paragraph: screen readers put no role word "текст" after its name.
+             Case{u"narrative"_s, QAccessible::Paragraph, u"Текст квеста"_s, QString()},
              Case{u"inventory"_s, QAccessible::List, u"Инвентарь"_s, u"Инвентарь пуст"_s},
              // The caption as the quest gives it, without its closing blank.
              Case{u"choice1"_s, QAccessible::Button, u"Никуда"_s, u"Клавиша 1"_s},
@@ -95,6 +97,34 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
     // The keys of the last choices too: the digit row ends with "0", "-" and "=".
     EXPECT_EQ(button(9)->accessibleDescription(), u"Клавиша 0"_s);
     EXPECT_EQ(button(11)->accessibleDescription(), u"Клавиша ="_s);
+    // The window by its caption, without the blank the caption opens with.
+    EXPECT_EQ(window->windowTitle(), u" Tarnwick v1.01"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
+              u"Tarnwick v1.01"_s);
+}
+
+TEST_F(ScreenReaderTest, TheTextIsReadLineByLineWhereTheCaretIs)
+{
+    open();
+    auto* narrative = child<QPlainTextEdit>(u"narrative"_s);
+    narrative->setPlainText(u"Первая строка\nВторая строка"_s);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(narrative);
+    ASSERT_EQ(node, QAccessible::queryAccessibleInterface(narrative)); // one, whoever asks
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window->centralWidget());
+    EXPECT_EQ(panel->child(panel->indexOfChild(node)), node);
+    EXPECT_EQ(node->parent()->object(), window->centralWidget());
+    QAccessibleTextInterface* text = node->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), narrative->toPlainText().size());
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(16, QAccessible::LineBoundary, &start, &end), u"Вторая строка"_s);
+    EXPECT_EQ(start, 14);
+    QTest::keyClick(narrative, Qt::Key_Down); // the caret, as a screen reader follows it
+    EXPECT_EQ(text->cursorPosition(), narrative->textCursor().position());
+    EXPECT_GT(text->cursorPosition(), 0);
+    EXPECT_TRUE(node->state().readOnly);
+    EXPECT_TRUE(node->state().focusable);
 }
 
 TEST_F(ScreenReaderTest, FreeSlotsAndThePictureAreLeftOutAndTheRestIsWhole)
@@ -164,6 +194,34 @@ TEST_F(ScreenReaderTest, AltTakesTheKeyboardToTheMenus)
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
+TEST_F(ScreenReaderTest, AltDeliveredAgainAfterAScreenReaderAnsweredLeavesTheMenusOpen)
+{
+    openShown();
+    QWindow* handle = window->windowHandle();
+    QMenuBar* bar = window->menuBar();
+    // Alt tapped quicker than the screen reader answers: pressed and let go, through the
+    // window system as a real key comes, the menu bar takes the keyboard...
+    QTest::keyPress(handle, Qt::Key_Alt);
+    QTest::keyRelease(handle, Qt::Key_Alt);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    // ...and then the key is delivered again, as Qt does once the reader has answered:
+    // posted, each a copy whose modifiers are the ones it reports (Alt's own turned over).
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::postEvent(handle,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::postEvent(handle,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        ASSERT_NE(bar->activeAction(), nullptr) << "the menus closed at delivery " << i + 1;
+        EXPECT_EQ(bar->activeAction()->text(), u"Файл"_s);
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+    }
+    QTest::keyClick(bar, Qt::Key_Escape); // back where the reader was
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), button(0));
+}
+
 TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
 {
     openShown();
@@ -214,6 +272,38 @@ TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
     window->newGame(); // where the reader stands, not what they lost
     EXPECT_EQ(said(), u"Развилка Инвентарь пуст. Варианты: 1 — Никуда; 2 — Много дорог"_s);
     EXPECT_EQ(QApplication::focusWidget(), button(0));
+}
+
+TEST_F(ScreenReaderTest, AfterTheResumeQuestionAndLoadGameTheFocusIsOnTheFirstChoice)
+{
+    openShown();
+    window->session().setResumeFolder(dir.path(u"resume"_s));
+    window->setResumeEnabled(true);
+    button(1)->click(); // seven ways: where the reader left the quest
+    const QString quest = dir.path(u"q.qst"_s);
+    const QString save =
+        dir.write(u"s.Default.qsv"_s, QStringList{u"PrintLn загружено"_s, u"Btn Empty,Снова"_s});
+    struct Case
+    {
+        const char* name;
+        QList<std::optional<QString>> files; // what the file dialog answers
+        QString last;                        // the last choice then
+    };
+    for (const Case& c : {
+             Case{"Load quest of the same quest, Yes to the question", {quest}, u"Седьмая"_s},
+             Case{"Load game", {save}, u"Снова"_s}, // the saved game's choice after the seven
+         }) {
+        SCOPED_TRACE(c.name);
+        child<QWidget>(u"narrative"_s)->setFocus(); // where the reader was
+        desktop.files = c.files;
+        desktop.messages.clear();
+        trigger(c.files.first() == save ? u"loadGame"_s : u"loadQuest"_s);
+        EXPECT_EQ(desktop.messages.size(), c.files.first() == save ? 0 : 1); // the question
+        EXPECT_TRUE(choicesRead().last().startsWith(c.last))
+            << choicesRead().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), button(0));
+        EXPECT_TRUE(window->isActiveWindow());
+    }
 }
 
 TEST_F(ScreenReaderTest, BackFromADialogTheWindowIsActiveWithTheFocusOnTheFirstChoice)

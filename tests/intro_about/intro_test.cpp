@@ -121,7 +121,10 @@ TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
     EXPECT_FALSE(contains(tree, intro.findChild<QLabel*>(u"splash"_s)));
     EXPECT_FALSE(contains(tree, intro.findChild<QWidget*>(u"colourBar"_s)));
 
-    AboutWindow about;
+    AboutWindow about; // its title as it is, read without its leading blank
+    EXPECT_EQ(about.windowTitle(), u" О программе"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&about)->text(QAccessible::Name),
+              u"О программе"_s);
     auto* notice = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"notice"_s));
     EXPECT_EQ(notice->text(QAccessible::Name), u"О программе"_s);
     auto* back = QAccessible::queryAccessibleInterface(about.findChild<QWidget*>(u"leave"_s));
