@@ -2,7 +2,7 @@
 // window_figures.cpp: the turns whose cost the window and the resume files are judged by,
 // each set up first and then run once with callgrind's instrumentation on (run it with
 // --instr-atstart=no; natively the markers do nothing), or timed side by side. The window is
-// Qt's offscreen one (QT_QPA_PLATFORM=offscreen).
+// Qt's offscreen one unless QT_QPA_PLATFORM says otherwise.
 //   window_figures resume-big-turn on|off   a turn of a game with 10 k items, 30 k variables
 //   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
 //   window_figures interpreter-turn-20k     the same turn of a session without a window
@@ -177,6 +177,8 @@ int resumeWall(int turns)
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // drawn in memory, never on a display
     QApplication app(argc, argv);
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)

@@ -35,11 +35,15 @@ bool sameResume(const GameState& a, const GameState& b)
 
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
+    if (m_named[0] == m_folder && m_named[1] == questPath && m_named[2] == userName)
+        return m_named[3];
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
-    return QDir(m_folder).filePath(nameInResumeFile(userName) + u'.' +
-                                   nameHash(QFileInfo(questPath).absoluteFilePath()) +
-                                   u".resume"_s);
+    m_named = {m_folder, questPath, userName,
+               QDir(m_folder).filePath(nameInResumeFile(userName) + u'.' +
+                                       nameHash(QFileInfo(questPath).absoluteFilePath()) +
+                                       u".resume"_s)};
+    return m_named[3];
 }
 
 std::optional<QString> ResumeStore::usableFile(const QString& questPath,
@@ -61,16 +65,17 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath,
 
 void ResumeStore::keep(const GameState& state, const QString& userName)
 {
-    if (const std::optional<ResumeFile> file = fileToKeep(state, userName))
+    if (const std::shared_ptr<const ResumeFile> file = fileToKeep(state, userName))
         write(*file);
 }
 
-std::optional<ResumeFile> ResumeStore::fileToKeep(const GameState& state,
-                                                  const QString& userName) const
+std::shared_ptr<const ResumeFile> ResumeStore::fileToKeep(const GameState& state,
+                                                          const QString& userName) const
 {
     if (!enabled() || state.questPath.isEmpty())
-        return std::nullopt;
-    return ResumeFile{m_folder, fileFor(state.questPath, userName), state, m_output};
+        return nullptr;
+    return std::make_shared<const ResumeFile>(m_folder, fileFor(state.questPath, userName), state,
+                                              m_output);
 }
 
 void ResumeStore::write(const ResumeFile& file)

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -54,7 +56,8 @@ public:
     void keep(const GameState& state, const QString& userName);
     // keep in two steps, the writing free to run on any thread: what keep would write (none
     // when nothing is kept), then the writing, whose outcome is noted.
-    std::optional<ResumeFile> fileToKeep(const GameState& state, const QString& userName) const;
+    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state,
+                                                 const QString& userName) const;
     void write(const ResumeFile& file);
     // Why keeping failed, said once: after a failure, until a file is kept again, the reader
     // is told once, not at every turn (a full disk would otherwise interrupt every choice).
@@ -64,6 +67,8 @@ public:
 
 private:
     QString m_folder;
+    // The last file named, asked for again at every turn: its folder, quest, user and name.
+    mutable std::array<QString, 4> m_named;
     bool m_enabled = true;
     FileOutput* m_output;
     // The outcome of the writing, which may run on another thread.

@@ -156,14 +156,13 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
 
 void GameSession::keep(const GameState& state)
 {
-    std::optional<ResumeFile> file = m_resume.fileToKeep(state, m_userName);
-    if (!file)
+    if (!m_resume.enabled() || state.questPath.isEmpty())
         return;
     // A file that failed is written again at the next turn, as it would differ.
-    if (m_lastKept && m_lastKept->path == file->path && !m_resume.failing() &&
-        sameResume(m_lastKept->state, file->state))
+    if (m_lastKept && m_lastKept->path == m_resume.fileFor(state.questPath, m_userName) &&
+        !m_resume.failing() && sameResume(m_lastKept->state, state))
         return;
-    m_lastKept = std::make_shared<const ResumeFile>(std::move(*file));
+    m_lastKept = m_resume.fileToKeep(state, m_userName);
     m_resumeWriter.hand(m_lastKept);
 }
 

@@ -25,8 +25,10 @@ void ResumeWriter::setWritten(std::function<void()> written)
 
 void ResumeWriter::hand(std::shared_ptr<const ResumeFile> file)
 {
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
+        wake = m_idle; // a thread that is writing takes the next file without being woken
         const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
                                        [&](const auto& f) { return f->path == file->path; });
         if (same != m_waiting.end())
@@ -36,7 +38,8 @@ void ResumeWriter::hand(std::shared_ptr<const ResumeFile> file)
         if (!m_thread.joinable())
             m_thread = std::thread([this] { work(); });
     }
-    m_changed.notify_all();
+    if (wake)
+        m_changed.notify_all();
 }
 
 void ResumeWriter::flush()
@@ -49,7 +52,9 @@ void ResumeWriter::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        m_idle = true;
         m_changed.wait(lock, [this] { return !m_waiting.empty() || m_ending; });
+        m_idle = false;
         if (m_waiting.empty())
             return; // ending, and nothing left to write
         std::shared_ptr<const ResumeFile> file = std::move(m_waiting.front());

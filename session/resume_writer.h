@@ -39,6 +39,7 @@ private:
     std::condition_variable m_changed;
     std::function<void()> m_written;
     std::vector<std::shared_ptr<const ResumeFile>> m_waiting; // one per path
+    bool m_idle = false;                                      // the thread waits for a file
     bool m_writing = false;
     bool m_ending = false;
     std::thread m_thread; // started with the first file
