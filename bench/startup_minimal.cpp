@@ -8,15 +8,19 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstring>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-    QLabel window(bare ? QString() : QStringLiteral("Tarnwick"));
-    window.show();
+    const std::unique_ptr<QWidget> window =
+        argc > 1 && std::strcmp(argv[1], "--bare") == 0
+            ? std::make_unique<QWidget>()
+            : std::make_unique<QLabel>(QStringLiteral("Tarnwick"));
+    window->show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

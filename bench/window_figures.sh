@@ -9,8 +9,9 @@
 # fills the window with 20,000 lines, all of it: game, session and window),
 # interpreter-turn-20k (the same turn of a session without a window), window-unchanged (what
 # the window does at the end of a turn that left the screen as it was, 20,000 lines),
-# startup-login (tarnwick --no-intro until its login window is up), startup-minimal (a bare
-# QWidget program on the same Qt).
+# startup-login (tarnwick --no-intro until its login window is up), startup-minimal (the least
+# Qt program showing a window with a line of text, on the same Qt), startup-bare (one empty
+# QWidget, which never reads the fonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work="$(mktemp -d)"
@@ -42,6 +43,7 @@ figure() { # figure NAME BUILD_DIR
       mainThread "$bin/window_figures" window-unchanged ;;
     startup-login) extra=(); mainThread "$bin/startup_login" --no-intro ;;
     startup-minimal) extra=(); mainThread "$bin/startup_minimal" ;;
+    startup-bare) extra=(); mainThread "$bin/startup_minimal" --bare ;;
     *) echo "window_figures.sh: no figure $1" >&2; return 2 ;;
   esac
 }
@@ -59,7 +61,12 @@ echo "  $("$build/bin/window_figures" resume-wall 200)"
 echo "== the window (20,000 lines on the screen)"
 win=$(figure window-turn-20k "$build"); interp=$(figure interpreter-turn-20k "$build")
 echo "  a turn in the window: $win, without it: $interp, ratio $(ratio "$win" "$interp")"
+echo "  of which the text widget's document (QTextDocument::setPlainText): $(
+  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=QTextDocument::setPlainText*")
+  mainThread "$build/bin/window_figures" window-turn-20k)"
 echo "  the window at the end of a turn that changed nothing: $(figure window-unchanged "$build")"
 echo "== start-up (--no-intro) to the login window"
 login=$(figure startup-login "$build"); minimal=$(figure startup-minimal "$build")
-echo "  tarnwick: $login, a bare QWidget program: $minimal, ratio $(ratio "$login" "$minimal")"
+bare=$(figure startup-bare "$build")
+echo "  tarnwick: $login; a Qt window with a line of text: $minimal, ratio $(ratio "$login" "$minimal");"
+echo "  an empty QWidget: $bare, ratio $(ratio "$login" "$bare")"
