@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -110,18 +111,18 @@ int main(int argc, char* argv[])
     // The generator is seeded once, from the clock, when the game window loads.
     PlayerWindows windows(desktop, users, dataDir, GameSession::clockSeed());
     // Each reader's place in each quest, kept in the user's data folder, never beside a quest.
-    windows.game().session().setResumeFolder(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(u"resume"_s));
     // Saves go where Load game looks: the data folder's Quests (beside the program in a
     // build), or the account's own folder when that cannot be written (an installed copy).
-    windows.game().session().setSavesFolders(
-        QDir(dataDir).filePath(u"Quests"_s),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(u"saves"_s));
+    const QDir appData(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    windows.setGameFolders(appData.filePath(u"resume"_s), QDir(dataDir).filePath(u"Quests"_s),
+                           appData.filePath(u"saves"_s));
     windows.setStartQuest(line->quest);
 
     const std::unique_ptr<Intro> intro = openFirstWindow(windows, line->noIntro, dataDir);
+#ifdef TARNWICK_LEAVE_AT_FIRST_WINDOW // bench/startup_login: the start-up alone is measured
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+#endif
     app.exec();
+    windows.finishWriting(); // nothing is torn down after this
     quitGame(tempParent);
 }

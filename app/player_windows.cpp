@@ -31,22 +31,59 @@ void showActive(QWidget& window)
 
 PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir,
                              quint32 seed)
-    : m_desktop(desktop), m_users(users), m_game(desktop, dataDir, seed), m_login(users, desktop)
+    : m_desktop(desktop), m_users(users), m_dataDir(dataDir), m_seed(seed), m_login(users, desktop)
 {
     QObject::connect(&m_login, &LoginWindow::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
-    QObject::connect(&m_login, &LoginWindow::backToGame, &m_game, [this] { showActive(m_game); });
-    QObject::connect(&m_game, &GameWindow::otherUserRequested, &m_login,
+    QObject::connect(&m_login, &LoginWindow::backToGame, &m_login, [this] { showActive(game()); });
+    QObject::connect(&m_about, &AboutWindow::back, &m_about, [this] { showActive(game()); });
+}
+
+void PlayerWindows::setGameFolders(const QString& resume, const QString& questSaves,
+                                   const QString& accountSaves)
+{
+    m_resumeFolder = resume;
+    m_questSaves = questSaves;
+    m_accountSaves = accountSaves;
+    if (m_game)
+        giveFolders();
+}
+
+void PlayerWindows::giveFolders()
+{
+    m_game->session().setResumeFolder(m_resumeFolder);
+    if (!m_questSaves.isEmpty() || !m_accountSaves.isEmpty())
+        m_game->session().setSavesFolders(m_questSaves, m_accountSaves);
+}
+
+GameWindow& PlayerWindows::game()
+{
+    if (!m_game) {
+        m_game = std::make_unique<GameWindow>(m_desktop, m_dataDir, m_seed);
+        giveFolders();
+        connectGame();
+    }
+    return *m_game;
+}
+
+void PlayerWindows::finishWriting()
+{
+    if (m_game)
+        m_game->session().flushResume();
+}
+
+void PlayerWindows::connectGame()
+{
+    GameWindow* game = m_game.get();
+    QObject::connect(game, &GameWindow::otherUserRequested, &m_login,
                      [this] { showActive(m_login); });
-    QObject::connect(&m_game, &GameWindow::aboutRequested, &m_about,
-                     [this] { showActive(m_about); });
-    QObject::connect(&m_about, &AboutWindow::back, &m_game, [this] { showActive(m_game); });
-    QObject::connect(&m_game, &GameWindow::settingsChanged, &m_game, [this] {
+    QObject::connect(game, &GameWindow::aboutRequested, &m_about, [this] { showActive(m_about); });
+    QObject::connect(game, &GameWindow::settingsChanged, game, [this, game] {
         // Not kept (a store that cannot be written) is no reason to stop the reader, who
         // is told so once.
-        if (!saveReaderSettings(m_users, m_game.session().userName(), m_game.settings()))
+        if (!saveReaderSettings(m_users, game->session().userName(), game->settings()))
             if (const std::optional<MessageBoxRequest> notice = m_users.unkeptNotice())
-                m_desktop.message(&m_game, *notice);
+                m_desktop.message(game, *notice);
     });
 }
 
@@ -62,17 +99,18 @@ void PlayerWindows::openLogin()
 void PlayerWindows::loggedIn(const QString& name)
 {
     // The game window as this reader left it: zoom, colours, place, recent quests.
-    m_game.session().setUserName(name);
-    m_game.applySettings(loadReaderSettings(m_users, name));
+    GameWindow& window = game();
+    window.session().setUserName(name);
+    window.applySettings(loadReaderSettings(m_users, name));
     if (!m_gameLoaded) {
         // The load event asks for the quest and runs it before the window shows.
         m_gameLoaded = true;
-        m_game.start(m_startQuest);
+        window.start(m_startQuest);
         // From now on leaving the login window without "Выход" goes back to this game.
         m_login.setGameToGoBackTo(true);
     }
-    m_game.placeOnScreen();
-    showActive(m_game);
+    window.placeOnScreen();
+    showActive(window);
 }
 
 } // namespace tarnwick

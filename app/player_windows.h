@@ -9,6 +9,7 @@
 #include "login_window.h"
 #include "user_store.h"
 
+#include <memory>
 #include <optional>
 
 namespace tarnwick {
@@ -26,17 +27,31 @@ public:
     // name that logged in last selected.
     void openLogin();
 
-    GameWindow& game() { return m_game; }
+    // Where the game keeps its resume files, and where its saves go (see
+    // GameSession::setSavesFolders); given to the game window when it is made.
+    void setGameFolders(const QString& resume, const QString& questSaves,
+                        const QString& accountSaves);
+    // Made when it is first needed (a login): the start-up builds the login window alone.
+    GameWindow& game();
+    // Before the program ends: the game's files written that are still being written.
+    void finishWriting();
     LoginWindow& login() { return m_login; }
     AboutWindow& about() { return m_about; }
 
 private:
     void loggedIn(const QString& name);
+    void giveFolders();
+    void connectGame();
 
     Desktop& m_desktop;
     UserStore& m_users;
+    QString m_dataDir;
+    quint32 m_seed;
+    QString m_resumeFolder;
+    QString m_questSaves;
+    QString m_accountSaves;
     std::optional<QString> m_startQuest;
-    GameWindow m_game;
+    std::unique_ptr<GameWindow> m_game;
     LoginWindow m_login;
     AboutWindow m_about;
     bool m_gameLoaded = false;

@@ -136,6 +136,13 @@ ItemList::ItemList(QWidget* parent) : QListWidget(parent)
         return true;
     }();
     Q_UNUSED(installed);
+    // With a screen reader listening, Qt makes the list's interface as QListWidget's
+    // constructor sets up its model, before this is an ItemList: that one is dropped, so
+    // the next question makes this list's own.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+            made && !dynamic_cast<AccessibleItemList*>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void ItemList::setItemCount(int items)

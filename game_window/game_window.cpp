@@ -8,6 +8,7 @@
 #include "read_as_paragraph.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
+#include "shown_text.h"
 #include "turn_announcement.h"
 #include "turn_progress.h"
 #include "version.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace tarnwick {
@@ -58,6 +60,12 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     buildKeys();
     watchDialogs();
     showZoom(m_zoom);
+    // A resume file that could not be written is told here, between turns, once its thread
+    // has tried.
+    m_session.setResumeWritten([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_session.tellResumeFailure(); }, Qt::QueuedConnection);
+    });
 }
 
 void GameWindow::place(QWidget* widget, const QRect& twips, Stretch stretch)
@@ -72,6 +80,7 @@ void GameWindow::buildText(QWidget* inner)
     m_narrative->setObjectName(u"narrative"_s);
     place(m_narrative, QRect(120, 120, 4935, 1335), Stretch::Text);
     m_narrative->setReadOnly(true); // the reader selects and scrolls, never types
+    m_narrative->setUndoRedoEnabled(false);
     m_narrative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
@@ -268,6 +277,7 @@ void GameWindow::askToExit()
         return;
     if (isVisible())
         rememberWhereItStands(); // the program ends at once: no hiding follows
+    m_session.flushResume();     // the process ends without tearing anything down
     m_desktop.quit();
 }
 
@@ -283,6 +293,7 @@ void GameWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
     rememberWhereItStands();
+    m_session.flushResume(); // the login window's "Выход" may end the program next
 }
 
 void GameWindow::applySettings(const ReaderSettings& settings)
@@ -332,25 +343,54 @@ void GameWindow::turnEnded(const TurnReport& report)
 
 void GameWindow::render()
 {
+    const GameState& state = m_session.state();
     drawText();
-    drawRows();
-    drawChoices();
-    m_icon->setVisible(m_session.state().height == tallHeight);
+    // Rows and choices are drawn again only when they changed: their zoom and room are
+    // redrawn where those change.
+    if (state.rows() != m_drawnRows || state.invMax() != m_drawnInvMax)
+        drawRows();
+    if (state.buttons != m_drawnChoices)
+        drawChoices();
+    m_icon->setVisible(state.height == tallHeight);
     fitSize();
     keepOnScreen(); // grown tall near the bottom of the screen: moved up, wholly on it
 }
 
 void GameWindow::drawText()
 {
-    QString text = m_session.state().screenText;
-    text.replace(u"\r\n"_s, u"\n"_s);
-    if (m_narrative->toPlainText() != text)
-        m_narrative->setPlainText(text); // Qt tells a screen reader the old text went, the new came
+    const QString& text = m_session.state().screenText;
+    if (sameText(text, m_drawnText))
+        return;
+    // A screen that only grew gets its new lines; any other is set anew. A line end cut in
+    // two ("\r" drawn, "\n" new) makes one line end, so that takes the whole text again.
+    if (!m_drawnText.isEmpty() && !m_drawnText.endsWith(u'\r') && text.startsWith(m_drawnText)) {
+        const QString added = withLineFeeds(QStringView(text).sliced(m_drawnText.size()));
+        appendText(added);
+        m_shownText += added;
+    } else {
+        // Qt tells a screen reader the old text went, the new came.
+        m_shownText = withLineFeeds(text);
+        m_narrative->document()->setPlainText(m_shownText);
+        m_narrative->moveCursor(QTextCursor::Start);
+    }
+    m_drawnText = text;
+}
+
+void GameWindow::appendText(const QString& added)
+{
+    QTextCursor end(m_narrative->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(added);
+    // Where setPlainText leaves the reader: at the start of the text.
+    m_narrative->moveCursor(QTextCursor::Start);
+    m_narrative->verticalScrollBar()->setValue(0);
 }
 
 void GameWindow::drawRows()
 {
     const GameState& state = m_session.state();
+    m_drawnRows = state.rows();
+    m_drawnInvMax = state.invMax();
     bool rowsChanged = m_inventory->count() != state.rows().size();
     for (int i = 0; !rowsChanged && i < state.rows().size(); ++i)
         rowsChanged = m_inventory->item(i)->text() != state.rows()[i].text ||
@@ -381,6 +421,7 @@ void GameWindow::drawRows()
 void GameWindow::drawChoices()
 {
     const GameState& state = m_session.state();
+    m_drawnChoices = state.buttons;
     const QFont font = zoomedFont(m_zoom);
     for (int i = 0; i < buttonCount; ++i) {
         const ChoiceButton& b = state.buttons[i];

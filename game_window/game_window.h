@@ -131,6 +131,7 @@ private:
     void loadSavedGame(const QString& path);
     void render();
     void drawText();
+    void appendText(const QString& added); // as setPlainText of the whole would show it
     void drawRows();
     void drawChoices();
     // game_window_menus.cpp: the menus, from their table.
@@ -192,6 +193,12 @@ private:
     };
     std::vector<Placed> m_placed;
     QPlainTextEdit* m_narrative = nullptr;
+    // What is drawn, as the state held it: a state that did not change is not drawn again.
+    QString m_drawnText;
+    QString m_shownText; // m_drawnText with its line ends made "\n", as the widget holds it
+    QList<InventoryRow> m_drawnRows;
+    int m_drawnInvMax = -1;
+    std::array<ChoiceButton, buttonCount> m_drawnChoices;
     ItemList* m_inventory = nullptr;
     std::array<KeyMarkedButton*, buttonCount> m_choices{};
     QLabel* m_icon = nullptr;              // shown while the window is tall

@@ -31,7 +31,7 @@ constexpr std::chrono::milliseconds activationWait{300};
 
 void GameWindow::tellTurn(const TurnReport& report)
 {
-    const TurnAnnouncement words = announceTurn(report, m_session.state());
+    const TurnAnnouncement words = announceTurn(report, m_session.state(), m_shownText);
     // An empty inventory always says so; a full one what this turn did to it, or what it holds.
     const QList<InventoryRow>& rows = m_session.state().rows();
     const bool empty = m_session.state().invMax() < 0;

@@ -22,16 +22,28 @@ constexpr qint64 maxResumeBytes = 64 << 20;
 } // namespace
 
 ResumeStore::ResumeStore(QString folder, FileOutput& output)
-    : m_folder(std::move(folder)), m_output(output)
+    : m_folder(std::move(folder)), m_output(&output)
 {}
+
+bool sameResume(const GameState& a, const GameState& b)
+{
+    // Lists not changed since one was copied from the other compare by their data alone.
+    return a.questEncoding == b.questEncoding && a.invMax() == b.invMax() &&
+           a.varMax() == b.varMax() && a.buttons == b.buttons && a.screenText == b.screenText &&
+           a.rows() == b.rows() && a.vars() == b.vars();
+}
 
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
+    if (m_named[0] == m_folder && m_named[1] == questPath && m_named[2] == userName)
+        return m_named[3];
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
-    return QDir(m_folder).filePath(nameInResumeFile(userName) + u'.' +
-                                   nameHash(QFileInfo(questPath).absoluteFilePath()) +
-                                   u".resume"_s);
+    m_named = {m_folder, questPath, userName,
+               QDir(m_folder).filePath(nameInResumeFile(userName) + u'.' +
+                                       nameHash(QFileInfo(questPath).absoluteFilePath()) +
+                                       u".resume"_s)};
+    return m_named[3];
 }
 
 std::optional<QString> ResumeStore::usableFile(const QString& questPath,
@@ -53,23 +65,43 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath,
 
 void ResumeStore::keep(const GameState& state, const QString& userName)
 {
+    if (const std::shared_ptr<const ResumeFile> file = fileToKeep(state, userName))
+        write(*file);
+}
+
+std::shared_ptr<const ResumeFile> ResumeStore::fileToKeep(const GameState& state,
+                                                          const QString& userName) const
+{
     if (!enabled() || state.questPath.isEmpty())
-        return;
-    const QString path = fileFor(state.questPath, userName);
+        return nullptr;
+    return std::make_shared<const ResumeFile>(m_folder, fileFor(state.questPath, userName), state,
+                                              m_output);
+}
+
+void ResumeStore::write(const ResumeFile& file)
+{
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
-    const Result<void> kept =
-        madeOwnFolder(m_folder)
-            ? writeWholeFile(path, savedGameBytes(state, {}), LinkAtPath::Replace, 0600, m_output)
-            : Result<void>(Failure{u"папка не создаётся"_s});
+    const Result<void> kept = madeOwnFolder(file.folder)
+                                  ? writeWholeFile(file.path, savedGameBytes(file.state, {}),
+                                                   LinkAtPath::Replace, 0600, *file.output)
+                                  : Result<void>(Failure{u"папка не создаётся"_s});
+    const std::lock_guard lock(m_outcome);
     if (!kept && !m_failing)
-        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(path), kept.reason());
+        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(file.path), kept.reason());
     m_failing = !kept;
 }
 
 std::optional<QString> ResumeStore::failureToTell()
 {
+    const std::lock_guard lock(m_outcome);
     return std::exchange(m_untold, std::nullopt);
+}
+
+bool ResumeStore::failing() const
+{
+    const std::lock_guard lock(m_outcome);
+    return m_failing;
 }
 
 } // namespace tarnwick

@@ -9,9 +9,25 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tarnwick {
+
+// One resume file to write: everything the writing needs, so that it can be done on another
+// thread while the game goes on.
+struct ResumeFile
+{
+    QString folder;
+    QString path;
+    GameState state;
+    FileOutput* output = nullptr;
+};
+
+// Whether the two states make the same resume file.
+bool sameResume(const GameState& a, const GameState& b);
 
 // Each file is of one reader: userName, as the session holds it, picks theirs.
 class ResumeStore
@@ -22,6 +38,7 @@ public:
     explicit ResumeStore(QString folder, FileOutput& output = systemFileOutput());
 
     void setFolder(const QString& folder) { m_folder = folder; }
+    void setOutput(FileOutput& output) { m_output = &output; }
 
     // Off: nothing is written, and nothing offered.
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -37,14 +54,25 @@ public:
     // previous one as it was. A link where the file goes is replaced by the file, never
     // written through.
     void keep(const GameState& state, const QString& userName);
+    // keep in two steps, the writing free to run on any thread: what keep would write (none
+    // when nothing is kept), then the writing, whose outcome is noted.
+    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state,
+                                                 const QString& userName) const;
+    void write(const ResumeFile& file);
     // Why keeping failed, said once: after a failure, until a file is kept again, the reader
     // is told once, not at every turn (a full disk would otherwise interrupt every choice).
     std::optional<QString> failureToTell();
+    // The last file written could not be.
+    bool failing() const;
 
 private:
     QString m_folder;
+    // The last file named, asked for again at every turn: its folder, quest, user and name.
+    mutable std::array<QString, 4> m_named;
     bool m_enabled = true;
-    FileOutput& m_output;
+    FileOutput* m_output;
+    // The outcome of the writing, which may run on another thread.
+    mutable std::mutex m_outcome;
     bool m_failing = false;          // the last keep failed
     std::optional<QString> m_untold; // why, not yet said
 };

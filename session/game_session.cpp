@@ -95,6 +95,7 @@ bool GameSession::newGame()
 // The reader's resume file for the quest, when there is one and they choose to go on from it.
 std::optional<QString> GameSession::resumeFile(const QString& questPath)
 {
+    m_resumeWriter.flush(); // the quest may be the one just left, its file still being written
     const std::optional<QString> file = m_resume.usableFile(questPath, m_userName);
     if (!file || !m_askToResume)
         return file;
@@ -155,7 +156,27 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
 
 void GameSession::keep(const GameState& state)
 {
-    m_resume.keep(state, m_userName);
+    if (!m_resume.enabled() || state.questPath.isEmpty())
+        return;
+    // A file that failed is written again at the next turn, as it would differ.
+    if (m_lastKept && m_lastKept->path == m_resume.fileFor(state.questPath, m_userName) &&
+        !m_resume.failing() && sameResume(m_lastKept->state, state))
+        return;
+    m_lastKept = m_resume.fileToKeep(state, m_userName);
+    m_resumeWriter.hand(m_lastKept);
+}
+
+void GameSession::setResumeWritten(std::function<void()> written)
+{
+    m_resumeWriter.setWritten(std::move(written));
+}
+
+void GameSession::tellResumeFailure()
+{
+    if (busy())
+        return; // the end of the turn tells it
+    if (const std::optional<QString> why = m_resume.failureToTell())
+        m_frontEnd.showMessage(resumeNotKept(*why));
 }
 
 void GameSession::stateChanged()

@@ -9,6 +9,7 @@
 #include "game.h"
 #include "message_box.h"
 #include "resume_store.h"
+#include "resume_writer.h"
 #include "saves_folder.h"
 #include "turn_pace.h"
 #include "turn_report.h"
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarnwick {
@@ -65,6 +67,15 @@ public:
     void setResumeFolder(const QString& folder) { m_resume.setFolder(folder); }
     // Off: nothing is written or offered; on again, where the reader stands now is kept.
     void setResumeEnabled(bool on);
+    // The resume file is written on a thread of its own, only when it would change. flush:
+    // returns once all of it is on the disk (before the program ends). written: called on
+    // that thread after each write; a front end with an event loop then calls
+    // tellResumeFailure on its own thread, which tells the reader, between turns, why the
+    // file could not be written (once, as the report at the end of a turn would).
+    void flushResume() { m_resumeWriter.flush(); }
+    void setResumeWritten(std::function<void()> written);
+    void tellResumeFailure();
+    void setResumeOutput(FileOutput& output) { m_resume.setOutput(output); }
     // Whether the reader is asked before a quest goes on from its resume file; without the
     // question (the runner's --resume-dir) it always does.
     void setAskToResume(bool ask) { m_askToResume = ask; }
@@ -124,6 +135,8 @@ private:
     SessionFrontEnd& m_frontEnd;
     QString m_userName;
     ResumeStore m_resume;
+    ResumeWriter m_resumeWriter{m_resume};
+    std::shared_ptr<const ResumeFile> m_lastKept; // the last file handed to the writer
     SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown;                         // what the end of the last turn left

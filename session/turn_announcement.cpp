@@ -3,6 +3,7 @@
 #include "turn_announcement.h"
 
 #include "inventory_words.h"
+#include "shown_text.h"
 
 #include <QStringList>
 
@@ -49,12 +50,19 @@ QString TurnAnnouncement::said() const
 
 TurnAnnouncement announceTurn(const TurnReport& report, const GameState& now)
 {
+    return announceTurn(report, now, withLineFeeds(now.screenText));
+}
+
+TurnAnnouncement announceTurn(const TurnReport& report, const GameState& now,
+                              const QString& shownScreen)
+{
     TurnAnnouncement words;
     // A saved game runs on the screen as it was, and only what it added is new; every other
     // turn cleared the screen, even where it wrote what was there before.
     const bool added = report.start == TurnStart::GameLoaded && report.text == TextChange::Appended;
-    const QString written = added ? now.screenText.sliced(report.textKept) : now.screenText;
-    words.text = QString(written).replace(u"\r\n"_s, u"\n"_s).trimmed();
+    words.text =
+        (added ? withLineFeeds(QStringView(now.screenText).sliced(report.textKept)) : shownScreen)
+            .trimmed();
     if (report.start != TurnStart::Choice)
         words.inventory = inventoryContents(now.rows());
     else if (report.inventory)

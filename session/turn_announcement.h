@@ -25,5 +25,9 @@ struct TurnAnnouncement
 
 // What the reader hears after the turn report described, the state being now.
 TurnAnnouncement announceTurn(const TurnReport& report, const GameState& now);
+// The same, for a front end that holds the screen's text with its line ends made "\n"
+// already (withLineFeeds of now.screenText): a long screen is not gone through again.
+TurnAnnouncement announceTurn(const TurnReport& report, const GameState& now,
+                              const QString& shownScreen);
 
 } // namespace tarnwick

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
@@ -50,7 +51,56 @@ class WindowTest : public GameWindowTest
 {
 };
 
+// Many lines, so that the text scrolls.
+QStringList manyLines(const QString& what)
+{
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << u"pln %1, строка %2."_s.arg(what).arg(i);
+    return lines;
+}
+
 } // namespace
+
+// However a turn changed the screen (grown between its message boxes, grown by a saved game
+// onto a line without its end, set anew), the window shows what setting the whole text
+// would: the same text and lines, the cursor and the scroll bar at the start.
+TEST_F(WindowTest, TheTextGrownOrSetAnewIsWhatSettingItWholeShows)
+{
+    const QStringList quest = manyLines(u"Начало"_s) + QStringList{u"inv+ фонарь"_s} +
+                              manyLines(u"Дальше"_s) +
+                              QStringList{u"inv+ 2,хлеб"_s, u"print Без конца "_s,
+                                          u"btn Next,Дальше"_s, u"End"_s, u":Next"_s} +
+                              manyLines(u"Начало"_s) + QStringList{u"btn Next,Дальше"_s, u"End"_s};
+    const QString saved = dir.write(u"more.Default.qsv"_s, manyLines(u"Ещё"_s));
+    int compared = 0;
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ++compared;
+        const auto* shown = child<QPlainTextEdit>(u"narrative"_s);
+        QPlainTextEdit fresh;
+        fresh.setPlainText(QString(window->game().state().screenText).replace(u"\r\n"_s, u"\n"_s));
+        EXPECT_EQ(shown->toPlainText(), fresh.toPlainText());
+        EXPECT_EQ(shown->blockCount(), fresh.blockCount());
+        EXPECT_EQ(shown->textCursor().position(), 0);
+        EXPECT_EQ(shown->verticalScrollBar()->value(), 0);
+    };
+    desktop.onMessage = [&] {
+        if (window && !window->game().state().screenText.isEmpty())
+            compare("at a message box, the turn not over");
+    };
+    open(quest);
+    compare("the first turn");
+    desktop.files = {saved};
+    window->loadGame();
+    compare("a saved game added lines");
+    button(0)->click();
+    compare("a press set the text anew");
+    desktop.files = {saved};
+    window->loadGame();
+    compare("added again");
+    EXPECT_EQ(compared, 6);
+}
 
 TEST_F(WindowTest, TheQuestPromptRepeatsOnRetryAndRunsTheChosenQuest)
 {

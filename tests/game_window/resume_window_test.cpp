@@ -2,8 +2,12 @@
 // Going on where the reader left a quest, in the game window on the offscreen platform: the
 // question when a quest with a resume file is opened, Yes and No, the reader's option, and
 // each reader's own files.
+#include "failing_output.h"
 #include "game_window_fixture.h"
+#include "quest_files.h"
+#include "saved_game.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -39,6 +43,7 @@ protected:
         settings.resume = resume;
         window->applySettings(settings);
         window->start(questPath);
+        window->session().flushResume(); // written on a thread of its own
         return *window;
     }
     int resumeQuestions() const
@@ -138,6 +143,7 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     option->trigger();
     EXPECT_TRUE(window->settings().resume);
     EXPECT_EQ(changes, 1);
+    window->session().flushResume();
     EXPECT_EQ(resumeFiles().size(), 1);
     restart(u"Default"_s, false); // off again: the file stays but is not offered
     EXPECT_EQ(resumeQuestions(), 0);
@@ -171,6 +177,20 @@ TEST_F(ResumeWindowTest, ADamagedFileIsDroppedWithoutAWord)
     }
 }
 
+TEST_F(ResumeWindowTest, TheFileIsOnTheDiskBeforeTheProgramEnds)
+{
+    playIntoTheHall();
+    SlowDisk slow(std::chrono::milliseconds(300)); // the turn is over long before its file
+    window->session().setResumeOutput(slow);
+    button(0)->click(); // "Назад": another screen to keep
+    const QByteArray last = savedGameBytes(window->game().state(), {});
+    desktop.answers = {MessageAnswer::No}; // "Вы остаётесь в игре?" No: the program ends
+    window->askToExit();
+    ASSERT_EQ(desktop.quits, 1);
+    ASSERT_EQ(resumeFiles().size(), 1);
+    EXPECT_EQ(readFile(QDir(dir.path(u"resume"_s)).filePath(resumeFiles().first())), last);
+}
+
 TEST_F(ResumeWindowTest, WithoutAFolderNothingIsKept)
 {
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
@@ -191,23 +211,33 @@ TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
     };
     window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
     window->session().setResumeFolder(blocker + u"/resume"_s); // cannot be made
+    // Written on a thread of its own: told once that has failed, between turns.
+    const auto written = [this] {
+        window->session().flushResume();
+        QCoreApplication::processEvents();
+    };
     window->start(questPath);
+    written();
     EXPECT_EQ(notices(), 1);
     const MessageBoxRequest told = *std::find_if(
         desktop.messages.begin(), desktop.messages.end(),
         [](const MessageBoxRequest& m) { return m.title == u"Место остановки не запомнено"_s; });
     EXPECT_TRUE(told.prompt.contains(u"папка не создаётся"_s)) << told.prompt.toStdString();
     button(0)->click();
+    written();
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 1); // not at every turn
 
     QFile::remove(blocker);
     QDir().mkpath(blocker); // the folder can be made now: kept again, nothing said
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 1);
     EXPECT_EQ(QDir(blocker + u"/resume"_s).entryList(QDir::Files).size(), 1);
     QDir(blocker).removeRecursively();
     QFile(blocker).open(QIODevice::WriteOnly); // and broken again: said again
     window->newGame();
+    written();
     EXPECT_EQ(notices(), 2);
 }

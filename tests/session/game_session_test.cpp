@@ -253,6 +253,7 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
     session.setUserName(u"Иван"_s);
     ASSERT_TRUE(session.openQuest(quest));
     ASSERT_TRUE(session.pressChoice(0));
+    session.flushResume(); // written on a thread of its own
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 
     EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::Yes}, true), std::pair(u"Зал."_s, qsizetype(1)));
@@ -260,6 +261,7 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
     EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::No}, true), std::pair(u"Прихожая."_s, qsizetype(1)));
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Прихожая."_s, qsizetype(0)));
     ASSERT_TRUE(session.pressChoice(0));
+    session.flushResume();
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Зал."_s, qsizetype(0)));     // unasked
     EXPECT_EQ(play(u"Пётр"_s, {}, true), std::pair(u"Прихожая."_s, qsizetype(0))); // not his
 }
@@ -295,6 +297,7 @@ TEST_F(GameSessionTest, AChoiceIsToldAsAChangeAndEveryOtherWayInAsWhereTheReader
     EXPECT_EQ(said(), u"Другой. Инвентарь пуст."_s);
 
     // Back where the reader left the quest (two coins), the answer to the question being Yes.
+    session.flushResume();
     RecordingFrontEnd next;
     GameSession again(next, 1);
     again.setResumeFolder(dir.path(u"resume"_s));

@@ -5,7 +5,10 @@
 
 #include "whole_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace tarnwick::test {
 
@@ -53,6 +56,24 @@ private:
         return true;
     }
     Step m_step;
+};
+
+// Writes as the system does, counting the files it gets onto the disk, each after a wait: a
+// disk slow enough that turns come faster than their files are written.
+class SlowDisk : public FileOutput
+{
+public:
+    explicit SlowDisk(std::chrono::milliseconds wait = {}) : m_wait(wait) {}
+    int sync(int fd) override
+    {
+        std::this_thread::sleep_for(m_wait);
+        ++synced;
+        return FileOutput::sync(fd);
+    }
+    std::atomic<int> synced{0};
+
+private:
+    std::chrono::milliseconds m_wait;
 };
 
 } // namespace tarnwick::test

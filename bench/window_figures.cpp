@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// window_figures.cpp: the turns whose cost the window and the resume files are judged by,
+// each set up first and then run once with callgrind's instrumentation on (run it with
+// --instr-atstart=no; natively the markers do nothing), or timed side by side. The window is
+// Qt's offscreen one unless QT_QPA_PLATFORM says otherwise.
+//   window_figures resume-big-turn on|off   a turn of a game with 10 k items, 30 k variables
+//   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
+//   window_figures interpreter-turn-20k     the same turn of a session without a window
+//   window_figures window-unchanged         the window at the end of a turn that changed nothing
+//   window_figures resume-wall [TURNS]      seconds of TURNS turns with resume files on and off
+#include "game_session.h"
+#include "game_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tarnwick;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int screenLines = 20000;
+
+// Answers every question with its default and draws nothing.
+class QuietFrontEnd : public SessionFrontEnd
+{
+public:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override { return box.onEscape; }
+    std::optional<QString> askSavePath(const FileDialogRequest&) override { return {}; }
+    void stateChanged() override {}
+    void turnEnded(const TurnReport&) override {}
+};
+
+class QuietDesktop : public Desktop
+{
+public:
+    std::optional<QString> openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+    std::optional<QString> saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+    MessageAnswer message(QWidget*, const MessageBoxRequest& box) override { return box.onEscape; }
+    QString askPassword(QWidget*, const QString&, const QString&) override { return {}; }
+    void quit() override {}
+    QRect availableArea(const QWidget*) override { return QRect(0, 0, 1920, 1080); }
+};
+
+QString writeQuest(const QTemporaryDir& dir, const QStringList& lines)
+{
+    const QString path = dir.filePath(u"bench.qst"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    file.write(lines.join(u"\r\n"_s).toUtf8());
+    return path;
+}
+
+// Only what runs in here is counted.
+void measured(const std::function<void()>& turn)
+{
+    CALLGRIND_START_INSTRUMENTATION;
+    turn();
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+
+// Start: 10 k items and 30 k variables; "Turn" changes one variable.
+QStringList bigStateQuest()
+{
+    QStringList q{u":Start"_s};
+    for (int i = 1; i <= 10000; ++i)
+        q << u"inv+ предмет номер %1"_s.arg(i);
+    for (int i = 1; i <= 30000; ++i)
+        q << u"V%1=%1"_s.arg(i);
+    q << u"btn Turn,Дальше"_s << u"End"_s;
+    q << u":Turn"_s << u"X=X+1"_s << u"btn Turn,Дальше"_s << u"End"_s;
+    return q;
+}
+
+// "Long" fills the screen, "Short" leaves one line; both offer both again.
+QStringList longScreenQuest()
+{
+    const QStringList buttons{u"btn Long,Длинный"_s, u"btn Short,Короткий"_s, u"End"_s};
+    QStringList q{u":Start"_s, u"pln Начало"_s};
+    q << buttons << u":Long"_s;
+    for (int i = 1; i <= screenLines; ++i)
+        q << u"pln Строка %1 длинного экрана, в которой есть что прочесть."_s.arg(i);
+    q << buttons << u":Short"_s << u"pln Коротко"_s << buttons;
+    return q;
+}
+
+int resumeBigTurn(bool resumeOn)
+{
+    QTemporaryDir dir;
+    QuietFrontEnd front;
+    GameSession session(front, 1);
+    if (resumeOn)
+        session.setResumeFolder(dir.filePath(u"resume"_s));
+    session.setAskToResume(false);
+    if (!session.openQuest(writeQuest(dir, bigStateQuest())) || !session.pressChoice(0))
+        return 1;
+    session.flushResume();
+    measured([&] { session.pressChoice(0); });
+    session.flushResume();
+    return 0;
+}
+
+// A window on the long-screen quest after Long and Short ran once (their lines read).
+int onLongScreen(const std::function<void(GameWindow&)>& run)
+{
+    QTemporaryDir dir;
+    QuietDesktop desktop;
+    GameWindow window(desktop, dir.path(), 1);
+    window.start(writeQuest(dir, longScreenQuest()));
+    window.show();
+    window.pressChoice(0);
+    window.pressChoice(1);
+    run(window);
+    return window.game().state().screenText.size() > 0 ? 0 : 1;
+}
+
+int interpreterTurn20k()
+{
+    QTemporaryDir dir;
+    QuietFrontEnd front;
+    GameSession session(front, 1);
+    session.openQuest(writeQuest(dir, longScreenQuest()));
+    session.pressChoice(0);
+    session.pressChoice(1);
+    measured([&] { session.pressChoice(0); });
+    return 0;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Turns that each change a variable, resume files on and off in turn, several rounds: the
+// median of each. The files' own thread is waited for after the timing.
+int resumeWall(int turns)
+{
+    QTemporaryDir dir;
+    const QString quest = writeQuest(dir, {u":Start"_s, u"btn T,Дальше"_s, u"End"_s, u":T"_s,
+                                           u"X=X+1"_s, u"btn T,Дальше"_s, u"End"_s});
+    std::vector<double> on, off;
+    for (int round = 0; round < 9; ++round) {
+        for (const bool resume : {true, false}) {
+            QuietFrontEnd front;
+            GameSession session(front, 1);
+            if (resume)
+                session.setResumeFolder(dir.filePath(u"resume"_s));
+            session.setAskToResume(false);
+            session.openQuest(quest);
+            (resume ? on : off).push_back(secondsOf([&] {
+                for (int i = 0; i < turns; ++i)
+                    session.pressChoice(0);
+            }));
+            session.flushResume();
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    const double a = on[on.size() / 2], b = off[off.size() / 2];
+    std::printf("%d turns: resume on %.4f s, off %.4f s, ratio %.3f\n", turns, a, b, a / b);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // drawn in memory, never on a display
+    QApplication app(argc, argv);
+    const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (figure == u"resume-big-turn"_s)
+        return resumeBigTurn(argc < 3 || qstrcmp(argv[2], "off") != 0);
+    if (figure == u"window-turn-20k"_s)
+        return onLongScreen([](GameWindow& w) { measured([&] { w.pressChoice(0); }); });
+    if (figure == u"interpreter-turn-20k"_s)
+        return interpreterTurn20k();
+    if (figure == u"window-unchanged"_s)
+        return onLongScreen([](GameWindow& w) {
+            w.pressChoice(0);
+            // The same 20,000 lines made anew; window_figures.sh counts the window's part
+            // (GameWindow::turnEnded) alone.
+            measured([&] { w.pressChoice(0); });
+        });
+    if (figure == u"resume-wall"_s)
+        return resumeWall(argc > 2 ? std::atoi(argv[2]) : 200);
+    std::fprintf(stderr, "window_figures: no such figure\n");
+    return 2;
+}

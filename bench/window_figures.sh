@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Instruction counts (valgrind's callgrind) of the game window's turns, the resume files and
+# the start-up, on Qt's offscreen platform; the resume files' cost in time, on and off.
+#   bench/window_figures.sh [BUILD_DIR]              every figure, in words
+#   bench/window_figures.sh figure NAME [BUILD_DIR]  one figure, a bare number
+# NAMEs: resume-big-turn (the instructions of the thread the game runs on, for a turn of a
+# game with 10 k items and 30 k variables, resume files on), window-turn-20k (a turn that
+# fills the window with 20,000 lines, all of it: game, session and window),
+# interpreter-turn-20k (the same turn of a session without a window), window-unchanged (what
+# the window does at the end of a turn that left the screen as it was, 20,000 lines),
+# startup-login (tarnwick --no-intro until its login window is up), startup-minimal (the least
+# Qt program showing a window with a line of text, on the same Qt), startup-bare (one empty
+# QWidget, which never reads the fonts).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The programs' own folders (settings, users, resume files) are kept out of the account's.
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$work/runtime"
+
+# callgrind's count of the first thread (the one the game and the windows run on).
+mainThread() { # mainThread PROGRAM ARGS...
+  rm -f "$work"/cg.*
+  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/cg.%p" \
+    "${extra[@]}" "$@" >/dev/null 2>&1
+  local first
+  first=$(ls "$work"/cg.*-01)
+  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$first"
+}
+
+figure() { # figure NAME BUILD_DIR
+  local bin="$2/bin"
+  extra=(--instr-atstart=no)
+  case "$1" in
+    resume-big-turn) mainThread "$bin/window_figures" resume-big-turn on ;;
+    resume-big-turn-off) mainThread "$bin/window_figures" resume-big-turn off ;;
+    window-turn-20k | interpreter-turn-20k) mainThread "$bin/window_figures" "$1" ;;
+    window-unchanged)
+      extra+=(--collect-atstart=no "--toggle-collect=tarnwick::GameWindow::turnEnded*")
+      mainThread "$bin/window_figures" window-unchanged ;;
+    startup-login) extra=(); mainThread "$bin/startup_login" --no-intro ;;
+    startup-minimal) extra=(); mainThread "$bin/startup_minimal" ;;
+    startup-bare) extra=(); mainThread "$bin/startup_minimal" --bare ;;
+    *) echo "window_figures.sh: no figure $1" >&2; return 2 ;;
+  esac
+}
+
+if [[ "${1:-}" == figure ]]; then
+  figure "$2" "${3:-build}"
+  exit
+fi
+build="${1:-build}"
+ratio() { echo "scale=2; $1 / $2" | bc; }
+echo "== resume files (a turn of a game with 10 k items and 30 k variables, its own thread)"
+on=$(figure resume-big-turn "$build"); off=$(figure resume-big-turn-off "$build")
+echo "  resume on: $on, off: $off instructions"
+echo "  $("$build/bin/window_figures" resume-wall 200)"
+echo "== the window (20,000 lines on the screen)"
+win=$(figure window-turn-20k "$build"); interp=$(figure interpreter-turn-20k "$build")
+echo "  a turn in the window: $win, without it: $interp, ratio $(ratio "$win" "$interp")"
+echo "  of which the text widget's document (QTextDocument::setPlainText): $(
+  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=QTextDocument::setPlainText*")
+  mainThread "$build/bin/window_figures" window-turn-20k)"
+echo "  the window at the end of a turn that changed nothing: $(figure window-unchanged "$build")"
+echo "== start-up (--no-intro) to the login window"
+login=$(figure startup-login "$build"); minimal=$(figure startup-minimal "$build")
+bare=$(figure startup-bare "$build")
+echo "  tarnwick: $login; a Qt window with a line of text: $minimal, ratio $(ratio "$login" "$minimal");"
+echo "  an empty QWidget: $bare, ratio $(ratio "$login" "$bare")"

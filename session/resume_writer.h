@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// resume_writer.h: ResumeWriter, which writes resume files on a thread of its own, so that a
+// turn never waits for the disk. Of the files handed to it and not yet written it keeps the
+// latest state of each, in the order they came: a quick succession of turns is one write.
+#pragma once
+
+#include "resume_store.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarnwick {
+
+class ResumeWriter
+{
+public:
+    explicit ResumeWriter(ResumeStore& store) : m_store(store) {}
+    // Writes what it still holds first.
+    ~ResumeWriter();
+    ResumeWriter(const ResumeWriter&) = delete;
+    ResumeWriter& operator=(const ResumeWriter&) = delete;
+
+    // Called on the writer's thread after each file written or not (the store knows which).
+    void setWritten(std::function<void()> written);
+    // The file is made on the caller's thread: a state is never copied on the writer's.
+    void hand(std::shared_ptr<const ResumeFile> file);
+    // Returns once every file handed so far is written (or failed).
+    void flush();
+
+private:
+    void work();
+
+    ResumeStore& m_store;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_written;
+    std::vector<std::shared_ptr<const ResumeFile>> m_waiting; // one per path
+    bool m_idle = false;                                      // the thread waits for a file
+    bool m_writing = false;
+    bool m_ending = false;
+    std::thread m_thread; // started with the first file
+};
+
+} // namespace tarnwick

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Resume files written on a thread of their own: once for each state that would change the
+// file, only the latest of turns that come faster than the disk, the old file whole when the
+// new one cannot be written, and everything on the disk once the session flushes or ends.
+#include "failing_output.h"
+#include "game_session.h"
+#include "quest_files.h"
+#include "saved_game.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+using namespace tarnwick::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray onlyFileIn(const QString& folder)
+{
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return files.size() == 1 ? readFile(QDir(folder).filePath(files[0])) : QByteArray("several");
+}
+
+class QuietFrontEnd : public SessionFrontEnd
+{
+public:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override
+    {
+        titles << box.title;
+        return box.onEscape;
+    }
+    std::optional<QString> askSavePath(const FileDialogRequest&) override { return {}; }
+    void stateChanged() override {}
+    void turnEnded(const TurnReport& report) override
+    {
+        for (const MessageBoxRequest& notice : report.notices)
+            titles << notice.title;
+    }
+    QStringList titles;
+};
+
+// "Look" shows the room again as it was; "Count" changes a variable.
+const QStringList room = {
+    u"pln Комната."_s,
+    u"btn Look,Осмотреться"_s,
+    u"btn Count,Считать"_s,
+    u"End"_s,
+    u":Look"_s,
+    u"pln Комната."_s,
+    u"btn Look,Осмотреться"_s,
+    u"btn Count,Считать"_s,
+    u"End"_s,
+    u":Count"_s,
+    u"pln Комната."_s,
+    u"X=X+1"_s,
+    u"btn Look,Осмотреться"_s,
+    u"btn Count,Считать"_s,
+    u"End"_s,
+};
+constexpr int look = 0, count = 1;
+
+class ResumeWritingTest : public ::testing::Test
+{
+protected:
+    ResumeWritingTest()
+    {
+        session.setResumeFolder(dir.path(u"resume"_s));
+        session.setResumeOutput(disk);
+    }
+    // The one file in the folder (nothing else is ever left there).
+    QByteArray onDisk() const { return onlyFileIn(dir.path(u"resume"_s)); }
+    QByteArray expected() const { return savedGameBytes(session.state(), {}); }
+
+    QuestDir dir;
+    const QString quest = dir.write(u"q.qst"_s, room);
+    QuietFrontEnd front;
+    SlowDisk disk;
+    GameSession session{front, 1};
+};
+
+} // namespace
+
+TEST_F(ResumeWritingTest, AFileIsWrittenOnlyForAStateThatChangesIt)
+{
+    ASSERT_TRUE(session.openQuest(quest));
+    session.flushResume();
+    EXPECT_EQ(disk.synced, 1);
+    struct Step
+    {
+        const char* what;
+        int press;
+        int files; // written so far
+    };
+    for (const Step& s : {Step{"the room again", look, 1}, Step{"a variable changed", count, 2},
+                          Step{"the room again", look, 2}, Step{"changed again", count, 3}}) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(session.pressChoice(s.press));
+        session.flushResume();
+        EXPECT_EQ(disk.synced, s.files);
+        EXPECT_EQ(onDisk(), expected());
+    }
+}
+
+TEST_F(ResumeWritingTest, TurnsFasterThanTheDiskAreOneWriteOfTheLatest)
+{
+    SlowDisk slow(std::chrono::milliseconds(300));
+    session.setResumeOutput(slow);
+    ASSERT_TRUE(session.openQuest(quest)); // its file is being written while the turns run
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(session.pressChoice(count));
+    session.flushResume();
+    EXPECT_LE(slow.synced, 3) << "each turn written on its own";
+    EXPECT_EQ(onDisk(), expected());
+}
+
+TEST_F(ResumeWritingTest, AFileNotWrittenLeavesTheOldOneWholeAndIsToldOnce)
+{
+    ASSERT_TRUE(session.openQuest(quest));
+    session.flushResume();
+    const QByteArray old = onDisk();
+    DiskFullAfter full(10);
+    session.setResumeOutput(full);
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(session.pressChoice(count));
+        session.flushResume();
+        session.tellResumeFailure();
+        EXPECT_EQ(onDisk(), old);
+    }
+    EXPECT_EQ(front.titles, QStringList{u"Место остановки не запомнено"_s});
+    session.setResumeOutput(disk); // room again: the state of the next turn is kept
+    ASSERT_TRUE(session.pressChoice(look));
+    session.flushResume();
+    EXPECT_EQ(onDisk(), expected());
+}
+
+TEST(ResumeWritingEnd, ASessionEndingWritesWhatItStillHolds)
+{
+    QuestDir dir;
+    const QString quest = dir.write(u"q.qst"_s, room);
+    SlowDisk slow(std::chrono::milliseconds(200));
+    QByteArray last;
+    {
+        QuietFrontEnd front;
+        GameSession session(front, 1);
+        session.setResumeFolder(dir.path(u"resume"_s));
+        session.setResumeOutput(slow);
+        ASSERT_TRUE(session.openQuest(quest));
+        ASSERT_TRUE(session.pressChoice(count));
+        ASSERT_TRUE(session.pressChoice(count));
+        last = savedGameBytes(session.state(), {});
+    }
+    EXPECT_EQ(onlyFileIn(dir.path(u"resume"_s)), last);
+}
