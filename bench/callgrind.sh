@@ -3,12 +3,23 @@
 # Instruction counts (valgrind's callgrind) of what the interpreter's speed is judged by,
 # measured on generated quests with the runner. Counts, unlike times, repeat exactly for
 # the same program and inputs, whatever else the machine is doing.
-#   bench/callgrind.sh [RUNNER]      (default build/bin/tarnwick-run, a Release build)
+#   bench/callgrind.sh [RUNNER]               the whole report
+#   bench/callgrind.sh figure NAME [RUNNER]   one figure, a bare integer: first-x, again-x,
+#       first-empty, again-empty, first-if, again-if, loop-round, allocs-per-line,
+#       bytes-per-line, load-40k (each a few seconds on small quests)
+# RUNNER defaults to build/bin/tarnwick-run, a Release build.
 # Each figure is the difference of two runs that differ only in how often the measured
 # thing happens, divided by that difference, so start-up and the report cancel out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runner="${1:-build/bin/tarnwick-run}"
+if [ "${1:-}" = figure ]; then
+  [ $# -ge 2 ] || { echo "usage: $0 figure NAME [RUNNER]" >&2; exit 2; }
+  name="$2"
+  runner="${3:-build/bin/tarnwick-run}"
+else
+  name=""
+  runner="${1:-build/bin/tarnwick-run}"
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 make() { python3 bench/make_quests.py "$@"; }
@@ -20,6 +31,76 @@ count() {
 per() { # per COUNT_A COUNT_B TIMES: (b - a) / times
   echo $(( ($2 - $1) / $3 ))
 }
+
+# What one line costs when it runs again (in a loop): 100 more lines in each of 50 more
+# rounds. LINE is the line.
+again() {
+  loop() { # loop LINES ROUNDS
+    LINES="$1" make loop-lines 0 "$2" "$work/l.qst"
+    count "$work/l.qst"
+  }
+  echo $(( ( $(loop 200 101) - $(loop 100 101) - $(loop 200 51) + $(loop 100 51) ) / 5000 ))
+}
+# What one line costs the first time it runs (read and worked out): k-th line "X=X+k" when
+# LINE holds a "%d", else LINE itself.
+first() {
+  make lines 0 1000 "$work/a.qst"
+  make lines 0 2000 "$work/b.qst"
+  per "$(count "$work/a.qst")" "$(count "$work/b.qst")" 1000
+}
+# Heap use (valgrind's dhat) of 1000 more first-run lines, per line: "blocks" gives the
+# allocations, "bytes" the bytes live at the peak (what the kept lines take).
+heap() {
+  dhat() { # the line of dhat's summary for the quest: "Total:" or "At t-gmax:"
+    valgrind --tool=dhat --dhat-out-file=/dev/null "$runner" "$2" 2>&1 >/dev/null |
+      sed -n "s/.*$1 *\([0-9,]*\) bytes in \([0-9,]*\) blocks.*/\1 \2/p" | tr -d ,
+  }
+  make lines 0 1000 "$work/a.qst"
+  make lines 0 2000 "$work/b.qst"
+  if [ "$1" = blocks ]; then
+    read -r _ a < <(dhat Total: "$work/a.qst")
+    read -r _ b < <(dhat Total: "$work/b.qst")
+  else
+    read -r a _ < <(dhat At\ t-gmax: "$work/a.qst")
+    read -r b _ < <(dhat At\ t-gmax: "$work/b.qst")
+  fi
+  per "$a" "$b" 1000
+}
+# Loading a saved game of 10,000 items and 30,000 variables with the runner's --load-game:
+# the instructions inside the game's loadGame alone, not the runner's report of the state.
+load40k() {
+  make lines 0 1 "$work/q.qst"
+  make saved-game 30000 10000 "$work/s.qsv"
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    --toggle-collect='tarnwick::Game::loadGame(*' "$runner" "$work/q.qst" \
+    --load-game "$work/s.qsv" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+loopRound() {
+  make small-loop 0 1000 "$work/a.qst"
+  make small-loop 0 2000 "$work/b.qst"
+  per "$(count "$work/a.qst")" "$(count "$work/b.qst")" 1000
+}
+
+figure() {
+  case "$1" in
+  first-x) LINE="X=X+%d" first ;;
+  again-x) LINE="X=X+1" again ;;
+  first-empty) LINE="" first ;;
+  again-empty) LINE="" again ;;
+  first-if) LINE="if X<10000 then Y=1" first ;;
+  again-if) LINE="if X<10000 then Y=1" again ;;
+  loop-round) loopRound ;;
+  allocs-per-line) LINE="X=X+%d" heap blocks ;;
+  bytes-per-line) LINE="X=X+%d" heap bytes ;;
+  load-40k) load40k ;;
+  *) echo "unknown figure $1" >&2; return 2 ;;
+  esac
+}
+
+if [ -n "$name" ]; then
+  figure "$name"
+  exit
+fi
 
 echo "== jumps: a goto to the last label of the quest and one back (per round)"
 for size in 10000 10000000; do
@@ -42,25 +123,21 @@ eleven=$(count "$work/p.qst" $(for i in $(seq 11); do echo --press 0; done))
 echo "  $(per "$one" "$eleven" 10)"
 
 echo "== one line: run again (in a loop), and run the first time (read and worked out)"
-loop() { # loop LINES ROUNDS
-  LINES="$1" make loop-lines 0 "$2" "$work/l.qst"
-  count "$work/l.qst"
-}
+echo "  (the first run of 'X=X+k' has k = 1, 2, 3...: no two lines alike)"
 for line in "X=X+1" "" "if X<10000 then Y=1" "pln Комната: длинный коридор, пыль на полу."; do
-  export LINE="$line"
-  # 100 more lines in each of 50 more rounds: what the lines cost when they run again.
-  again=$(( ( $(loop 200 101) - $(loop 100 101) - $(loop 200 51) + $(loop 100 51) ) / 5000 ))
-  make lines 0 1000 "$work/a.qst"
-  make lines 0 2000 "$work/b.qst"
-  first=$(per "$(count "$work/a.qst")" "$(count "$work/b.qst")" 1000)
-  echo "  '$line': again $again, first $first"
+  first_line="$line"
+  [ "$line" = "X=X+1" ] && first_line="X=X+%d"
+  echo "  '$line': again $(LINE="$line" again), first $(LINE="$first_line" first)"
 done
-unset LINE
 
 echo "== :L / X=X+1 / if X<N then goto L (per round)"
-make small-loop 0 1000 "$work/a.qst"
-make small-loop 0 2000 "$work/b.qst"
-echo "  $(per "$(count "$work/a.qst")" "$(count "$work/b.qst")" 1000)"
+echo "  $(loopRound)"
+
+echo "== heap per first-run line 'X=X+k' (valgrind's dhat)"
+echo "  allocations $(figure allocs-per-line), bytes kept $(figure bytes-per-line)"
+
+echo "== loading a saved game of 40,000 lines (10,000 items, 30,000 variables)"
+echo "  $(figure load-40k)"
 
 echo "== growth: the count for twice as much, divided by the count for once (2.00 is linear)"
 ratio() { # ratio KIND N ...env: count(2N) / count(N) of the whole run

@@ -7,13 +7,15 @@ make_quests.py KIND SIZE_BYTES PARAM OUT
   far-loop    :Top / X=X+1 / if X<PARAM then goto Last / End, rooms up to SIZE, :Last / goto Top
               (one round: a jump to the last label and one back to the first)
   press       btn Last,Go / End / :Common / End, rooms up to SIZE, :Last / btn Last,Again / End
-  lines       PARAM lines of the text given in the environment variable LINE, then End
+  lines       PARAM lines of the text given in the environment variable LINE, then End;
+              a "%d" in it is the line's number from 1 (X=X+1, X=X+2...: no two lines alike)
   loop-lines  :L, LINES lines of LINE, then Q=Q+1 / if Q<PARAM then goto L
   small-loop  :L / X=X+1 / if X<PARAM then goto L
   items       PARAM lines "inv+ itemN"
   goto-chain  PARAM labels, each line after one a goto to the next
   long-line   one line of PARAM parts joined by the glue given in GLUE (after PREFIX)
   mixed       rooms up to SIZE whose lines use every kind of statement the checker reads
+  saved-game  a saved game as the writer makes it: PARAM items, then SIZE variables
 """
 import os
 import sys
@@ -55,7 +57,10 @@ def quest(kind, size, param):
         return ["btn Last,Go", "End", ":Common", "End"] + rooms(size) + \
                [":Last", "btn Last,Again", "End"]
     if kind == "lines":
-        return [os.environ.get("LINE", "")] * param + ["End"]
+        line = os.environ.get("LINE", "")
+        if "%d" in line:
+            return [line % k for k in range(1, param + 1)] + ["End"]
+        return [line] * param + ["End"]
     if kind == "loop-lines":
         return ([":L"] + [os.environ.get("LINE", "")] * int(os.environ.get("LINES", "100")) +
                 ["Q=Q+1", "if Q<%d then goto L" % param])
@@ -70,6 +75,9 @@ def quest(kind, size, param):
         return out + [":L%d" % param, "End"]
     if kind == "mixed":
         return mixed_rooms(size)
+    if kind == "saved-game":
+        return (["InvKill"] + ["Inv+ предмет %d" % i for i in range(param)] + ["PerKill"] +
+                ["Перем%d= %d.25 " % (i, i % 1000 + 1) for i in range(size)])
     if kind == "long-line":
         glue = os.environ.get("GLUE", "+")
         return [os.environ.get("PREFIX", "X=") + glue.join([os.environ.get("PART", "1")] * param)]

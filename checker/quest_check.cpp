@@ -271,9 +271,9 @@ void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, Check
     if (checked == CheckedAs::ItemLost)
         use(m_usedItems, itemKey(argument), number, s.placeOf(itemName(argument)));
     if (checked == CheckedAs::Assignment) {
-        m_assigned.insert(s.assignment->name());
-        const qsizetype expressionAt = s.nonBlanksBefore + s.assignment->expressionAt();
-        for (const NamePlace& variable : s.assignment->expression().names())
+        m_assigned.insert(s.assignment()->name());
+        const qsizetype expressionAt = s.nonBlanksBefore + s.assignment()->expressionAt();
+        for (const NamePlace& variable : s.assignment()->expression().names())
             use(m_read, variable.name, number, variable.place.after(expressionAt));
     }
     if (checked == CheckedAs::Condition)
@@ -282,11 +282,11 @@ void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, Check
 
 void Checker::conditionReads(qint64 number, const CompiledStatement& s)
 {
-    const Condition& condition = s.ifStatement->condition();
+    const Condition& condition = s.ifStatement()->condition();
     for (const NamePlace& item : condition.itemsTested())
-        use(m_usedItems, item.name, number, item.place.after(s.conditionAt), true);
+        use(m_usedItems, item.name, number, item.place.after(s.conditionAt()), true);
     for (const NamePlace& variable : condition.variablesRead())
-        use(m_read, variable.name, number, variable.place.after(s.conditionAt));
+        use(m_read, variable.name, number, variable.place.after(s.conditionAt()));
 }
 
 void Checker::name(Naming by, qint64 number, const CompiledStatement& s, QStringView label)

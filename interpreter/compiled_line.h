@@ -14,32 +14,60 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace tarnwick {
 
+// An "if" and where its parts stand: the non-blank characters of the line before its
+// condition, and where in the statement its consequent begins.
+struct CompiledIf
+{
+    IfStatement statement;
+    qsizetype conditionAt = 0;
+    qsizetype consequentAt = 0;
+};
+
 struct CompiledStatement
 {
-    // The padded, normalised statement; empty for an "if", which needs only its parsed form
+    // The padded, normalised statement; empty when no keyword test holds for it (an
+    // assignment alone or nothing at all) and for an "if": they need only their parsed form
     // (a hundred thousand nested "if"s would otherwise keep a hundred thousand copies).
     QString text;
-    StatementPart part = StatementPart::Whole;
     quint32 rules = 0; // bit r: Rule r holds
-    std::optional<Assignment> assignment;
-    std::optional<IfStatement> ifStatement;
-    qsizetype consequentAt = 0; // of an "if": where its consequent begins in the statement
-    // Where the statement stands in its line: the non-blank characters of the line before
-    // it, and of an "if", before its condition.
+    StatementPart part = StatementPart::Whole;
+    // Where the statement stands in its line: the non-blank characters of the line before it.
     qsizetype nonBlanksBefore = 0;
-    qsizetype conditionAt = 0;
+    std::variant<std::monostate, Assignment, CompiledIf> parsed;
 
     bool holds(Rule rule) const { return rules & (1u << int(rule)); }
+    const Assignment* assignment() const { return std::get_if<Assignment>(&parsed); }
+    const IfStatement* ifStatement() const
+    {
+        const CompiledIf* parts = std::get_if<CompiledIf>(&parsed);
+        return parts ? &parts->statement : nullptr;
+    }
+    // Of an "if" (0 for any other statement).
+    qsizetype conditionAt() const { return ifParts().conditionAt; }
+    qsizetype consequentAt() const { return ifParts().consequentAt; }
     // The statement from the position the rule's handler takes its argument at.
     QStringView argument(Rule rule) const;
     // Where part, a piece of text, stands in the line.
     NonBlankPlace placeOf(QStringView part) const;
+
+private:
+    const CompiledIf& ifParts() const
+    {
+        static const CompiledIf none{IfStatement({}), 0, 0};
+        const CompiledIf* parts = std::get_if<CompiledIf>(&parsed);
+        return parts ? *parts : none;
+    }
 };
+
+// The statement tests that hold for a padded, normalised statement: bit r for Rule r.
+quint32 rulesOf(QStringView statement);
 
 class CompiledLine
 {
@@ -52,7 +80,10 @@ public:
     // statement of group g, an "if" (an "if" always ends its group): it is worked out the
     // first time that "if" holds, in the same buffer as the line, so that "if" nested to
     // any depth costs no more than the length of the line.
-    const std::vector<CompiledStatement>& group(size_t g) const;
+    const std::vector<CompiledStatement>& group(size_t g) const
+    {
+        return g == 0 ? m_first : consequentGroup(g);
+    }
 
     // Every statement as a run of the line meets them: visit(statement, always), where always
     // is true for the line's own and false for a consequent, which runs only when its
@@ -69,10 +100,18 @@ public:
     }
 
 private:
-    void compileGroup() const;
+    // The groups after the first and what reads them, for a line whose "if" has a consequent.
+    struct Consequents
+    {
+        std::vector<std::vector<CompiledStatement>> groups; // group g + 1 at g
+        std::optional<LineStatements> cursor;               // until the last group is worked out
+    };
+    const std::vector<CompiledStatement>& consequentGroup(size_t g) const; // g > 0
+    // The next group from cursor; false when it is the last.
+    static bool compileGroup(LineStatements& cursor, std::vector<CompiledStatement>& group);
 
-    mutable std::vector<std::vector<CompiledStatement>> m_groups;
-    mutable std::optional<LineStatements> m_cursor; // until the last group is worked out
+    std::vector<CompiledStatement> m_first;
+    mutable std::unique_ptr<Consequents> m_consequents;
 };
 
 } // namespace tarnwick

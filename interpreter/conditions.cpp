@@ -67,15 +67,16 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
     Test t;
     t.at = before;
     if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
-        const QString s = upperCase(removeBlanks(simple));
+        QString s = simple.toString();
+        upperCaseWithoutBlanks(s);
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
             const qsizetype b = s.indexOf(comparisons[c].op);
             if (b < 0)
                 continue;
             t.kind = Test::Kind::Comparison;
             t.comparison = c;
-            t.right.emplace(QStringView(s).sliced(b + comparisons[c].op.size()));
-            t.left.emplace(QStringView(s).first(b));
+            t.right.emplace(s, b + comparisons[c].op.size(), s.size());
+            t.left.emplace(s, 0, b);
             t.rightAt = before + nonBlankCount(QStringView(s).first(b)) + comparisons[c].op.size();
             break;
         }

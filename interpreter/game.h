@@ -140,11 +140,11 @@ private:
     // The next line of n, counted as read (the rest of a long line, passed unkept, counts
     // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
     // stream or once reading must stop, also inside a long line.
-    std::optional<LineText> readLine(int n);
+    std::optional<LineView> readLine(int n); // valid until n next reads or moves
     std::shared_ptr<const CompiledLine> nextLine(int n);
-    // The next line of n, which starts at offset at, read and compiled; kept when the
+    // The next line of n, which stands at place, read and compiled; kept when the
     // stream reads the quest, whose lines run again as they were compiled.
-    std::shared_ptr<const CompiledLine> compileNextLine(int n, qint64 at, bool quest);
+    std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
     void runFrom(int n);

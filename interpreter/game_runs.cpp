@@ -56,14 +56,14 @@ bool Game::fitsReadLimits(qint64 lines, qint64 bytes) const
            fits(m_limits.bytesRead, m_bytesRead + bytes);
 }
 
-std::optional<LineText> Game::readLine(int n)
+std::optional<LineView> Game::readLine(int n)
 {
     if (stopped() || m_streams.atEnd(n) || !mayRead())
         return std::nullopt;
     const qint64 at = m_streams.offset(n);
     // The rest of a long line is passed only as far as the bytes the turn may still read.
     const qint64 skipLimit = m_limits.bytesRead < 0 ? -1 : m_limits.bytesRead - m_bytesRead;
-    LineText line = m_streams.readLine(n, skipLimit);
+    const LineView line = m_streams.readLineView(n, skipLimit);
     ++m_linesRead;
     m_bytesRead += m_streams.offset(n) - at;
     if (!line.whole) {
@@ -78,8 +78,9 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
     if (stopped() || m_streams.atEnd(n) || !mayRead())
         return nullptr;
     const qint64 at = m_streams.offset(n);
+    const qint64 number = m_streams.lineNumber(n);
     const bool quest = m_questFile.identity() && m_streams.identity(n) == m_questFile.identity();
-    if (const QuestFile::Line* kept = quest ? m_questFile.line(at) : nullptr) {
+    if (const QuestFile::Line* kept = quest ? m_questFile.line({number, at}) : nullptr) {
         ++m_linesRead;
         if (m_tracer) // the text is not kept: the trace reads it again
             traceLine(n, m_streams.readLine(n).text);
@@ -90,23 +91,22 @@ std::shared_ptr<const CompiledLine> Game::nextLine(int n)
             tellLongLine(n);
         return kept->compiled;
     }
-    return compileNextLine(n, at, quest);
+    return compileNextLine(n, {number, at}, quest);
 }
 
-std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, qint64 at, bool quest)
+std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest)
 {
-    std::optional<LineText> line = readLine(n);
+    const std::optional<LineView> line = readLine(n);
     if (!line)
         return nullptr;
+    auto compiled = std::make_shared<const CompiledLine>(line->text);
+    const qint64 after = m_streams.offset(n);
+    if (quest)
+        m_questFile.keep(place, line->text.size(), {compiled, place.offset, after, line->cut});
     if (m_tracer)
         traceLine(n, line->text);
     if (quest && line->cut)
         tellLongLine(n);
-    const qint64 after = m_streams.offset(n);
-    const qsizetype characters = line->text.size();
-    auto compiled = std::make_shared<const CompiledLine>(line->text);
-    if (quest)
-        m_questFile.keep(at, characters, {compiled, after, line->cut});
     return compiled;
 }
 
@@ -152,7 +152,7 @@ void Game::seekLabel(QStringView label, int n)
         // The file from its first line, as a search without an index reads it.
         found = false;
         m_streams.rewind(n);
-        while (const std::optional<LineText> line = readLine(n)) {
+        while (const std::optional<LineView> line = readLine(n)) {
             if (isLabelLine(line->text, wanted)) {
                 found = true;
                 break;
@@ -171,7 +171,7 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
     for (const LabelLine& candidate : labels->candidates(LabelIndex::keyOf(wanted))) {
         m_streams.seek(n, candidate.start, candidate.line);
         // What a search compares is what is kept of the line: the rest need not be passed.
-        const QString form = labelForm(m_streams.readLine(n, 0).text);
+        const QString form = labelForm(m_streams.readLineView(n, 0).text);
         if (LabelIndex::keyOf(form) != candidate.key) { // not the file that was scanned
             m_questFile.forget();
             return std::nullopt;

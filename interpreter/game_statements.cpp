@@ -109,13 +109,13 @@ template <> struct RuleHandler<Rule::PerKill>
 };
 template <> struct RuleHandler<Rule::Assignment>
 {
-    static void run(Game& g, const Statement& s, int, bool*) { s.assignment->run(g.m_state); }
+    static void run(Game& g, const Statement& s, int, bool*) { s.assignment()->run(g.m_state); }
 };
 template <> struct RuleHandler<Rule::If>
 {
     static void run(Game& g, const Statement& s, int, bool* consequent)
     {
-        *consequent = s.ifStatement->consequentAt(g.m_state, g.m_state).has_value();
+        *consequent = s.ifStatement()->consequentAt(g.m_state, g.m_state).has_value();
     }
 };
 template <> struct RuleHandler<Rule::Save>

@@ -31,7 +31,8 @@ void QuestFile::forget()
     m_identity.reset();
     m_labels.reset();
     m_unreadable = false;
-    m_lines.clear();
+    m_pages.clear();
+    m_keptLines = 0;
     m_keptCharacters = 0;
 }
 
@@ -55,19 +56,24 @@ const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
     return &*m_labels;
 }
 
-const QuestFile::Line* QuestFile::line(qint64 offset) const
+void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
 {
-    const auto found = m_lines.constFind(offset);
-    return found == m_lines.constEnd() ? nullptr : &found.value();
-}
-
-void QuestFile::keep(qint64 offset, qsizetype characters, Line line)
-{
-    if (m_lines.size() >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters) {
-        m_lines.clear();
+    if (place.number < 0)
+        return;
+    if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters) {
+        m_pages.clear();
+        m_keptLines = 0;
         m_keptCharacters = 0;
     }
-    m_lines.insert(offset, std::move(line));
+    const size_t page = size_t(place.number) / pageLines;
+    if (page >= m_pages.size())
+        m_pages.resize(page + 1);
+    if (!m_pages[page])
+        m_pages[page] = std::make_unique<std::array<Line, pageLines>>();
+    Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
+    if (!kept.compiled)
+        ++m_keptLines;
+    kept = std::move(line);
     m_keptCharacters += characters;
 }
 

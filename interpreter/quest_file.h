@@ -11,13 +11,21 @@
 #include "regular_file.h"
 #include "streams.h"
 
-#include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarnwick {
+
+// Where a line of the quest starts: its number from 0 and its offset in bytes.
+struct LinePlace
+{
+    qint64 number = 0;
+    qint64 offset = 0;
+};
 
 class QuestFile
 {
@@ -39,20 +47,32 @@ public:
 
     struct Line
     {
-        std::shared_ptr<const CompiledLine> compiled;
-        qint64 after;     // where the next line starts
-        bool cut = false; // the line was longer than what is kept of it
+        std::shared_ptr<const CompiledLine> compiled; // none: not kept
+        qint64 start = 0;                             // where the line starts
+        qint64 after = 0;                             // where the next line starts
+        bool cut = false;                             // the line was longer than what is kept of it
     };
-    // The line compiled before that starts at offset, if any.
-    const Line* line(qint64 offset) const;
-    void keep(qint64 offset, qsizetype characters, Line line);
+    // The line compiled before that stands at place, if any.
+    const Line* line(LinePlace place) const
+    {
+        const size_t page = size_t(place.number) / pageLines;
+        if (place.number < 0 || page >= m_pages.size() || !m_pages[page])
+            return nullptr;
+        const Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
+        return kept.compiled && kept.start == place.offset ? &kept : nullptr;
+    }
+    void keep(LinePlace place, qsizetype characters, Line line);
 
 private:
     QString m_path;
     std::optional<FileIdentity> m_identity;
     std::optional<LabelIndex> m_labels;
     bool m_unreadable = false; // the scan failed for this identity
-    QHash<qint64, Line> m_lines;
+    // The kept lines by number, in pages made as lines in them are kept: a quest whose
+    // end alone runs costs a pointer per page before it.
+    static constexpr size_t pageLines = 256;
+    std::vector<std::unique_ptr<std::array<Line, pageLines>>> m_pages;
+    qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tarnwick {
 
@@ -51,7 +52,7 @@ namespace {
 
 QStringView withoutComment(QStringView line)
 {
-    const qsizetype comment = line.indexOf(u';');
+    const qsizetype comment = findChar(line, u';');
     return comment >= 0 ? line.first(comment) : line;
 }
 
@@ -91,18 +92,47 @@ void LineStatements::continueWith(qsizetype from)
     m_done = false;
 }
 
-StatementText::StatementText(QStringView text)
+StatementText::StatementText(QStringView text) : m_buffer(text.size() + 2, Qt::Uninitialized)
 {
-    m_buffer.reserve(text.size() + 2);
-    m_buffer.append(blank);
-    m_buffer.append(text);
-    m_buffer.append(blank);
+    QChar* d = m_buffer.data();
+    d[0] = blank;
+    std::copy(text.begin(), text.end(), d + 1);
+    d[text.size() + 1] = blank;
 }
 
 void StatementText::normalise()
 {
+    // Only a text just made is looked through whole: the rest of a long line after an "&"
+    // relies on its clean zones, so that a line of many parts costs its length once.
+    const bool fresh = std::exchange(m_fresh, false);
+    if (fresh && normalisedAtOnce())
+        return;
     for (int pass = 0; pass < 3; ++pass)
         replaceUntil(pass);
+}
+
+bool StatementText::normalisedAtOnce()
+{
+    // Most statements hold no pair of any pass (nothing changes) or are blanks alone (the
+    // first pass leaves one blank, and no "print" can stop it).
+    const QChar* text = m_buffer.constData() + m_offset;
+    const qsizetype n = size();
+    bool blanksAlone = true;
+    bool pair = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        blanksAlone = blanksAlone && c == u' ';
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
+        // "  ", " ," and ", ": the pairs of the three passes
+        pair = pair || (c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' ');
+    }
+    if (pair && !blanksAlone)
+        return false;
+    if (blanksAlone)
+        m_buffer.truncate(m_offset + 1);
+    for (CleanZone& zone : m_clean)
+        zone = {0, size()};
+    return true;
 }
 
 void StatementText::replaceUntil(int pass)
@@ -228,6 +258,15 @@ void StatementText::deleteBlank(qsizetype at)
         if (zone.to > at)
             --zone.to;
     }
+}
+
+QString StatementText::take()
+{
+    m_buffer.remove(0, m_offset);
+    m_offset = 0;
+    for (CleanZone& zone : m_clean)
+        zone = {};
+    return std::move(m_buffer);
 }
 
 void StatementText::keepAfter(qsizetype amp)

@@ -3,6 +3,8 @@
 // on each side and normalised by three ReplaceUntil passes, and the "&" split of a line.
 #pragma once
 
+#include "text_places.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,9 +41,11 @@ public:
     QString toString() const { return view().toString(); }
     QStringView view() const { return QStringView(m_buffer).sliced(m_offset); }
     // Index (0-based) of the first "&", or -1.
-    qsizetype firstAmpersand() const { return view().indexOf(u'&'); }
+    qsizetype firstAmpersand() const { return findChar(view(), u'&'); }
     // The rest of the text after index amp becomes the statement text, padded again.
     void keepAfter(qsizetype amp);
+    // The text, moved out without a copy; nothing is left.
+    QString take();
 
 private:
     struct CleanZone
@@ -50,6 +54,8 @@ private:
         qsizetype from = 0;
         qsizetype to = 0;
     };
+    // Normalises the text when that needs no replacement rounds; false when it does.
+    bool normalisedAtOnce();
     void replaceUntil(int pass);
     void sweep(int pass, qsizetype from);
     // The clean zones after a sweep of pass that stopped at stoppedAt (or ran to the end)
@@ -63,6 +69,7 @@ private:
     QString m_buffer;
     qsizetype m_offset = 0; // the text is m_buffer from here on
     CleanZone m_clean[3];
+    bool m_fresh = true; // not normalised yet
 };
 
 } // namespace tarnwick
@@ -83,6 +90,9 @@ public:
     // Moves to the next statement; false at the end of the line.
     bool next();
     QStringView current() const { return m_first ? m_first->view() : m_text.view(); }
+    // The current statement's text moved out, when the line goes on no further than it
+    // (no "if" with a consequent): next() then finds nothing more, or the next part.
+    QString takeCurrent() { return m_first ? m_first->take() : m_text.take(); }
     StatementPart part() const { return m_part; }
     // How many non-blank characters of the line (its comment cut, each "&" between
     // statements one of them) stand before the current statement.

@@ -106,6 +106,13 @@ LineText LineReader::readLine(qint64 skipLimit)
     return {decodeText(m_detector.result().encoding, line.bytes), line.cut, line.whole};
 }
 
+LineView LineReader::readLineView(qint64 skipLimit)
+{
+    const LineBytes line = readLineBytes(skipLimit);
+    decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
+    return {m_text, line.cut, line.whole};
+}
+
 LineBytes LineReader::readLineBytes(qint64 skipLimit)
 {
     qsizetype i = 0; // bytes after m_pos known to hold no line end
@@ -269,6 +276,13 @@ LineText ScriptStreams::readLine(int n, qint64 skipLimit)
     if (atEnd(n))
         return {};
     return m_files[n]->readLine(skipLimit);
+}
+
+LineView ScriptStreams::readLineView(int n, qint64 skipLimit)
+{
+    if (atEnd(n))
+        return {};
+    return m_files[n]->readLineView(skipLimit);
 }
 
 qint64 ScriptStreams::offset(int n) const

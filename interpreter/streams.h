@@ -53,6 +53,14 @@ struct LineText
     bool whole = true;
 };
 
+// A line as LineText holds it, its text kept by the reader until it next reads or moves.
+struct LineView
+{
+    QStringView text;
+    bool cut = false;
+    bool whole = true;
+};
+
 // A quest or saved-game file read line by line, in its encoding. It reads in chunks, so
 // that a label near the top is found without reading the rest, and never past the size the
 // file had when it was opened. Lines end at a CR, with an LF right after it belonging to the
@@ -75,6 +83,7 @@ public:
     // line is not whole and reading stops there.
     LineBytes readLineBytes(qint64 skipLimit = -1);
     LineText readLine(qint64 skipLimit = -1);
+    LineView readLineView(qint64 skipLimit = -1);
     // Where the next line starts, in bytes from the start of the file, and its number from 0.
     qint64 offset() const { return m_bufferStart + m_pos; }
     qint64 lineNumber() const { return m_line; }
@@ -121,6 +130,7 @@ private:
     bool m_eof = false;
     bool m_stalled = false;
     QByteArray m_longLine; // what is kept of a line longer than maxLineBytes
+    QString m_text;        // the text of the last readLineView
 };
 
 // The lines of a text held whole in memory (an editor's), split as a LineReader splits a
@@ -145,6 +155,7 @@ public:
     bool atEnd(int n) { return !isOpen(n) || m_files[n]->atEnd(); }
     // The next line without its line end (see LineReader); nothing at the end.
     LineText readLine(int n, qint64 skipLimit = -1);
+    LineView readLineView(int n, qint64 skipLimit = -1);
     // Where the next line of n starts, in bytes from the start of its file, and its number
     // from 0; moving n to a place found before in this file, or to its first line.
     qint64 offset(int n) const;

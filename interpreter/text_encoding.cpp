@@ -290,6 +290,19 @@ QString decodeText(TextEncoding encoding, QByteArrayView bytes)
     return decodeWindows1251(bytes.data(), bytes.size());
 }
 
+void decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out)
+{
+    if (encoding == TextEncoding::Utf8) {
+        out = QString::fromUtf8(bytes);
+        return;
+    }
+    const Windows1251Table& table = windows1251();
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(table.chars[uchar(bytes[i])]);
+}
+
 bool isValidText(TextEncoding encoding, QByteArrayView bytes)
 {
     if (encoding == TextEncoding::Windows1251)

@@ -14,6 +14,16 @@ namespace tarnwick {
 // How many characters of text are not blanks.
 qsizetype nonBlankCount(QStringView text);
 
+// Index of the first c in text, or -1: a plain loop, cheaper on the short texts of a line
+// than the general search behind QStringView::indexOf.
+inline qsizetype findChar(QStringView text, char16_t c)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() == c)
+            return i;
+    return -1;
+}
+
 // A word as read: how many non-blank characters of what it was read from come before it,
 // and how many it has itself.
 struct NonBlankPlace

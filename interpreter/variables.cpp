@@ -3,6 +3,7 @@
 #include "variables.h"
 
 #include "numbers.h"
+#include "upper_case.h"
 
 #include <cmath>
 #include <limits>
@@ -15,19 +16,6 @@ namespace {
 
 constexpr QChar blank = u' ';
 
-// Calls piece for every piece of text between occurrences of sign, left to right. calculate
-// splits at the first one and evaluates the right piece first, so a chain a, b, c is
-// a op (b op c), its pieces evaluated c, b, a.
-template <typename Piece> int forEachPiece(QStringView text, QChar sign, Piece piece)
-{
-    int count = 1;
-    qsizetype from = 0;
-    for (qsizetype at; (at = text.indexOf(sign, from)) >= 0; from = at + 1, ++count)
-        piece(text.sliced(from, at - from));
-    piece(text.sliced(from));
-    return count;
-}
-
 // A number for every table state there ever was in this process.
 quint64 newTableState()
 {
@@ -35,23 +23,48 @@ quint64 newTableState()
     return ++last;
 }
 
-} // namespace
-
-QString removeBlanks(QStringView text)
+// Where a name's search in the index starts: names are short, and a plain multiply-and-add
+// over their characters costs less than a general string hash.
+size_t hashOf(QStringView name)
 {
-    QString out;
-    out.reserve(text.size());
+    size_t h = 14695981039346656037ull;
+    for (QChar c : name)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// removeBlanks from text to out, each character kept going through keep. out may be where
+// text is: nothing is written ahead of what is read.
+template <typename Keep> qsizetype withoutBlanks(QStringView text, QChar* out, Keep keep)
+{
+    qsizetype n = 0;
     for (qsizetype j = 0; j < text.size();) {
         if (text[j] != blank) {
-            out.append(text[j++]);
+            out[n++] = keep(text[j++]);
             continue;
         }
         // Removed; the character that moves into its place is not looked at.
         if (j + 1 < text.size())
-            out.append(text[j + 1]);
+            out[n++] = keep(text[j + 1]);
         j += 2;
     }
+    return n;
+}
+
+} // namespace
+
+QString removeBlanks(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    out.truncate(withoutBlanks(text, out.data(), [](QChar c) { return c; }));
     return out;
+}
+
+void upperCaseWithoutBlanks(QString& text)
+{
+    QChar* chars = text.data();
+    text.truncate(withoutBlanks(QStringView(chars, text.size()), chars,
+                                [](QChar c) { return upperCase(c); }));
 }
 
 float nearestFloat(double value)
@@ -73,7 +86,7 @@ VariableTable::VariableTable(quint32 seed) : m_state(newTableState()), m_random(
 
 VariableTable::VariableTable(const VariableTable& other)
     : m_vars(other.m_vars), m_varMax(other.m_varMax), m_nameSize(other.m_nameSize),
-      m_slots(other.m_slots), m_state(newTableState()), m_random(other.m_random)
+      m_index(other.m_index), m_state(newTableState()), m_random(other.m_random)
 {}
 
 VariableTable& VariableTable::operator=(const VariableTable& other)
@@ -81,32 +94,47 @@ VariableTable& VariableTable::operator=(const VariableTable& other)
     m_vars = other.m_vars;
     m_varMax = other.m_varMax;
     m_nameSize = other.m_nameSize;
-    m_slots = other.m_slots;
+    m_index = other.m_index;
     m_state = newTableState();
     m_random = other.m_random;
     return *this;
 }
 
-int VariableTable::slot(const QString& name)
+int VariableTable::slot(QStringView name)
 {
-    if (const auto found = m_slots.constFind(name); found != m_slots.constEnd())
-        return found.value();
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = m_index.empty() ? 0 : hashOf(name) & mask; !m_index.empty();
+         i = (i + 1) & mask) {
+        const int entry = m_index[i];
+        if (entry == 0)
+            break;
+        if (m_vars.at(entry - 1).name == name)
+            return entry - 1;
+    }
     // The new name takes the spare slot, and a new spare slot follows it.
     const int slot = ++m_varMax;
-    m_vars[slot].name = name;
+    m_vars[slot].name = name.toString();
     m_nameSize += name.size();
     m_vars.append(Variable{});
-    m_slots.insert(name, slot);
+    indexSlot(slot);
     return slot;
 }
 
-int VariableTable::slot(const VariableRef& ref)
+void VariableTable::indexSlot(int slot)
 {
-    if (ref.table != m_state) {
-        ref.slot = slot(ref.name);
-        ref.table = m_state;
+    const auto place = [this](int s) {
+        const size_t mask = m_index.size() - 1;
+        size_t i = hashOf(m_vars.at(s).name) & mask;
+        while (m_index[i] != 0)
+            i = (i + 1) & mask;
+        m_index[i] = s + 1;
+    };
+    if (size_t(slot + 1) * 2 > m_index.size()) {
+        m_index.assign(std::max<size_t>(16, m_index.size() * 2), 0);
+        for (int s = 0; s < slot; ++s)
+            place(s);
     }
-    return ref.slot;
+    place(slot);
 }
 
 void VariableTable::assign(const QString& statement)
@@ -137,114 +165,151 @@ void VariableTable::clearVariables()
     m_vars = {Variable{}};
     m_varMax = -1;
     m_nameSize = 0;
-    m_slots.clear();
+    m_index.clear();
     m_state = newTableState();
 }
 
-Expression::Expression(QStringView text)
+Expression::Expression(QStringView text) : Expression(text.toString(), 0, text.size()) {}
+
+Expression::Expression(const QString& text, qsizetype from, qsizetype to)
+    : m_text(text), m_from(from)
 {
+    // The split at the first "+", else "-", else "*", read as one pass over the pieces
+    // between signs, each marked with the chains it begins: a hundred thousand operators
+    // need no stack.
+    const QStringView part = QStringView(m_text).sliced(from, to - from);
     size_t signs = 0;
-    for (QChar c : text)
+    for (QChar c : part)
         signs += c == u'+' || c == u'-' || c == u'*';
     m_operands.reserve(signs + 1);
-    m_operandsPerProduct.reserve(signs + 1);
-    m_productsPerSum.reserve(signs + 1);
-    // The pieces come in the order of the text, so their places are counted on the way.
-    qsizetype counted = 0;
-    qsizetype nonBlanks = 0;
-    const auto placeOf = [&](QStringView piece) {
-        const qsizetype start = piece.data() - text.data();
-        nonBlanks += nonBlankCount(text.sliced(counted, start - counted));
-        counted = start;
-        return nonBlanks;
-    };
-    // The split at the first "+", else "-", else "*", as loops over the pieces: a hundred
-    // thousand operators need no deeper stack than one.
-    forEachPiece(text, u'+', [&](QStringView sum) {
-        m_productsPerSum.push_back(forEachPiece(sum, u'-', [&](QStringView difference) {
-            m_operandsPerProduct.push_back(forEachPiece(difference, u'*', [&](QStringView piece) {
-                if (isNumber(piece))
-                    m_operands.push_back(
-                        {Operand::Kind::Number, nearestFloat(leadingNumber(piece)), {}});
-                else if (piece == u"RND")
-                    m_operands.push_back({Operand::Kind::Random, 0, {}});
-                else
-                    m_operands.push_back(
-                        {Operand::Kind::Name, 0, {piece.toString()}, placeOf(piece)});
-            }));
-        }));
-    });
+    char16_t before = 0;
+    qsizetype pieceFrom = from;
+    const QChar* chars = m_text.constData(); // not m_text[i], which would copy the shared text
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c == u'+' || c == u'-' || c == u'*') {
+            addOperand(pieceFrom, i, before);
+            before = c;
+            pieceFrom = i + 1;
+        }
+    }
+    addOperand(pieceFrom, to, before);
 }
 
-float Expression::value(const Operand& operand, VariableTable& table) const
+void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
 {
-    switch (operand.kind) {
-    case Operand::Kind::Number:
-        return operand.number;
-    case Operand::Kind::Random:
-        return table.randomFloat();
-    case Operand::Kind::Name:
-        break;
+    const QStringView piece = QStringView(m_text).sliced(from, to - from);
+    Operand operand{Operand::Kind::Name, before != u'*', before == 0 || before == u'+'};
+    // A number begins, after any blanks, with a sign, a digit or a point.
+    const char16_t first = piece.isEmpty() ? u' ' : piece[0].unicode();
+    const bool mayBeNumber = first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
+                             (first >= u'0' && first <= u'9');
+    if (mayBeNumber && isNumber(piece)) {
+        operand.kind = Operand::Kind::Number;
+        operand.number = nearestFloat(leadingNumber(piece));
+    } else if (piece == u"RND") {
+        operand.kind = Operand::Kind::Random;
+    } else {
+        operand.from = from;
+        operand.length = qint32(to - from);
     }
-    return table.value(table.slot(operand.name));
+    m_operands.push_back(operand);
 }
 
 std::vector<NamePlace> Expression::names() const
 {
     std::vector<NamePlace> names;
-    for (const Operand& operand : m_operands)
-        if (operand.kind == Operand::Kind::Name)
-            names.push_back({operand.name.name, {operand.at, nonBlankCount(operand.name.name)}});
+    qsizetype counted = m_from;
+    qsizetype nonBlanks = 0;
+    for (const Operand& operand : m_operands) {
+        if (operand.kind != Operand::Kind::Name)
+            continue;
+        nonBlanks += nonBlankCount(QStringView(m_text).sliced(counted, operand.from - counted));
+        counted = operand.from;
+        const QStringView name = nameOf(operand);
+        names.push_back({name.toString(), {nonBlanks, nonBlankCount(name)}});
+    }
     return names;
+}
+
+void Expression::findSlots(VariableTable& table) const
+{
+    // From the right end of the text to the left, as calculate meets them, so new names
+    // take slots in that order. Finding them before any value is read changes nothing:
+    // a new name holds 0 either way, and nothing is assigned while an expression runs.
+    for (auto operand = m_operands.rbegin(); operand != m_operands.rend(); ++operand)
+        if (operand->kind == Operand::Kind::Name)
+            operand->slot = table.slot(nameOf(*operand));
+    m_table = table.slotState();
 }
 
 float Expression::evaluate(VariableTable& table) const
 {
-    // From the right end of the text to the left, so new names take slots in that order
-    // and of two "RND" the right one draws first.
-    qsizetype operand = qsizetype(m_operands.size());
-    qsizetype product = qsizetype(m_operandsPerProduct.size());
+    if (m_table != table.slotState())
+        findSlots(table);
+    const auto valueOf = [&](const Operand& operand) {
+        if (operand.kind == Operand::Kind::Random)
+            return table.randomFloat();
+        return operand.kind == Operand::Kind::Name ? table.value(operand.slot) : operand.number;
+    };
+    // One piece, or two joined by one sign, as most expressions are: the same steps without
+    // the chains' bookkeeping.
+    if (m_operands.size() == 1)
+        return valueOf(m_operands[0]);
+    if (m_operands.size() == 2) {
+        const float right = valueOf(m_operands[1]);
+        const float left = valueOf(m_operands[0]);
+        if (m_operands[1].startsSum)
+            return left + right;
+        return m_operands[1].startsProduct ? left - right : left * right;
+    }
+    // From the right end of the text to the left, so of two "RND" the right one draws first;
+    // each chain is folded from its right end: a * (b * c), a - (b - c), a + (b + c).
     float sum = 0;
-    for (qsizetype i = qsizetype(m_productsPerSum.size()) - 1; i >= 0; --i) {
-        const int products = m_productsPerSum[size_t(i)];
-        float difference = 0;
-        for (int j = products - 1; j >= 0; --j) {
-            const int factors = m_operandsPerProduct[size_t(--product)];
-            float result = 0;
-            for (int k = factors - 1; k >= 0; --k) {
-                const float factor = value(m_operands[size_t(--operand)], table);
-                result = k == factors - 1 ? factor : factor * result;
-            }
-            difference = j == products - 1 ? result : result - difference;
+    float difference = 0;
+    float product = 0;
+    bool inSum = false;
+    bool inDifference = false;
+    bool inProduct = false;
+    for (auto operand = m_operands.rbegin(); operand != m_operands.rend(); ++operand) {
+        const float factor = valueOf(*operand);
+        product = inProduct ? factor * product : factor;
+        inProduct = !operand->startsProduct;
+        if (!operand->startsProduct)
+            continue;
+        difference = inDifference ? product - difference : product;
+        inDifference = !operand->startsSum;
+        if (operand->startsSum) {
+            sum = inSum ? difference + sum : difference;
+            inSum = true;
         }
-        sum = i == qsizetype(m_productsPerSum.size()) - 1 ? difference : difference + sum;
     }
     return sum;
 }
 
-namespace {
+Assignment::Assignment(QStringView statement) : Assignment(statement.toString()) {}
 
-QString assignedName(const QString& statement, QString* expression)
+Assignment::Assignment(QString&& statement) : Assignment(Compact(std::move(statement))) {}
+
+Assignment::Compact::Compact(QString statement) : text(std::move(statement))
 {
-    const QString t = removeBlanks(statement);
-    const qsizetype equals = t.indexOf(u'=');
-    *expression = t.sliced(equals + 1);
-    return equals < 0 ? QString() : t.first(equals);
+    upperCaseWithoutBlanks(text);
+    equals = findChar(text, u'=');
 }
 
-} // namespace
-
-Assignment::Assignment(const QString& statement) : m_expression(QStringView())
-{
-    QString expression;
-    m_name.name = assignedName(statement, &expression);
-    m_expression = Expression(expression);
-}
+// Without a "=" the name is empty and the whole text is the expression.
+Assignment::Assignment(const Compact& compact)
+    : m_expression(compact.text, compact.equals + 1, compact.text.size())
+{}
 
 void Assignment::run(VariableTable& table) const
 {
     // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
-    const int slot = table.slot(m_name);
+    // The expression finds its own slots next, after the name's, and marks the state they
+    // were found in: only it ever evaluates this expression.
+    if (!m_expression.slotsFoundIn(table))
+        m_slot = table.slot(nameView());
+    const int slot = m_slot;
     const float value = m_expression.evaluate(table);
     table.value(slot) = value;
 }

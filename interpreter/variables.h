@@ -7,7 +7,6 @@
 
 #include "text_places.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,16 +22,6 @@ struct Variable
     QString name;
     float value = 0;
     friend bool operator==(const Variable&, const Variable&) = default;
-};
-
-// A name as an expression or an assignment holds it, with the slot it was last found in.
-// Slots are only ever added, and emptied all at once, so a slot found once holds until the
-// table is emptied or another table is asked.
-struct VariableRef
-{
-    QString name;
-    mutable int slot = -1;
-    mutable quint64 table = 0; // the table state the slot belongs to
 };
 
 class VariableTable
@@ -60,68 +49,112 @@ public:
     void set(const QString& name, float value) { m_vars[slot(name)].value = value; }
 
     // The slot of the name, created at the end when it is new.
-    int slot(const VariableRef& ref);
+    int slot(QStringView name);
+    // Changes whenever the slots found before may have moved: a slot found in one state
+    // holds as long as the state is the same.
+    quint64 slotState() const { return m_state; }
     float& value(int slot) { return m_vars[slot].value; }
     float randomFloat();
 
 private:
-    int slot(const QString& name);
+    void indexSlot(int slot);
 
     QList<Variable> m_vars{Variable{}};
     int m_varMax = -1;
-    qint64 m_nameSize = 0;       // of every name
-    QHash<QString, int> m_slots; // name -> slot
-    quint64 m_state;             // changes whenever slots may have moved
+    qint64 m_nameSize = 0; // of every name
+    // The slots by name, open addressing: each entry is a slot + 1, 0 is free. At most half
+    // the entries are in use, so a search ends soon at a free one. Looking up a name read
+    // from a line needs no copy of it.
+    std::vector<int> m_index;
+    quint64 m_state; // changes whenever slots may have moved
     std::mt19937 m_random;
 };
 
-// What calculate does with a text, worked out once: the pieces of every split, and each piece
-// a number, "RND" or a name. Evaluating it does exactly what calculate does, in the same order.
+// What calculate does with a text, worked out once: its pieces between "+", "-" and "*", each
+// a number, "RND" or a name, and where each "-" chain and "+" piece begins. Evaluating it
+// does exactly what calculate does, in the same order.
 class Expression
 {
 public:
     explicit Expression(QStringView text);
+    // The expression [from, to) of text; text is shared, not copied.
+    Expression(const QString& text, qsizetype from, qsizetype to);
     float evaluate(VariableTable& table) const;
+    // Whether the slots of its names were found in the table as it is now: by the last
+    // evaluate, in the same state of the table.
+    bool slotsFoundIn(const VariableTable& table) const { return m_table == table.slotState(); }
+    // The text it was read from, whole, and where in it the expression begins.
+    const QString& text() const { return m_text; }
+    qsizetype from() const { return m_from; }
     // The variable names it reads, in the order of the text, placed in the text.
     std::vector<NamePlace> names() const;
 
 private:
     struct Operand
     {
-        enum class Kind { Number, Random, Name } kind;
+        enum class Kind : quint8 { Number, Random, Name } kind;
+        bool startsProduct; // after a "-" or a "+", or first
+        bool startsSum;     // after a "+", or first
         float number = 0;
-        VariableRef name;
-        qsizetype at = 0; // non-blank characters of the text before it
+        mutable int slot = -1; // a name: its slot in the table state m_table
+        qint32 length = 0;     // a name: its length and where it stands in m_text
+        qsizetype from = 0;
     };
-    float value(const Operand& operand, VariableTable& table) const;
+    void addOperand(qsizetype from, qsizetype to, char16_t before);
+    QStringView nameOf(const Operand& operand) const
+    {
+        return QStringView(m_text).sliced(operand.from, operand.length);
+    }
+    void findSlots(VariableTable& table) const;
 
-    std::vector<Operand> m_operands;       // in the order of the text
-    std::vector<int> m_operandsPerProduct; // the pieces of each "*" chain
-    std::vector<int> m_productsPerSum;     // the pieces of each "-" chain, per "+" piece
+    QString m_text;
+    qsizetype m_from = 0;            // where the expression begins in m_text
+    std::vector<Operand> m_operands; // in the order of the text
+    mutable quint64 m_table = 0;     // the table state the operands' slots belong to
 };
 
 // The assignment statement worked out once: the name and the expression.
 class Assignment
 {
 public:
-    // statement: the whole padded statement, upper-cased.
-    explicit Assignment(const QString& statement);
+    // statement: the whole padded statement, in any case. Given as a string of its own, it
+    // is worked on in place.
+    explicit Assignment(QStringView statement);
+    explicit Assignment(QString&& statement);
     void run(VariableTable& table) const;
-    const QString& name() const { return m_name.name; }
+    QString name() const { return nameView().toString(); }
     const Expression& expression() const { return m_expression; }
     // Where the name and the expression stand in the statement, counted in its non-blank
     // characters: the name first, the expression after the "=".
-    NonBlankPlace namePlace() const { return {0, nonBlankCount(m_name.name)}; }
+    NonBlankPlace namePlace() const { return {0, nonBlankCount(nameView())}; }
     qsizetype expressionAt() const { return namePlace().length + 1; }
 
 private:
-    VariableRef m_name;
+    struct Compact
+    {
+        explicit Compact(QString text);
+        QString text;
+        qsizetype equals; // where the first "=" is in it, or -1
+    };
+    explicit Assignment(const Compact& compact);
+    // Before the "=", which the expression follows; empty without one (the expression is
+    // then all of the text).
+    QStringView nameView() const
+    {
+        return QStringView(m_expression.text())
+            .first(std::max<qsizetype>(m_expression.from() - 1, 0));
+    }
+
+    // Its text is the statement, blanks removed and upper-cased: the name, "=", the expression.
     Expression m_expression;
+    mutable int m_slot = -1; // of the name, in the table state the expression's slots are in
 };
 
 // Removes blanks as the assignment and the comparisons do: the scan steps on after each
 // removal, so of a run of k blanks the first, third, fifth... go and k / 2 stay.
 QString removeBlanks(QStringView text);
+// removeBlanks of the text, upper-cased, in one pass and in place.
+void upperCaseWithoutBlanks(QString& text);
 
 // The 32-bit float nearest to value (an infinity beyond the float range).
 float nearestFloat(double value);

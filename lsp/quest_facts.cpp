@@ -152,7 +152,7 @@ void FactReader::printed(const CompiledStatement& s)
 
 void FactReader::assignment(const CompiledStatement& s)
 {
-    const Assignment& assignment = *s.assignment;
+    const Assignment& assignment = *s.assignment();
     m_facts.variables.push_back(
         {assignment.name(), wordOf(assignment.namePlace().after(s.nonBlanksBefore))});
     const qsizetype expressionAt = s.nonBlanksBefore + assignment.expressionAt();
@@ -162,11 +162,11 @@ void FactReader::assignment(const CompiledStatement& s)
 
 void FactReader::condition(const CompiledStatement& s)
 {
-    const Condition& condition = s.ifStatement->condition();
+    const Condition& condition = s.ifStatement()->condition();
     for (const NamePlace& item : condition.itemsTested())
-        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt))});
+        m_facts.items.push_back({item.name, wordOf(item.place.after(s.conditionAt()))});
     for (const NamePlace& name : condition.variablesRead())
-        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt))});
+        m_facts.variables.push_back({name.name, wordOf(name.place.after(s.conditionAt()))});
 }
 
 // The last statement the line's text compiles to, or nothing.
