@@ -66,7 +66,7 @@ CompiledStatement compile(LineStatements& cursor)
         // assignment: nothing else needs its text.
         const QStringView argument = argumentOf(statement, Rule::If);
         const qsizetype argumentAt = argument.data() - statement.data();
-        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(IfStatement(argument));
+        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument)});
         parsed.consequentAt = parsed.statement.consequentStart() + argumentAt;
         parsed.conditionAt = s.nonBlanksBefore + nonBlankCount(statement.first(argumentAt));
         return s;

@@ -74,8 +74,8 @@ std::shared_ptr<const ResumeFile> ResumeStore::fileToKeep(const GameState& state
 {
     if (!enabled() || state.questPath.isEmpty())
         return nullptr;
-    return std::make_shared<const ResumeFile>(m_folder, fileFor(state.questPath, userName), state,
-                                              m_output);
+    return std::make_shared<const ResumeFile>(
+        ResumeFile{m_folder, fileFor(state.questPath, userName), state, m_output});
 }
 
 void ResumeStore::write(const ResumeFile& file)
