@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,36 +135,85 @@ private:
     bool stopped() const { return m_stop != RunStop::None; }
     // game_runs.cpp: streams and labels.
     // False, and the run stopped, once a read limit is used up or the watcher stops the turn.
-    bool mayRead();
-    bool watched();
+    bool mayRead()
+    {
+        const auto usedUp = [](qint64 limit, qint64 count) { return limit >= 0 && count >= limit; };
+        if (usedUp(m_limits.linesRead, m_linesRead) || usedUp(m_limits.bytesRead, m_bytesRead)) {
+            m_stop = RunStop::ReadBudget;
+            return false;
+        }
+        return watched();
+    }
+    bool watched()
+    {
+        // Every line run is read first, and so is every line a search passes: a turn that
+        // runs, or searches, for long is told of either way.
+        return !m_watcher || --m_untilWatched > 0 || askWatcher();
+    }
+    bool askWatcher();
     bool fitsReadLimits(qint64 lines, qint64 bytes) const;
     // The next line of n, counted as read (the rest of a long line, passed unkept, counts
     // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
     // stream or once reading must stop, also inside a long line.
     std::optional<LineView> readLine(int n); // valid until n next reads or moves
-    std::shared_ptr<const CompiledLine> nextLine(int n);
+    // Whether n reads the quest file as QuestFile knows it now.
+    bool readsQuest(int n)
+    {
+        // What an opening of a stream reads stays the same, and so does the quest file
+        // within a generation of what is kept of it: they are compared once.
+        const quint64 opened = m_streams.openedAs(n);
+        const QuestStream& known = m_questStreams[size_t(opened == 0 ? 0 : n)];
+        if (opened != 0 && known.opened == opened && known.generation == m_questFile.generation())
+            return known.quest;
+        return compareWithQuest(n);
+    }
+    bool compareWithQuest(int n); // readsQuest, the streams compared
+    void takeKeptLine(int n, const QuestFile::Line& kept); // read, as far as the counts go
+    // Kept lines run one after another on n, as runFrom runs them, from first (which n stands
+    // on, and which may be read and run) while they are lines that do nothing, assignments
+    // alone and "if" lines whose condition does not hold, and the run may go on without
+    // reading the file: each counted as read and run, n moved past them. The "if" line whose
+    // condition held, if the run stopped at one: its consequent is what runs next.
+    const QuestFile::Line* runStraight(int n, const QuestFile::Line& first);
+    // After a line with result: the state looked at; whether the run goes on.
+    bool goOnAfter(RunResult result);
     // The next line of n, which stands at place, read and compiled; kept when the
     // stream reads the quest, whose lines run again as they were compiled.
-    std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest);
+    // *keptIn: the generation of QuestFile it was kept in.
+    std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest,
+                                                        quint64* keptIn);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
     void runFrom(int n);
-    void seekLabel(QStringView label, int n);
+    // from: the statement that searches, of the line that runs (none for a button). When
+    // that line is kept, where the search ends is kept with it for the next time.
+    void seekLabel(QStringView label, int n, const CompiledStatement* from = nullptr);
     // Whether the label line was found; nothing when the index cannot be used or trusted:
-    // the search then reads the file.
-    std::optional<bool> seekThroughIndex(const QString& wanted, int n);
+    // the search then reads the file. *jump: where it ended, when the index told.
+    std::optional<bool> seekThroughIndex(const QString& wanted, int n, QuestFile::Jump* jump);
+    // The search that ended at jump before, made again: counted and moved as it was.
+    bool takeJump(const QuestFile::Jump& jump, int n);
     // The quest file as it is now: looked at once a turn and again after each box or
     // dialog, which may pause the turn while the file is edited; so a jump makes no system
     // call. Nothing when it cannot be looked at.
-    std::optional<FileIdentity> questAsNow();
+    const std::optional<FileIdentity>& questAsNow();
     // The label index of the quest as it is now, its scan counted as read when it is made
     // now; nothing when it cannot be made, or not within the read limits.
     const LabelIndex* scannedLabels();
-    void callSection(QStringView label);
+    void callSection(QStringView label, const CompiledStatement* from = nullptr);
     void traceLine(int n, QStringView text); // the line just read from n
     void traceSearch(int n, QStringView label, bool found);
     // game_statements.cpp: a line and its statements.
-    RunResult execute(const CompiledLine& line, bool continuation, int stream);
+    RunResult execute(const CompiledLine& line, bool continuation, int stream)
+    {
+        return runGroups(line, 0, continuation, stream, std::nullopt);
+    }
+    // Of a line, its groups of statements from group on; lineResult: the line's own result,
+    // when its statements before have given it.
+    RunResult runGroups(const CompiledLine& line, size_t group, bool continuation, int stream,
+                        std::optional<RunResult> lineResult);
+    // A line of one statement, an "if", that runs on stream with its continuation.
+    RunResult runCondition(const CompiledLine& line, int stream);
     // The statement tests that hold, in their order; an "if" whose condition holds sets
     // *consequent.
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
@@ -194,6 +244,17 @@ private:
     bool m_toldLongLine = false;
     bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
     bool m_questLookedAt = false; // this turn, since the last box or dialog
+    // The generation of QuestFile in which the line that runs was kept; 0: not kept.
+    quint64 m_runningKept = 0;
+    // Of each stream number, the opening found reading the quest, and the generation of
+    // QuestFile it was found in (readsQuest).
+    struct QuestStream
+    {
+        quint64 opened = 0;
+        quint64 generation = 0;
+        bool quest = false;
+    };
+    std::array<QuestStream, lastStream + 1> m_questStreams{};
 };
 
 } // namespace tarnwick

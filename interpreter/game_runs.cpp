@@ -8,6 +8,8 @@
 // search without the index passes, and each line run.
 #include "game.h"
 
+#include <limits>
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,23 +27,15 @@ bool usedUp(qint64 limit, qint64 count)
     return limit >= 0 && count >= limit;
 }
 
-} // namespace
-
-bool Game::mayRead()
+constexpr quint32 bitOf(Rule rule)
 {
-    if (usedUp(m_limits.linesRead, m_linesRead) || usedUp(m_limits.bytesRead, m_bytesRead)) {
-        m_stop = RunStop::ReadBudget;
-        return false;
-    }
-    return watched();
+    return 1u << int(rule);
 }
 
-bool Game::watched()
+} // namespace
+
+bool Game::askWatcher()
 {
-    // Every line run is read first, and so is every line a search passes: a turn that runs,
-    // or searches, for long is told of either way.
-    if (!m_watcher || --m_untilWatched > 0)
-        return true;
     m_untilWatched = watchEvery;
     if (m_watcher->goOn(m_linesRun))
         return true;
@@ -73,36 +67,136 @@ std::optional<LineView> Game::readLine(int n)
     return line;
 }
 
-std::shared_ptr<const CompiledLine> Game::nextLine(int n)
+bool Game::compareWithQuest(int n)
 {
-    if (stopped() || m_streams.atEnd(n) || !mayRead())
-        return nullptr;
-    const qint64 at = m_streams.offset(n);
-    const qint64 number = m_streams.lineNumber(n);
-    const bool quest = m_questFile.identity() && m_streams.identity(n) == m_questFile.identity();
-    if (const QuestFile::Line* kept = quest ? m_questFile.line({number, at}) : nullptr) {
-        ++m_linesRead;
-        if (m_tracer) // the text is not kept: the trace reads it again
-            traceLine(n, m_streams.readLine(n).text);
-        else
-            m_streams.skipLine(n, kept->after);
-        m_bytesRead += kept->after - at;
-        if (kept->cut)
-            tellLongLine(n);
-        return kept->compiled;
-    }
-    return compileNextLine(n, {number, at}, quest);
+    const quint64 opened = m_streams.openedAs(n);
+    if (opened == 0)
+        return false; // closed
+    const std::optional<FileIdentity>& quest = m_questFile.identity();
+    QuestStream& known = m_questStreams[size_t(n)];
+    known = {opened, m_questFile.generation(), quest && m_streams.identity(n) == quest};
+    return known.quest;
 }
 
-std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest)
+inline void Game::takeKeptLine(int n, const QuestFile::Line& kept)
+{
+    ++m_linesRead;
+    if (m_tracer) // the text is not kept: the trace reads it again
+        traceLine(n, m_streams.readLine(n).text);
+    else
+        m_streams.skipLine(n, kept.after);
+    m_bytesRead += kept.after - kept.start;
+    if (kept.cut)
+        tellLongLine(n);
+}
+
+const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
+{
+    // Counted as runFrom and mayRead count: the lines taken, each read and run (the first
+    // one let through by runFrom), and the label lines read for jumps. What runFrom and
+    // mayRead look at before each line and each label line, as bounds on these: what
+    // reaches one, or the watcher's turn, is left to them.
+    constexpr qint64 unbounded = std::numeric_limits<qint64>::max();
+    const auto room = [](qint64 limit, qint64 count) { return limit < 0 ? unbounded : limit - count; };
+    const qint64 runRoom = room(m_limits.linesRun, m_linesRun);
+    const qint64 readRoom = room(m_limits.linesRead, m_linesRead);
+    const qint64 bytesBound = m_limits.bytesRead < 0 ? unbounded : m_limits.bytesRead;
+    const qint64 watchRoom = m_watcher ? m_untilWatched : unbounded;
+    qint64 taken = 0;
+    qint64 labels = 0;
+    qint64 bytes = m_bytesRead;
+    // The next line may be taken while taken < lineRoom, a label line read while
+    // taken < labelRoom, and either while bytes < bytesBound.
+    qint64 labelRoom = std::min(readRoom, watchRoom);
+    qint64 lineRoom = std::min(runRoom, labelRoom);
+    // Only lines that start in what the stream holds follow: passing them reads nothing
+    // from the file (nor shows its encoding detector anything new), as one by one.
+    qint64 held = m_streams.bufferEnd(n);
+    const QuestFile::Line* line = &first;
+    qint64 number = m_streams.lineNumber(n); // of line
+    qint64 movedAt = 0;                      // taken when n was last moved
+    const QuestFile::Line* holds = nullptr;
+    for (;;) {
+        ++taken;
+        bytes += line->after - line->start;
+        if (line->work == LineWork::Nothing) { // the most common straight run: count on
+            if (line->after >= held)
+                break;
+            const QuestFile::Line* next = m_questFile.lineAfter(*line, number);
+            if (!next || next->work > LineWork::Condition || taken >= lineRoom ||
+                bytes >= bytesBound)
+                break;
+            line = next;
+            ++number;
+            continue;
+        }
+        const QuestFile::Jump* jump = nullptr;
+        const CompiledStatement& statement = line->compiled->group(0).front();
+        if (line->work == LineWork::Assignment) {
+            statement.assignment()->run(m_state);
+        } else if (statement.ifStatement()->consequentAt(m_state, m_state)) {
+            // Its consequent runs here too when it is an assignment, or a jump of the main
+            // stream kept before that lands in the quest; else it runs next.
+            const std::vector<CompiledStatement>& consequent = line->compiled->group(1);
+            const CompiledStatement* then = consequent.size() == 1 ? &consequent[0] : nullptr;
+            if (then && then->rules == bitOf(Rule::Assignment) && then->assignment()) {
+                then->assignment()->run(m_state);
+            } else if (then && then->rules == bitOf(Rule::Goto) && n == mainStream &&
+                       m_questLookedAt && m_streams.encodingDecided(n) &&
+                       (jump = m_questFile.jumpFrom(then)) && jump->found && taken < labelRoom &&
+                       bytes < bytesBound) {
+                // The label line is read as a search through the index reads it.
+                ++labels;
+                --labelRoom;
+                lineRoom = std::min(runRoom, labelRoom);
+                bytes += jump->after - jump->start;
+                m_streams.skipLines(n, line->after, taken - movedAt);
+                m_streams.seek(n, jump->after, jump->line + 1);
+                movedAt = taken;
+                held = m_streams.bufferEnd(n);
+            } else {
+                holds = line;
+                break;
+            }
+        }
+        // A line grows the state by no more than its own length, so looking after each one
+        // stops a growing turn close to the bound. One that does nothing leaves it.
+        if (m_state.heldBytes() > m_limits.stateBytes) {
+            m_stop = RunStop::StateTooLarge;
+            break;
+        }
+        const qint64 nextAt = jump ? jump->after : line->after;
+        if (nextAt >= held)
+            break;
+        const QuestFile::Line* next = jump ? m_questFile.line({jump->line + 1, nextAt})
+                                           : m_questFile.lineAfter(*line, number);
+        if (!next || next->work > LineWork::Condition || taken >= lineRoom || bytes >= bytesBound)
+            break;
+        line = next;
+        number = jump ? jump->line + 1 : number + 1;
+    }
+    m_linesRun += taken;
+    m_linesRead += taken + labels;
+    m_bytesRead = bytes;
+    if (m_watcher) // runFrom told it of the first line
+        m_untilWatched -= int(taken - 1 + labels);
+    if (taken > movedAt)
+        m_streams.skipLines(n, line->after, taken - movedAt);
+    return holds;
+}
+
+std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest,
+                                                          quint64* keptIn)
 {
     const std::optional<LineView> line = readLine(n);
     if (!line)
         return nullptr;
     auto compiled = std::make_shared<const CompiledLine>(line->text);
     const qint64 after = m_streams.offset(n);
-    if (quest)
+    if (quest) {
         m_questFile.keep(place, line->text.size(), {compiled, place.offset, after, line->cut});
+        *keptIn = m_questFile.generation();
+    }
     if (m_tracer)
         traceLine(n, line->text);
     if (quest && line->cut)
@@ -120,34 +214,102 @@ void Game::runFrom(int n)
             m_stop = RunStop::LineBudget;
             return;
         }
-        const std::shared_ptr<const CompiledLine> line = nextLine(k);
-        if (!line)
+        if (!mayRead())
             return;
+        const bool quest = readsQuest(k);
+        const LinePlace place{m_streams.lineNumber(k), m_streams.offset(k)};
+        const QuestFile::Line* kept = quest ? m_questFile.line(place) : nullptr;
+        // Lines that neither move a stream nor reach the file or the host run straight on.
+        // A line that does nothing leaves the state as it is: within its bound before it.
+        if (kept && kept->work <= LineWork::Condition && !m_tracer &&
+            (kept->work != LineWork::Nothing || m_state.heldBytes() <= m_limits.stateBytes)) {
+            const QuestFile::Line* holds = runStraight(k, *kept);
+            if (!holds)
+                continue;
+            // An "if" that held: the line is held while its consequent runs, which may let
+            // go of what is kept.
+            const std::shared_ptr<const CompiledLine> line = holds->compiled;
+            const quint64 outer = m_runningKept;
+            m_runningKept = m_questFile.generation();
+            const RunResult result = runGroups(*line, 1, false, mainStream, RunResult{k});
+            m_runningKept = outer;
+            if (!goOnAfter(result))
+                return;
+            k = result.stream;
+            continue;
+        }
+        // The line is held while it runs when its run may let go of what is kept.
+        std::shared_ptr<const CompiledLine> held;
+        const CompiledLine* line = nullptr;
+        LineWork work = LineWork::Any;
+        quint64 keptIn = 0;
+        if (kept) {
+            work = kept->work;
+            if (work == LineWork::Any || work == LineWork::Condition)
+                held = kept->compiled;
+            line = kept->compiled.get();
+            keptIn = m_questFile.generation();
+            takeKeptLine(k, *kept);
+        } else {
+            held = compileNextLine(k, place, quest, &keptIn);
+            if (!held)
+                return;
+            line = held.get();
+        }
         ++m_linesRun; // counted across nested runs, so a runaway "proc" chain still stops
-        const RunResult result = execute(*line, true, k);
-        // A line grows the state by no more than its own length, so looking after each one
-        // stops a growing turn close to the bound.
-        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
-            m_stop = RunStop::StateTooLarge;
-        if (result.stream == 0 || stopped())
+        RunResult result{k};
+        if (work == LineWork::Assignment) { // it sets a variable and the run goes on
+            line->group(0).front().assignment()->run(m_state);
+        } else {
+            const quint64 outer = m_runningKept;
+            m_runningKept = keptIn;
+            result = work == LineWork::Condition ? runCondition(*line, k) : execute(*line, true, k);
+            m_runningKept = outer;
+        }
+        if (!goOnAfter(result))
             return;
         k = result.stream;
     }
 }
 
-void Game::seekLabel(QStringView label, int n)
+bool Game::goOnAfter(RunResult result)
 {
+    // A line grows the state by no more than its own length, so looking after each one
+    // stops a growing turn close to the bound.
+    if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+        m_stop = RunStop::StateTooLarge;
+    return result.stream != 0 && !stopped();
+}
+
+void Game::seekLabel(QStringView label, int n, const CompiledStatement* from)
+{
+    const std::optional<FileIdentity>& quest = questAsNow();
+    // A statement of the kept line that runs searches as it did before in this generation:
+    // the search is made again from where it ended, when the stream reads the quest and
+    // its encoding is decided (reading the label line could tell it nothing).
+    const bool fromKept = from && quest && m_runningKept == m_questFile.generation();
+    if (fromKept && readsQuest(n) && m_streams.encodingDecided(n)) {
+        if (const QuestFile::Jump* jump = m_questFile.jumpFrom(from)) {
+            const bool found = takeJump(*jump, n);
+            if (m_tracer && !stopped())
+                traceSearch(n, label, found);
+            return;
+        }
+    }
     const QString wanted = wantedLabelForm(label);
     // Stream n reads the quest file as it is now: the open file when it is that file, else
     // the file opened anew.
-    const std::optional<FileIdentity> quest = questAsNow();
-    if (!quest || m_streams.identity(n) != quest) {
+    if (!quest || !readsQuest(n)) {
         if (!openQuest(n))
             return;
     }
     std::optional<bool> found;
-    if (quest && m_streams.identity(n) == quest)
-        found = seekThroughIndex(wanted, n);
+    if (quest && readsQuest(n)) {
+        QuestFile::Jump jump;
+        found = seekThroughIndex(wanted, n, &jump);
+        if (found && fromKept && m_runningKept == m_questFile.generation() && jump.line >= 0)
+            m_questFile.keepJump(from, jump);
+    }
     if (!found) {
         // The file from its first line, as a search without an index reads it.
         found = false;
@@ -163,8 +325,9 @@ void Game::seekLabel(QStringView label, int n)
         traceSearch(n, label, *found);
 }
 
-std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
+std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n, QuestFile::Jump* jump)
 {
+    jump->line = -1; // nothing told
     const LabelIndex* labels = scannedLabels();
     if (!labels)
         return std::nullopt;
@@ -177,6 +340,7 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
             return std::nullopt;
         }
         if (form == wanted) { // else only the key was the same
+            *jump = {true, candidate.start, candidate.after, candidate.line};
             // The label line was read: it counts as a line read, a limit reached on it too.
             if (!mayRead())
                 return false;
@@ -187,11 +351,31 @@ std::optional<bool> Game::seekThroughIndex(const QString& wanted, int n)
         }
     }
     // The index knows there is no such label line: nothing more is read.
-    m_streams.seek(n, labels->identity().size, labels->lineCount());
+    const qint64 end = labels->identity().size;
+    *jump = {false, end, end, labels->lineCount()};
+    m_streams.seek(n, end, labels->lineCount());
     return false;
 }
 
-std::optional<FileIdentity> Game::questAsNow()
+bool Game::takeJump(const QuestFile::Jump& jump, int n)
+{
+    if (!jump.found) {
+        m_streams.seek(n, jump.start, jump.line);
+        return false;
+    }
+    if (!mayRead()) {
+        // Stopped as the search through the index stops: the label line read.
+        m_streams.seek(n, jump.start, jump.line);
+        m_streams.readLineView(n, 0);
+        return false;
+    }
+    ++m_linesRead;
+    m_bytesRead += jump.after - jump.start;
+    m_streams.seek(n, jump.after, jump.line + 1);
+    return true;
+}
+
+const std::optional<FileIdentity>& Game::questAsNow()
 {
     if (!m_questLookedAt) {
         m_questFile.refresh(m_state.questPath);
@@ -239,7 +423,7 @@ void Game::traceSearch(int n, QStringView label, bool found)
                             found ? std::optional(m_streams.lineNumber(n)) : std::nullopt);
 }
 
-void Game::callSection(QStringView label)
+void Game::callSection(QStringView label, const CompiledStatement* from)
 {
     const int n = m_streams.lowestFree();
     if (n == 0) {
@@ -248,7 +432,7 @@ void Game::callSection(QStringView label)
     }
     if (!openQuest(n))
         return;
-    seekLabel(label, n);
+    seekLabel(label, n, from);
     runFrom(n);
     m_streams.close(n);
 }

@@ -9,13 +9,13 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
-Game::RunResult Game::execute(const CompiledLine& line, bool continuation, int stream)
+Game::RunResult Game::runGroups(const CompiledLine& line, size_t group, bool continuation,
+                               int stream, std::optional<RunResult> lineResult)
 {
     // The consequent of an "if" is the last thing its line does, so it goes on in the same
     // loop: the line's own result is kept, and the consequent's statements run without
     // continuation, on the main stream.
-    std::optional<RunResult> lineResult;
-    for (size_t group = 0;; ++group) {
+    for (;; ++group) {
         bool consequent = false;
         for (const CompiledStatement& statement : line.group(group)) {
             if (statement.part == StatementPart::First) {
@@ -35,6 +35,19 @@ Game::RunResult Game::execute(const CompiledLine& line, bool continuation, int s
         continuation = false;
         stream = mainStream;
     }
+}
+
+Game::RunResult Game::runCondition(const CompiledLine& line, int stream)
+{
+    // As runGroups runs it: the "if" gives the line's result, and its consequent, when its
+    // condition holds, runs next.
+    const CompiledStatement& statement = line.group(0).front();
+    const bool holds = statement.ifStatement()->consequentAt(m_state, m_state).has_value();
+    if (stopped())
+        return {};
+    if (!holds)
+        return {stream};
+    return runGroups(line, 1, false, mainStream, RunResult{stream});
 }
 
 // What each statement does. A rule without its handler here does not compile: the table's
@@ -129,14 +142,14 @@ template <> struct RuleHandler<Rule::Goto>
 {
     static void run(Game& g, const Statement& s, int n, bool*)
     {
-        g.seekLabel(s.argument(Rule::Goto), n);
+        g.seekLabel(s.argument(Rule::Goto), n, &s);
     }
 };
 template <> struct RuleHandler<Rule::Proc>
 {
     static void run(Game& g, const Statement& s, int, bool*)
     {
-        g.callSection(s.argument(Rule::Proc));
+        g.callSection(s.argument(Rule::Proc), &s);
     }
 };
 template <> struct RuleHandler<Rule::End>

@@ -13,6 +13,35 @@ namespace {
 constexpr qsizetype maxKeptLines = 200'000;
 constexpr qint64 maxKeptCharacters = 16'000'000;
 
+constexpr quint32 bitOf(Rule rule)
+{
+    return 1u << int(rule);
+}
+
+// The statements whose handlers only change the state.
+constexpr quint32 stateOnlyRules = bitOf(Rule::Cls) | bitOf(Rule::Print) | bitOf(Rule::P) |
+                                   bitOf(Rule::Println) | bitOf(Rule::Pln) | bitOf(Rule::Btn) |
+                                   bitOf(Rule::PerKill) | bitOf(Rule::Assignment) |
+                                   bitOf(Rule::End);
+
+LineWork workOf(const CompiledLine& line)
+{
+    const std::vector<CompiledStatement>& statements = line.group(0);
+    if (statements.size() == 1 && statements[0].part == StatementPart::Whole) {
+        const CompiledStatement& statement = statements[0];
+        if (statement.rules == 0)
+            return LineWork::Nothing;
+        if (statement.rules == bitOf(Rule::Assignment) && statement.assignment())
+            return LineWork::Assignment;
+        if (statement.rules == bitOf(Rule::If) && statement.ifStatement())
+            return LineWork::Condition;
+    }
+    for (const CompiledStatement& statement : statements)
+        if ((statement.rules & ~stateOnlyRules) != 0)
+            return LineWork::Any;
+    return LineWork::StateOnly;
+}
+
 } // namespace
 
 std::optional<FileIdentity> QuestFile::refresh(const QString& path)
@@ -28,6 +57,7 @@ std::optional<FileIdentity> QuestFile::refresh(const QString& path)
 
 void QuestFile::forget()
 {
+    ++m_generation;
     m_identity.reset();
     m_labels.reset();
     m_unreadable = false;
@@ -64,6 +94,7 @@ void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
         m_pages.clear();
         m_keptLines = 0;
         m_keptCharacters = 0;
+        ++m_generation;
     }
     const size_t page = size_t(place.number) / pageLines;
     if (page >= m_pages.size())
@@ -73,6 +104,10 @@ void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
     Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
     if (!kept.compiled)
         ++m_keptLines;
+    else
+        ++m_generation; // the line it held is let go
+    // A cut line runs the common way, which tells of it.
+    line.work = line.compiled && !line.cut ? workOf(*line.compiled) : LineWork::Any;
     kept = std::move(line);
     m_keptCharacters += characters;
 }

@@ -27,6 +27,19 @@ struct LinePlace
     qint64 offset = 0;
 };
 
+// What running a kept line takes, known from its own statements when it is kept.
+enum class LineWork : quint8 {
+    // Of one statement, run on the line's own stream, which the run goes on with (the
+    // kinds a straight run of lines takes, see Game::runStraight):
+    Nothing,    // no statement test holds for it: it is only counted
+    Assignment, // the assignment test alone holds for it
+    Condition,  // an "if" (its consequent is worked out when it first holds)
+    // Its statements only change the state: running it reaches neither the file nor the
+    // host, so nothing kept is let go while it runs.
+    StateOnly,
+    Any, // a search, a call, a box or a save
+};
+
 class QuestFile
 {
 public:
@@ -41,9 +54,16 @@ public:
     // Whether labels has been made (or found unreadable) for the file as refresh last saw it.
     bool scanned() const { return m_labels || m_unreadable; }
     // Forgets the label lines alone: the next need scans again.
-    void dropLabels() { m_labels.reset(); }
+    void dropLabels()
+    {
+        m_labels.reset();
+        ++m_generation;
+    }
     // Forgets everything: what was kept proved wrong.
     void forget();
+    // Changes whenever anything kept is let go or the identity changes: a pointer to a kept
+    // line, and anything learnt of the file, holds as long as this stays the same. Never 0.
+    quint64 generation() const { return m_generation; }
 
     struct Line
     {
@@ -51,6 +71,7 @@ public:
         qint64 start = 0;                             // where the line starts
         qint64 after = 0;                             // where the next line starts
         bool cut = false;                             // the line was longer than what is kept of it
+        LineWork work = LineWork::Any;                // worked out by keep
     };
     // The line compiled before that stands at place, if any.
     const Line* line(LinePlace place) const
@@ -61,7 +82,37 @@ public:
         const Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
         return kept.compiled && kept.start == place.offset ? &kept : nullptr;
     }
+    // The kept line that follows line, the one kept as line number number, if it is kept too.
+    const Line* lineAfter(const Line& line, qint64 number) const
+    {
+        if (size_t(number + 1) % pageLines != 0) { // in the same page, the next slot
+            const Line& next = (&line)[1];
+            return next.compiled && next.start == line.after ? &next : nullptr;
+        }
+        return this->line({number + 1, line.after});
+    }
     void keep(LinePlace place, qsizetype characters, Line line);
+
+    // Where a search from a statement of a kept line ended: after the label line that starts
+    // at start and is line number line, the next line starting at after; or, when found is
+    // false, at the end of the file (start and after its size, line its count of lines).
+    struct Jump
+    {
+        bool found = false;
+        qint64 start = 0;
+        qint64 after = 0;
+        qint64 line = 0;
+    };
+    // The jump kept for from (a statement of a kept line) in this generation, if any.
+    const Jump* jumpFrom(const void* from) const
+    {
+        const KeptJump& kept = m_jumps[slotOf(from)];
+        return kept.from == from && kept.generation == m_generation ? &kept.jump : nullptr;
+    }
+    void keepJump(const void* from, const Jump& jump)
+    {
+        m_jumps[slotOf(from)] = {from, m_generation, jump};
+    }
 
 private:
     QString m_path;
@@ -74,6 +125,22 @@ private:
     std::vector<std::unique_ptr<std::array<Line, pageLines>>> m_pages;
     qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;
+    quint64 m_generation = 1;
+    // The jumps of the statements that searched last, a slot per statement by its address;
+    // one kept in an older generation is not used.
+    struct KeptJump
+    {
+        const void* from = nullptr;
+        quint64 generation = 0;
+        Jump jump;
+    };
+    static constexpr size_t jumpSlots = 64;
+    static size_t slotOf(const void* from)
+    {
+        const auto bits = reinterpret_cast<quintptr>(from);
+        return size_t((bits >> 4) ^ (bits >> 10)) % jumpSlots;
+    }
+    std::array<KeptJump, jumpSlots> m_jumps{};
 };
 
 } // namespace tarnwick

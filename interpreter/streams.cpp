@@ -256,6 +256,7 @@ bool ScriptStreams::open(int n, const QString& path)
     if (!reader->open(path, &m_encodings))
         return false;
     m_files[n] = std::move(reader);
+    m_openings[n] = ++m_opened;
     return true;
 }
 
@@ -283,16 +284,6 @@ LineView ScriptStreams::readLineView(int n, qint64 skipLimit)
     if (atEnd(n))
         return {};
     return m_files[n]->readLineView(skipLimit);
-}
-
-qint64 ScriptStreams::offset(int n) const
-{
-    return isOpen(n) ? m_files[n]->offset() : 0;
-}
-
-qint64 ScriptStreams::lineNumber(int n) const
-{
-    return isOpen(n) ? m_files[n]->lineNumber() : 0;
 }
 
 void ScriptStreams::seek(int n, qint64 offset, qint64 line)

@@ -90,14 +90,20 @@ public:
     // Moves to offset, a line start of this file (or its end) found before, which is line
     // number line.
     void seek(qint64 offset, qint64 line);
-    // Past the next line, which was read before and ends where the line at after starts.
-    void skipLine(qint64 after)
+    // Past the next lines, which were read before, the last of them ending where the line
+    // at after starts.
+    void skipLine(qint64 after) { skipLines(after, 1); }
+    void skipLines(qint64 after, qint64 lines)
     {
         if (after - m_bufferStart > m_buffer.size())
-            return seek(after, m_line + 1);
-        m_pos = after - m_bufferStart; // the line started here in the buffer: it is all here
-        ++m_line;
+            return seek(after, m_line + lines);
+        m_pos = after - m_bufferStart; // the lines started here in the buffer: all are here
+        m_line += lines;
     }
+    // Where the bytes the reader holds end: lines before it are passed without reading.
+    qint64 bufferEnd() const { return m_bufferStart + m_buffer.size(); }
+    // Whether the encoding is decided: no line read or passed from now on changes it.
+    bool encodingDecided() const { return m_detector.decided(); }
     // Back to the first line.
     void rewind() { seek(m_detector.result().textStart, 0); }
 
@@ -158,14 +164,18 @@ public:
     LineView readLineView(int n, qint64 skipLimit = -1);
     // Where the next line of n starts, in bytes from the start of its file, and its number
     // from 0; moving n to a place found before in this file, or to its first line.
-    qint64 offset(int n) const;
-    qint64 lineNumber(int n) const;
+    qint64 offset(int n) const { return isOpen(n) ? m_files[n]->offset() : 0; }
+    qint64 lineNumber(int n) const { return isOpen(n) ? m_files[n]->lineNumber() : 0; }
     void seek(int n, qint64 offset, qint64 line);
-    void skipLine(int n, qint64 after)
+    void skipLine(int n, qint64 after) { skipLines(n, after, 1); }
+    void skipLines(int n, qint64 after, qint64 lines)
     {
         if (isOpen(n))
-            m_files[n]->skipLine(after);
+            m_files[n]->skipLines(after, lines);
     }
+    // Of the reader of n (see LineReader): -1 and false when n is closed.
+    qint64 bufferEnd(int n) const { return isOpen(n) ? m_files[n]->bufferEnd() : -1; }
+    bool encodingDecided(int n) const { return isOpen(n) && m_files[n]->encodingDecided(); }
     void rewind(int n);
     // The file n has open: its path as it was opened, its encoding, and its identity as it
     // was when it was opened.
@@ -175,6 +185,9 @@ public:
         return isOpen(n) ? m_files[n]->encoding() : DetectedEncoding{};
     }
     std::optional<FileIdentity> identity(int n) const;
+    // Which opening of a file n holds: a number no other opening of any stream had before;
+    // 0 when n is closed. What was learnt of an open file holds while this stays the same.
+    quint64 openedAs(int n) const { return isOpen(n) ? m_openings[n] : 0; }
     // What every stream and the label scan learn of the encodings of the files they read.
     EncodingMemo& encodings() { return m_encodings; }
     // The smallest free number from 1 to 255, or 0 when every number is in use.
@@ -183,6 +196,8 @@ public:
 
 private:
     std::array<std::unique_ptr<LineReader>, lastStream + 1> m_files;
+    std::array<quint64, lastStream + 1> m_openings{}; // of each open number, see openedAs
+    quint64 m_opened = 0;                             // openings so far
     EncodingMemo m_encodings;
 };
 
