@@ -3,9 +3,11 @@
 // A run is a loop over lines, so the call depth grows only with nested "proc" calls.
 // A search finds its label line through the index of the quest file, and a line that runs
 // again is taken as it was compiled before; both give exactly what reading the file from
-// its first line gives. The read limits count what is read: the scan that makes the index
-// (its lines, once per state of the file), the label line a jump lands on, each line a
-// search without the index passes, and each line run.
+// its first line gives. Kept lines that only count, assign or test run straight on from one
+// to the next, and a statement of a kept line that searched before lands where it landed,
+// in the same state of the file, without a search. The read limits count what is read: the
+// scan that makes the index (its lines, once per state of the file), the label line a jump
+// lands on, each line a search without the index passes, and each line run.
 #include "game.h"
 
 #include <limits>
