@@ -118,6 +118,10 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     qint64 number = m_streams.lineNumber(n); // of line
     qint64 movedAt = 0;                      // taken when n was last moved
     const QuestFile::Line* holds = nullptr;
+    // Only the variables change in a straight run: the rest of what the state holds is as
+    // much as it was before it.
+    const qint64 variablesRoom = m_limits.stateBytes -
+                                 (m_state.heldBytes() - m_state.VariableTable::heldBytes());
     for (;;) {
         ++taken;
         bytes += line->after - line->start;
@@ -163,7 +167,7 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
         }
         // A line grows the state by no more than its own length, so looking after each one
         // stops a growing turn close to the bound. One that does nothing leaves it.
-        if (m_state.heldBytes() > m_limits.stateBytes) {
+        if (m_state.VariableTable::heldBytes() > variablesRoom) {
             m_stop = RunStop::StateTooLarge;
             break;
         }
