@@ -36,7 +36,16 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
     QObject::connect(&m_login, &LoginWindow::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
     QObject::connect(&m_login, &LoginWindow::backToGame, &m_login, [this] { showActive(game()); });
-    QObject::connect(&m_about, &AboutWindow::back, &m_about, [this] { showActive(game()); });
+}
+
+AboutWindow& PlayerWindows::about()
+{
+    if (!m_about) {
+        m_about = std::make_unique<AboutWindow>();
+        QObject::connect(m_about.get(), &AboutWindow::back, m_about.get(),
+                         [this] { showActive(game()); });
+    }
+    return *m_about;
 }
 
 void PlayerWindows::setGameFolders(const QString& resume, const QString& questSaves,
@@ -77,7 +86,7 @@ void PlayerWindows::connectGame()
     GameWindow* game = m_game.get();
     QObject::connect(game, &GameWindow::otherUserRequested, &m_login,
                      [this] { showActive(m_login); });
-    QObject::connect(game, &GameWindow::aboutRequested, &m_about, [this] { showActive(m_about); });
+    QObject::connect(game, &GameWindow::aboutRequested, game, [this] { showActive(about()); });
     QObject::connect(game, &GameWindow::settingsChanged, game, [this, game] {
         // Not kept (a store that cannot be written) is no reason to stop the reader, who
         // is told so once.

@@ -36,7 +36,8 @@ public:
     // Before the program ends: the game's files written that are still being written.
     void finishWriting();
     LoginWindow& login() { return m_login; }
-    AboutWindow& about() { return m_about; }
+    // Made when it is first needed, from the game window's menu.
+    AboutWindow& about();
 
 private:
     void loggedIn(const QString& name);
@@ -53,7 +54,7 @@ private:
     std::optional<QString> m_startQuest;
     std::unique_ptr<GameWindow> m_game;
     LoginWindow m_login;
-    AboutWindow m_about;
+    std::unique_ptr<AboutWindow> m_about;
     bool m_gameLoaded = false;
 };
 

@@ -129,6 +129,12 @@ private:
     // The first run of a quest just opened: from its first line, or from a resume file.
     void begin(const std::optional<QString>& resumeFrom);
     void runFile(const QString& path); // a saved game's lines, on a stream of their own
+    // runFrom(n) for a saved game's stream: the item and variable lines as the writer makes
+    // them are carried out directly; any other line, and the quest, run as runFrom runs them.
+    void runSavedGame(int n);
+    // Whether the line is an item or a variable line as the writer makes it, which it then
+    // carries out as its compiled form would.
+    bool ranAsWritten(QStringView line);
     bool openQuest(int n);
     void fail(const GameEvent& event); // stops the run, telling why
     void tell(const GameEvent& event);

@@ -2,13 +2,78 @@
 // game_save_load.cpp: the "save" statement (and the menu's save, which writes the same) and
 // the Load game command. A saved game is itself a script: loading runs it on a stream of its
 // own, and its "GoTo " line moves that stream into the current quest.
+//
+// Most of a saved game is its items and its variables, a line each: "Inv+ name" and
+// "NAME= 12.5 " as the writer makes them. Such a line is carried out directly, as its
+// compiled form would be, without being compiled: the statement it makes is known from its
+// text alone. Every other line runs as any line does.
 #include "game.h"
 
+#include "numbers.h"
 #include "regular_file.h"
+#include "upper_case.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An item's name as it follows "Inv+ " in a line that is one "inv+" statement of it alone:
+// no comma, ";" (a comment), "&" (a split) or "=" (an assignment too), and no blank at
+// either end or next to another, which the normaliser would take away.
+bool isPlainItemName(QStringView name)
+{
+    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        // A blank is never the last character: name[i + 1] is there.
+        if (c == u',' || c == u';' || c == u'&' || c == u'=' ||
+            (c == u' ' && name[i + 1] == u' '))
+            return false;
+    }
+    return true;
+}
+
+// A variable's name before the "=" of a line that is one assignment of a number to it:
+// no blank, comma, ";" or "&".
+bool isPlainVariableName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (c == u' ' || c == u',' || c == u';' || c == u'&')
+            return false;
+    return true;
+}
+
+// The value after the "=" as the writer makes it, " D " or "0-D " with D a number of digits
+// and points: what the expression "D" or "0-D" gives. Nothing for any other text.
+std::optional<float> writtenValue(QStringView text)
+{
+    const bool negative = text.startsWith(u"0-");
+    if (!negative && !text.startsWith(u' '))
+        return std::nullopt;
+    text = text.sliced(negative ? 2 : 1);
+    if (!text.endsWith(u' '))
+        return std::nullopt;
+    text.chop(1);
+    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'.' || (c >= u'0' && c <= u'9');
+    });
+    if (!digits || !isNumber(text)) // "1.2.3" is a name
+        return std::nullopt;
+    const float number = nearestFloat(leadingNumber(text));
+    const float zero = 0; // the "0" before the "-", a number itself
+    return negative ? zero - number : number;
+}
+
+} // namespace
 
 void Game::saveGame(const QString& label)
 {
@@ -56,8 +121,75 @@ void Game::runFile(const QString& path)
     const int n = m_streams.lowestFree();
     if (n == 0 || !m_streams.open(n, path))
         return;
-    runFrom(n);
+    runSavedGame(n);
     m_streams.close(n); // whatever file it holds by then
+}
+
+void Game::runSavedGame(int n)
+{
+    // runFrom's steps for each line, nextLine's and compileNextLine's for a line of a file
+    // other than the quest, in their order, with the same counts and looks at the limits and
+    // the watcher: only the compiling of a line the writer makes is left out.
+    for (;;) {
+        if (m_questFile.identity() && m_streams.identity(n) == m_questFile.identity()) {
+            runFrom(n); // the quest's lines are kept as they are compiled
+            return;
+        }
+        if (stopped() || m_streams.atEnd(n))
+            return;
+        if (m_limits.linesRun >= 0 && m_linesRun >= m_limits.linesRun) {
+            m_stop = RunStop::LineBudget;
+            return;
+        }
+        if (!mayRead()) // nextLine's look, before readLine's own
+            return;
+        const std::optional<LineView> line = readLine(n);
+        if (!line)
+            return;
+        if (m_tracer)
+            traceLine(n, line->text);
+        ++m_linesRun;
+        RunResult result{n}; // an item or a variable line goes on with the next line
+        if (!ranAsWritten(line->text)) {
+            const CompiledLine compiled(line->text);
+            result = execute(compiled, true, n);
+        }
+        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+            m_stop = RunStop::StateTooLarge;
+        if (result.stream == 0 || stopped())
+            return;
+        if (result.stream != n) { // the part after an "&" goes on on the main stream
+            runFrom(result.stream);
+            return;
+        }
+    }
+}
+
+bool Game::ranAsWritten(QStringView line)
+{
+    if (line.startsWith(u"Inv+ ")) {
+        const QStringView name = line.sliced(5);
+        if (!isPlainItemName(name))
+            return false;
+        // The statement's argument: the name and the blank that pads the statement.
+        QString argument(name.size() + 1, Qt::Uninitialized);
+        std::copy(name.begin(), name.end(), argument.data());
+        argument.data()[name.size()] = u' ';
+        tell(gainItem(m_state, argument));
+        return true;
+    }
+    const qsizetype equals = findChar(line, u'=');
+    if (equals < 0 || !isPlainVariableName(line.first(equals)))
+        return false;
+    const std::optional<float> value = writtenValue(line.sliced(equals + 1));
+    if (!value)
+        return false;
+    // The assignment upper-cases the name; the number names no variable.
+    QVarLengthArray<QChar, 64> name(equals);
+    for (qsizetype i = 0; i < equals; ++i)
+        name[i] = upperCase(line[i]);
+    m_state.value(m_state.slot(QStringView(name.data(), name.size()))) = *value;
+    return true;
 }
 
 } // namespace tarnwick

@@ -3,6 +3,7 @@
 #include "inventory.h"
 
 #include "numbers.h"
+#include "text_places.h"
 #include "upper_case.h"
 
 #include <optional>
@@ -30,8 +31,24 @@ struct ItemArgument
         tail = itemName(text).toString();
     }
     // The amount of this statement, as a row's text begins with it.
-    QString amount() const { return hasCount ? head + pieces : u"1"_s + pieces; }
-    QString key() const { return u" "_s + upperCase(tail); }
+    QString amount() const { return hasCount ? head + pieces : onePiece(); }
+    QString key() const
+    {
+        QString key(tail.size() + 1, Qt::Uninitialized);
+        QChar* d = key.data();
+        d[0] = u' ';
+        for (qsizetype i = 0; i < tail.size(); ++i)
+            d[i + 1] = upperCase(tail[i]);
+        return key;
+    }
+    // The name part of a new row's text, "count" + pieces + tail: a blank and the name
+    // when the count text holds no point (the point of the pieces is the first).
+    bool keyIsNamePart() const { return !hasCount || findChar(head, u'.') < 0; }
+    static const QString& onePiece()
+    {
+        static const QString one = u"1"_s + pieces;
+        return one;
+    }
 };
 
 // The upper-cased name part of a row when it begins with a blank: the key it is found by.
@@ -95,12 +112,16 @@ int Inventory::findRow(const QString& key, qint32 atLeast) const
 
 void Inventory::indexRow(int row) const
 {
-    if (const std::optional<QString> key = indexKey(m_rows[row].text)) {
-        if (m_firstRow.contains(*key))
-            m_severalRows.insert(*key);
-        else
-            m_firstRow.insert(*key, row);
-    }
+    if (const std::optional<QString> key = indexKey(m_rows[row].text))
+        indexRow(row, *key);
+}
+
+void Inventory::indexRow(int row, const QString& key) const
+{
+    if (m_firstRow.contains(key))
+        m_severalRows.insert(key);
+    else
+        m_firstRow.insert(key, row);
 }
 
 qint64 Inventory::heldBytes() const
@@ -145,15 +166,27 @@ void Inventory::removeItemRows()
 GameEvent gainItem(Inventory& inventory, QStringView text)
 {
     const ItemArgument item(text);
-    const int row = inventory.findRow(item.key());
+    const QString key = item.key();
+    const int row = inventory.findRow(key);
     if (row > inventory.m_invMax) {
         inventory.m_invMax = row;
-        inventory.insertRow(row, item.hasCount
-                                     ? InventoryRow{item.head + pieces + item.tail,
-                                                    roundToInt32(leadingNumber(item.head))}
-                                     : InventoryRow{u"1"_s + pieces + text.toString(), 1});
-        if (inventory.m_indexed)
-            inventory.indexRow(row);
+        // Without a comma the name is all of the argument.
+        const QString& count = item.hasCount ? item.head : ItemArgument::onePiece();
+        QString rowText;
+        rowText.reserve(count.size() + pieces.size() + item.tail.size());
+        rowText.append(count);
+        if (item.hasCount)
+            rowText.append(pieces);
+        rowText.append(item.tail);
+        inventory.insertRow(row, InventoryRow{std::move(rowText),
+                                              item.hasCount ? roundToInt32(leadingNumber(item.head))
+                                                            : 1});
+        if (inventory.m_indexed) {
+            if (item.keyIsNamePart())
+                inventory.indexRow(row, key);
+            else
+                inventory.indexRow(row);
+        }
     } else {
         // The row keeps the name part it was found by: a blank and the name.
         InventoryRow& held = inventory.m_rows[row];

@@ -52,6 +52,7 @@ private:
     void removeRow(int row);
     void removeItemRows();
     void indexRow(int row) const;
+    void indexRow(int row, const QString& key) const; // key: the row's name part, upper-cased
     int scan(const QString& key, qint32 atLeast) const;
 
     QList<InventoryRow> m_rows;

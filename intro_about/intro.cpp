@@ -2,18 +2,19 @@
 // intro.cpp: the intro window, its bar and its clip.
 #include "intro.h"
 
+#include "clip_player.h"
 #include "screen_reader.h"
 #include "twips.h"
 #include "x11_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMediaPlayer>
+#include <QLibrary>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVideoWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -45,7 +46,12 @@ void ColourBar::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_image);
 }
 
-Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(std::move(clipPath))
+Intro::Intro(QString clipPath, QWidget* parent)
+    : Intro(std::move(clipPath), installedClipPlayer(), parent)
+{}
+
+Intro::Intro(QString clipPath, const QString& clipPlayer, QWidget* parent)
+    : QWidget(parent), m_clipPath(std::move(clipPath))
 {
     leaveOutUnoffered(this); // the picture and the bar are decoration
     setObjectName(u"intro"_s);
@@ -67,7 +73,7 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     m_bar->setGeometry(twipRect(0, 3360, 4815, 255));
     offerToScreenReader(m_bar, false);
 
-    buildClip();
+    buildClip(clipPlayer);
 
     connect(&m_clipTimer, &QTimer::timeout, this, &Intro::loadClip);
     connect(&m_barTimer, &QTimer::timeout, this, &Intro::drawNextBlock);
@@ -79,10 +85,33 @@ Intro::Intro(QString clipPath, QWidget* parent) : QWidget(parent), m_clipPath(st
     m_barTimer.start(1);
 }
 
-// The surface the clip plays on: black from its first frame, hidden until the clip starts.
-void Intro::buildClip()
+QString Intro::installedClipPlayer()
 {
-    m_clip = new QVideoWidget(this);
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QString::fromUtf8(TARNWICK_CLIP_PLAYER));
+}
+
+namespace {
+
+// The player the module makes, or none when the module is missing, will not load, or lacks
+// the maker. The module stays loaded for as long as the program runs.
+std::unique_ptr<ClipPlayer> loadClipPlayer(const QString& module, QWidget* parent)
+{
+    QLibrary library(module);
+    const auto make = reinterpret_cast<MakeClipPlayer>(library.resolve(makeClipPlayerSymbol));
+    if (make == nullptr)
+        return nullptr;
+    return std::unique_ptr<ClipPlayer>(make(parent));
+}
+
+} // namespace
+
+// The surface the clip plays on: black from its first frame, hidden until the clip starts.
+// Without a player, a container alike that stays black.
+void Intro::buildClip(const QString& clipPlayer)
+{
+    m_player = loadClipPlayer(clipPlayer, this);
+    m_clip = m_player ? m_player->surface() : new QWidget(this);
     m_clip->setObjectName(u"clip"_s);
     m_clip->setAccessibleName(u"Вступительный ролик"_s);
     m_clip->setAccessibleDescription(u"Нажмите любую клавишу, чтобы продолжить"_s);
@@ -114,11 +143,8 @@ void Intro::loadClip()
     m_clipTimer.stop();
     // The clip is loaded now and shown only when the bar is complete. A missing clip is
     // not loaded at all: the container then stays black.
-    if (QFileInfo::exists(m_clipPath)) {
-        m_player = new QMediaPlayer(this);
-        m_player->setVideoOutput(m_clip);
-        m_player->setSource(QUrl::fromLocalFile(m_clipPath));
-    }
+    if (m_player && QFileInfo::exists(m_clipPath))
+        m_player->load(m_clipPath);
     m_barX = 0;
 }
 

@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
-class QMediaPlayer;
-class QVideoWidget;
 
 namespace tarnwick {
+
+class ClipPlayer;
 
 // The drawing area of the bar: what is drawn stays when the area is covered and uncovered.
 class ColourBar : public QWidget
@@ -35,9 +37,15 @@ class Intro : public QWidget
     Q_OBJECT
 public:
     // clipPath: the intro clip; a clip that is missing or will not play leaves the
-    // container black, and the mouse leads on as usual.
+    // container black, and the mouse leads on as usual. clipPlayer: the module that plays
+    // it, loaded now; one that is missing or will not load leaves the container black too.
     explicit Intro(QString clipPath, QWidget* parent = nullptr);
+    Intro(QString clipPath, const QString& clipPlayer, QWidget* parent = nullptr);
     ~Intro() override;
+
+    // intro-clip.so where the program keeps it: in an installed copy, in the library folder
+    // beside the program's folder; in a build, the same distance from bin/.
+    static QString installedClipPlayer();
 
     // The colour of the block whose left edge is at x.
     static QColor blockColour(int x);
@@ -56,15 +64,15 @@ protected:
 
 private:
     void leave(); // on to the login window
-    void buildClip();
+    void buildClip(const QString& clipPlayer);
 
     QString m_clipPath;
     QLabel* m_splash;
     ColourBar* m_bar;
-    QVideoWidget* m_clip;
-    QMediaPlayer* m_player = nullptr;
-    QTimer m_clipTimer; // loads the clip, once
-    QTimer m_barTimer;  // draws the bar, a block a tick
+    std::unique_ptr<ClipPlayer> m_player; // none without its module
+    QWidget* m_clip;                      // its surface, or a black container
+    QTimer m_clipTimer;                   // loads the clip, once
+    QTimer m_barTimer;                    // draws the bar, a block a tick
     qint16 m_barX = 0;
 };
 

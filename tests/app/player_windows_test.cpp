@@ -65,6 +65,19 @@ const Leaving leavingWays[] = {
 
 } // namespace
 
+TEST_F(WindowsTest, TheStartUpBuildsTheLoginWindowAlone)
+{
+    // The game and About windows cost the start-up nothing: each is made when first asked for.
+    windows.openLogin();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<AboutWindow*>(window), nullptr);
+        EXPECT_EQ(qobject_cast<GameWindow*>(window), nullptr);
+    }
+    play();
+    windows.game().findChild<QAction*>(u"about"_s)->trigger();
+    EXPECT_TRUE(windows.about().isVisible());
+}
+
 TEST_F(WindowsTest, LeavingTheLoginWindowAtStartUpEndsTheProgram)
 {
     for (const Leaving& way : leavingWays) {

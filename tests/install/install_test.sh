@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# install_test.sh BUILD SOURCE BUILT_RUNNER VERSION: installs BUILD into a temporary prefix
+# install_test.sh BUILD SOURCE BUILT_RUNNER VERSION CLIP_PLAYER: installs BUILD into a temporary prefix
 # and checks what lands there; then copies the prefix elsewhere, removes the first one, and
 # runs the copy's programs from a folder outside the build.
 set -euo pipefail
-build=$1 source=$2 built_runner=$3 version=$4
+build=$1 source=$2 built_runner=$3 version=$4 clip_player=$5
 id=org.tarnwick.Tarnwick
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -15,6 +15,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 # Exactly these files, no more (a test program or a build file installed by mistake shows).
 expected=(
   bin/tarnwick bin/tarnwick-check bin/tarnwick-lsp bin/tarnwick-run
+  "$clip_player"
   share/applications/$id.desktop
   share/doc/tarnwick/changelog.gz share/doc/tarnwick/copyright
   share/man/man1/tarnwick-check.1.gz share/man/man1/tarnwick-lsp.1.gz
@@ -114,7 +115,7 @@ player_until() { # PROGRAM STDERR CONDITION...: run PROGRAM until CONDITION hold
   local program=$1 err=$2
   shift 2
   HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
-    XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen "$program" --no-intro \
+    XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen "$program" ${intro---no-intro} \
     >/dev/null 2>"$err" &
   local pid=$!
   for _ in $(seq 100); do
@@ -125,9 +126,17 @@ player_until() { # PROGRAM STDERR CONDITION...: run PROGRAM until CONDITION hold
   wait "$pid" || true
 }
 store=$scratch/home/.config/Tarnwick/Tarnwick.ini
-player_until "$copy/bin/tarnwick" "$scratch/installed.err" test -f "$store"
+# The loader's log (LD_DEBUG) names each library loaded: the media libraries come with the
+# clip's player, from the library folder, and only when the intro is shown.
+LD_DEBUG=files player_until "$copy/bin/tarnwick" "$scratch/installed.err" test -f "$store"
 [ -f "$store" ] || fail "the installed player did not reach the login window: $(cat "$scratch/installed.err")"
 ! grep -q "$missing" "$scratch/installed.err" || fail "the installed player missed its data"
+! grep -E 'file=.*(intro-clip|Multimedia)' "$scratch/installed.err" ||
+  fail "the player loaded the clip's player without the intro"
+loaded="file=$copy/bin/../$clip_player \[0\];  dynamically loaded"
+LD_DEBUG=files intro= player_until "$copy/bin/tarnwick" "$scratch/intro.err" \
+  grep -q "$loaded" "$scratch/intro.err"
+grep -q "$loaded" "$scratch/intro.err" || fail "the intro did not load $copy/$clip_player"
 mkdir "$scratch/lonely"
 cp "$copy/bin/tarnwick" "$scratch/lonely/"
 player_until "$scratch/lonely/tarnwick" "$scratch/lonely.err" grep -q "$missing" "$scratch/lonely.err"

@@ -9,16 +9,19 @@
 #include "scripted_desktop.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -34,6 +37,29 @@ void moveMouseOver(QWidget* widget)
     QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+// The clip's player module as found, and each way it can fail: the intro then goes on with a
+// black container alike, as when the clip will not play.
+struct PlayerModule
+{
+    const char* what;
+    QString path;
+    bool plays;
+};
+
+QList<PlayerModule> playerModules(const QTemporaryDir& scratch)
+{
+    const QString notALibrary = scratch.filePath(u"intro-clip.so"_s);
+    QFile file(notALibrary);
+    if (!file.open(QIODevice::WriteOnly) || file.write("not a library\n") < 0)
+        ADD_FAILURE() << "cannot write " << notALibrary.toStdString();
+    Dl_info qtCore{};
+    dladdr(reinterpret_cast<void*>(&qVersion), &qtCore); // a library without the maker
+    return {{"the build's own", Intro::installedClipPlayer(), true},
+            {"missing", scratch.filePath(u"none/intro-clip.so"_s), false},
+            {"not a library", notALibrary, false},
+            {"without the maker", QString::fromLocal8Bit(qtCore.dli_fname), false}};
 }
 
 } // namespace
@@ -53,60 +79,76 @@ TEST(Intro, BlockColoursRunFromBlueThroughGreenToRed)
     }
 }
 
-TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreen)
+TEST(Intro, FiftyFourBlocksThenTheClipAcrossTheScreenWithOrWithoutItsPlayer)
 {
-    Intro intro(u"/nonexistent/Intro.avi"_s); // a missing clip: the container stays black
-    intro.stopTimers();
-    intro.show();
-    auto* bar = intro.findChild<QWidget*>(u"colourBar"_s);
-    auto* splash = intro.findChild<QLabel*>(u"splash"_s);
-    auto* clip = intro.findChild<QVideoWidget*>(u"clip"_s);
-    EXPECT_EQ(intro.size(), QSize(321, 243));
-    EXPECT_EQ(bar->geometry(), QRect(0, 224, 321, 17));
-    int left = 0;
-    bool ledOn = false;
-    QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
-    intro.loadClip();
-    for (int block = 1; block <= 54; ++block) {
-        ASSERT_FALSE(intro.clipShown()) << block;
-        moveMouseOver(&intro); // nothing happens while the bar grows
-        moveMouseOver(bar);
-        intro.drawNextBlock();
-        const QImage& drawn = static_cast<ColourBar*>(bar)->image();
-        EXPECT_EQ(QColor(drawn.pixel(left, 0)), Intro::blockColour(left));
-        const int right = std::min(left + 5, 320); // the last block is cut at the edge
-        EXPECT_EQ(QColor(drawn.pixel(right, 16)), Intro::blockColour(left));
-        left += 6;
+    const QTemporaryDir scratch;
+    for (const PlayerModule& module : playerModules(scratch)) {
+        SCOPED_TRACE(module.what);
+        // A missing clip: the container stays black.
+        Intro intro(u"/nonexistent/Intro.avi"_s, module.path);
+        intro.stopTimers();
+        intro.show();
+        auto* bar = intro.findChild<QWidget*>(u"colourBar"_s);
+        auto* splash = intro.findChild<QLabel*>(u"splash"_s);
+        auto* clip = intro.findChild<QWidget*>(u"clip"_s);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->inherits("QVideoWidget"), module.plays);
+        EXPECT_EQ(clip->parentWidget(), &intro);
+        EXPECT_FALSE(clip->isVisible());
+        EXPECT_EQ(clip->palette().color(QPalette::Window), QColor(Qt::black));
+        EXPECT_TRUE(clip->autoFillBackground());
+        EXPECT_EQ(clip->accessibleName(), u"Вступительный ролик"_s);
+        EXPECT_EQ(intro.size(), QSize(321, 243));
+        EXPECT_EQ(bar->geometry(), QRect(0, 224, 321, 17));
+        int left = 0;
+        bool ledOn = false;
+        QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
+        intro.loadClip();
+        for (int block = 1; block <= 54; ++block) {
+            ASSERT_FALSE(intro.clipShown()) << block;
+            moveMouseOver(&intro); // nothing happens while the bar grows
+            moveMouseOver(bar);
+            intro.drawNextBlock();
+            const QImage& drawn = static_cast<ColourBar*>(bar)->image();
+            EXPECT_EQ(QColor(drawn.pixel(left, 0)), Intro::blockColour(left));
+            const int right = std::min(left + 5, 320); // the last block is cut at the edge
+            EXPECT_EQ(QColor(drawn.pixel(right, 16)), Intro::blockColour(left));
+            left += 6;
+        }
+        EXPECT_FALSE(ledOn);
+        EXPECT_EQ(intro.barX(), 324);
+        EXPECT_TRUE(intro.clipShown());
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(splash->isVisible());
+        EXPECT_EQ(clip->width(), intro.width());
+        EXPECT_EQ(clip->height(), qRound(intro.height() * 1.1));
+        EXPECT_EQ(clip->pos(), QPoint(0, 0));
+        moveMouseOver(clip);
+        EXPECT_TRUE(ledOn);
+        EXPECT_FALSE(intro.isVisible());
     }
-    EXPECT_FALSE(ledOn);
-    EXPECT_EQ(intro.barX(), 324);
-    EXPECT_TRUE(intro.clipShown());
-    EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(splash->isVisible());
-    EXPECT_EQ(clip->width(), intro.width());
-    EXPECT_EQ(clip->height(), qRound(intro.height() * 1.1));
-    EXPECT_EQ(clip->pos(), QPoint(0, 0));
-    moveMouseOver(clip);
-    EXPECT_TRUE(ledOn);
-    EXPECT_FALSE(intro.isVisible());
 }
 
-TEST(Intro, AnyKeyLeadsOnOnceTheClipPlays)
+TEST(Intro, AnyKeyLeadsOnOnceTheClipPlaysWithOrWithoutItsPlayer)
 {
-    Intro intro(u"/nonexistent/Intro.avi"_s);
-    intro.stopTimers();
-    intro.show();
-    bool ledOn = false;
-    QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
-    intro.loadClip();
-    intro.drawNextBlock();
-    QTest::keyClick(&intro, Qt::Key_Space); // as the mouse, nothing while the bar grows
-    EXPECT_FALSE(ledOn);
-    while (!intro.clipShown())
+    const QTemporaryDir scratch;
+    for (const PlayerModule& module : playerModules(scratch)) {
+        SCOPED_TRACE(module.what);
+        Intro intro(u"/nonexistent/Intro.avi"_s, module.path);
+        intro.stopTimers();
+        intro.show();
+        bool ledOn = false;
+        QObject::connect(&intro, &Intro::left, [&] { ledOn = true; });
+        intro.loadClip();
         intro.drawNextBlock();
-    QTest::keyClick(&intro, Qt::Key_Shift); // any key at all
-    EXPECT_TRUE(ledOn);
-    EXPECT_FALSE(intro.isVisible());
+        QTest::keyClick(&intro, Qt::Key_Space); // as the mouse, nothing while the bar grows
+        EXPECT_FALSE(ledOn);
+        while (!intro.clipShown())
+            intro.drawNextBlock();
+        QTest::keyClick(&intro, Qt::Key_Shift); // any key at all
+        EXPECT_TRUE(ledOn);
+        EXPECT_FALSE(intro.isVisible());
+    }
 }
 
 TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
@@ -117,7 +159,7 @@ TEST(Intro, AScreenReaderFindsTheClipAndHowToGoOnNotThePictures)
     ASSERT_FALSE(tree.isEmpty());
     EXPECT_EQ(tree.first().name, u"Заставка Tarnwick"_s);
     EXPECT_EQ(tree.first().description, u"Нажмите любую клавишу, чтобы продолжить"_s);
-    EXPECT_TRUE(contains(tree, intro.findChild<QVideoWidget*>(u"clip"_s)));
+    EXPECT_TRUE(contains(tree, intro.findChild<QWidget*>(u"clip"_s)));
     EXPECT_FALSE(contains(tree, intro.findChild<QLabel*>(u"splash"_s)));
     EXPECT_FALSE(contains(tree, intro.findChild<QWidget*>(u"colourBar"_s)));
 
