@@ -36,18 +36,28 @@ bool endsParagraph(char16_t c)
            c == frameEnd;
 }
 
-// Appends text to into, its paragraph ends made "\n" ("\r\n" is one), and the start of every
-// paragraph it begins to starts. base: where into's text stands.
-void takeIn(QStringView text, QString& into, std::vector<qsizetype>& starts)
+bool holds(QStringView text, char16_t c)
 {
-    const bool plain = !text.contains(u'\r') && !text.contains(QChar::ParagraphSeparator) &&
-                       !text.contains(QChar(frameStart)) && !text.contains(QChar(frameEnd));
+    return QtPrivate::qustrchr(text, c) != text.utf16() + text.size();
+}
+
+// Appends text to into, its paragraph ends made "\n" ("\r\n" is one), and the start of every
+// paragraph it begins to starts. A text that ends its paragraphs with "\n" alone (as the
+// window's does) is shared, not copied, when into is empty.
+void takeIn(const QString& text, QString& into, std::vector<qsizetype>& starts)
+{
+    const bool plain = !holds(text, u'\r') && !holds(text, QChar::ParagraphSeparator) &&
+                       !holds(text, frameStart) && !holds(text, frameEnd);
     const qsizetype base = into.size();
     if (plain) {
-        into.append(text);
+        if (into.isEmpty())
+            into = text;
+        else
+            into.append(text);
+        const QStringView view(text);
         for (qsizetype from = 0;;) {
-            const qsizetype end = QtPrivate::qustrchr(text.sliced(from), u'\n') - text.utf16();
-            if (end == text.size())
+            const qsizetype end = QtPrivate::qustrchr(view.sliced(from), u'\n') - view.utf16();
+            if (end == view.size())
                 break;
             starts.push_back(base + end + 1);
             from = end + 1;
