@@ -9,8 +9,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -628,14 +630,15 @@ void NarrativeView::moveByLine(int lines, bool keepAnchor)
     if (m_caretX < 0)
         m_caretX = line.cursorToX(inside);
     int n = line.lineNumber() + lines;
+    // On the first or last line the caret stays, but a selection runs to the start or end.
     if (n < 0) {
         if (p == 0)
-            return setCaretPosition(0, keepAnchor);
+            return keepAnchor ? setCaretPosition(0, true) : void();
         layout = layoutOf(--p);
         n = layout->lineCount() - 1;
     } else if (n >= layout->lineCount()) {
         if (size_t(p) + 1 == m_starts.size())
-            return setCaretPosition(int(m_text.size()), keepAnchor);
+            return keepAnchor ? setCaretPosition(int(m_text.size()), true) : void();
         layout = layoutOf(++p);
         n = 0;
     }
@@ -661,6 +664,10 @@ void NarrativeView::keyPressEvent(QKeyEvent* event)
                (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
         verticalScrollBar()->triggerAction(shift ? QAbstractSlider::SliderPageStepSub
                                                  : QAbstractSlider::SliderPageStepAdd);
+    } else if (event == QKeySequence::MoveToNextChar && hasSelection()) {
+        moveTo(std::max(m_caret, m_anchor)); // the selection given up at its end
+    } else if (event == QKeySequence::MoveToPreviousChar && hasSelection()) {
+        moveTo(std::min(m_caret, m_anchor));
     } else if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar) {
         const int p = paragraphOf(caret);
         const int start = int(m_starts[size_t(p)]);
@@ -718,8 +725,27 @@ void NarrativeView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_selecting = true;
-    setCaretPosition(positionAt(event->position().toPoint()),
-                     event->modifiers() & Qt::ShiftModifier);
+    const QPoint at = event->position().toPoint();
+    if (m_tripleClick.isActive() &&
+        (at - m_doubleClickedAt).manhattanLength() < QApplication::startDragDistance()) {
+        // The third click: the whole paragraph, its end included.
+        m_tripleClick.stop();
+        const int oldCaret = m_caret, oldAnchor = m_anchor;
+        m_anchor = paragraphStart(m_caret);
+        m_caret = std::min(paragraphEnd(m_caret) + 1, int(m_text.size()));
+        caretMoved(true, oldCaret, oldAnchor);
+        return;
+    }
+    const int position = positionAt(at);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (!shift && hasSelection() && position >= std::min(m_caret, m_anchor) &&
+        position <= std::max(m_caret, m_anchor)) {
+        // Pressed on the selection: it may be dragged out as it is.
+        m_mightDrag = true;
+        m_pressedAt = at;
+        return;
+    }
+    setCaretPosition(position, shift);
     m_caretX = -1;
 }
 
@@ -728,6 +754,16 @@ void NarrativeView::mouseMoveEvent(QMouseEvent* event)
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->position().toPoint();
+    if (m_mightDrag) {
+        if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(selectedText());
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction); // read-only: the text is never moved out
+        return;
+    }
     // Held above or below the text: it scrolls under the pointer a line at a time.
     if (at.y() < 0)
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -741,6 +777,13 @@ void NarrativeView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_selecting)
         return;
     m_selecting = false;
+    if (m_mightDrag) {
+        // Let go without a drag, or after one: the caret where the button was let go.
+        m_mightDrag = false;
+        setCaretPosition(positionAt(event->position().toPoint()));
+        m_caretX = -1;
+        return;
+    }
     if (hasSelection() && QApplication::clipboard()->supportsSelection())
         QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
@@ -749,7 +792,9 @@ void NarrativeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int at = positionAt(event->position().toPoint());
+    m_doubleClickedAt = event->position().toPoint();
+    m_tripleClick.start(QApplication::doubleClickInterval(), this);
+    const int at = positionAt(m_doubleClickedAt);
     const int oldCaret = m_caret, oldAnchor = m_anchor;
     m_anchor = wordStart(at);
     m_caret = wordEnd(at);
@@ -787,6 +832,10 @@ void NarrativeView::restartBlinking()
 
 void NarrativeView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_tripleClick.timerId()) {
+        m_tripleClick.stop();
+        return;
+    }
     if (event->timerId() != m_blink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

@@ -106,8 +106,12 @@ private:
     qreal m_caretX = -1; // where Up and Down keep the caret, once it went up or down
     bool m_caretShown = false;
     bool m_selecting = false; // the left button held on the text
+    bool m_mightDrag = false; // ... pressed on the selection, at m_pressedAt
+    QPoint m_pressedAt;
     bool m_adjusting = false; // the scroll bar set from the top line, not by the reader
     QBasicTimer m_blink;
+    QBasicTimer m_tripleClick; // runs from a double click: a click now selects the paragraph
+    QPoint m_doubleClickedAt;
 };
 
 } // namespace tarnwick

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,4 +138,110 @@ TEST(NarrativeView, DrawsWhatQtsOwnTextControlDraws)
         EXPECT_EQ(pair.view.viewport()->grab().toImage(), pair.model.viewport()->grab().toImage())
             << "at the end";
     }
+}
+
+namespace {
+
+struct Selection
+{
+    int caret, start, end;
+    bool operator==(const Selection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Selection& s)
+{
+    return out << "caret " << s.caret << ", selected " << s.start << ".." << s.end;
+}
+
+Selection selectionOf(QAccessibleTextInterface* text)
+{
+    Selection s{text->cursorPosition(), 0, 0};
+    if (text->selectionCount() > 0)
+        text->selection(0, &s.start, &s.end);
+    return s;
+}
+
+} // namespace
+
+// The keys a reader moves and selects with, one after another on both: the caret and the
+// selection the same after each.
+TEST(NarrativeView, TheKeysMoveAndSelectAsInQtsOwnTextControl)
+{
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_End, {}},
+        {Qt::Key_Home, Qt::ShiftModifier},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_End, {}},
+        {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_Left, {}},
+    };
+    for (const QString& text : {wrapping + u"\n\nРаз. Два!\n"_s + wrapping, u"а\r\nб"_s}) {
+        SCOPED_TRACE(shown(text).toStdString());
+        Pair pair(text);
+        int step = 0;
+        for (const auto& [key, modifiers] : keys) {
+            SCOPED_TRACE(testing::Message() << "key " << step++);
+            QTest::keyClick(&pair.view, key, modifiers);
+            QTest::keyClick(&pair.model, key, modifiers);
+            EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText()));
+        }
+    }
+}
+
+// Clicks, double and triple clicks and drags at the same points of both.
+TEST(NarrativeView, TheMouseSelectsAsInQtsOwnTextControl)
+{
+    // A short double-click time, waited out between the cases (a third click within it
+    // selects the paragraph).
+    const int interval = QApplication::doubleClickInterval();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
+    Pair pair(wrapping + u"\nВторой абзац, короткий.\n"_s + wrapping);
+    QWidget* ours = pair.view.viewport();
+    QWidget* theirs = pair.model.viewport();
+    const QList<QPoint> points = {{10, 10}, {60, 12}, {150, 30}, {5, 50}, {200, 70}, {250, 100}};
+    for (const QPoint& at : points) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        for (QWidget* w : {ours, theirs})
+            QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText())) << "click";
+        for (QWidget* w : {ours, theirs})
+            QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText())) << "double";
+        for (QWidget* w : {ours, theirs})
+            QTest::mousePress(w, Qt::LeftButton, {}, at);
+        EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText())) << "triple";
+        for (QWidget* w : {ours, theirs})
+            QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // the next click a single one
+        for (const QPoint& to : points) {
+            for (QWidget* w : {ours, theirs}) {
+                QTest::mousePress(w, Qt::LeftButton, {}, at);
+                QTest::mouseMove(w, to);
+                QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+            }
+            EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText()))
+                << "dragged to " << to.x() << "," << to.y();
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+    }
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
 }
