@@ -63,8 +63,8 @@ echo "  $("$build/bin/window_figures" resume-wall 200)"
 echo "== the window (20,000 lines on the screen)"
 win=$(figure window-turn-20k "$build"); interp=$(figure interpreter-turn-20k "$build")
 echo "  a turn in the window: $win, without it: $interp, ratio $(ratio "$win" "$interp")"
-echo "  of which the text widget's document (QTextDocument::setPlainText): $(
-  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=QTextDocument::setPlainText*")
+echo "  of which the text view taking the text in (NarrativeView::setText): $(
+  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=tarnwick::NarrativeView::setText*")
   mainThread "$build/bin/window_figures" window-turn-20k)"
 echo "  the same text in a bare QTextDocument, no widget: $(figure text-document-20k "$build")"
 echo "  the window at the end of a turn that changed nothing: $(figure window-unchanged "$build")"
