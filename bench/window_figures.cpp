@@ -7,6 +7,8 @@
 //   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
 //   window_figures interpreter-turn-20k     the same turn of a session without a window
 //   window_figures window-unchanged         the window at the end of a turn that changed nothing
+//   window_figures text-document-20k        the long screen's text taken in by a QTextDocument
+//                                           alone: the least any view built on it could cost
 //   window_figures resume-wall [TURNS]      seconds of TURNS turns with resume files on and off
 #include "game_session.h"
 #include "game_window.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <valgrind/callgrind.h>
 
@@ -136,6 +139,22 @@ int interpreterTurn20k()
     return 0;
 }
 
+// The text the window's turn gives its text widget, given to a document of its own: no widget,
+// no layout, no undo.
+int textDocument20k()
+{
+    QTemporaryDir dir;
+    QuietFrontEnd front;
+    GameSession session(front, 1);
+    session.openQuest(writeQuest(dir, longScreenQuest()));
+    session.pressChoice(0);
+    const QString shown = QString(session.state().screenText).replace(u"\r\n"_s, u"\n"_s);
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    measured([&] { document.setPlainText(shown); });
+    return document.blockCount() > screenLines ? 0 : 1;
+}
+
 double secondsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -194,6 +213,8 @@ int main(int argc, char* argv[])
             // (GameWindow::turnEnded) alone.
             measured([&] { w.pressChoice(0); });
         });
+    if (figure == u"text-document-20k"_s)
+        return textDocument20k();
     if (figure == u"resume-wall"_s)
         return resumeWall(argc > 2 ? std::atoi(argv[2]) : 200);
     std::fprintf(stderr, "window_figures: no such figure\n");

@@ -9,6 +9,8 @@
 # fills the window with 20,000 lines, all of it: game, session and window),
 # interpreter-turn-20k (the same turn of a session without a window), window-unchanged (what
 # the window does at the end of a turn that left the screen as it was, 20,000 lines),
+# text-document-20k (that screen's text set into a bare QTextDocument: the floor of any text
+# widget built on Qt's document),
 # startup-login (tarnwick --no-intro until its login window is up), startup-minimal (the least
 # Qt program showing a window with a line of text, on the same Qt), startup-bare (one empty
 # QWidget, which never reads the fonts).
@@ -37,7 +39,7 @@ figure() { # figure NAME BUILD_DIR
   case "$1" in
     resume-big-turn) mainThread "$bin/window_figures" resume-big-turn on ;;
     resume-big-turn-off) mainThread "$bin/window_figures" resume-big-turn off ;;
-    window-turn-20k | interpreter-turn-20k) mainThread "$bin/window_figures" "$1" ;;
+    window-turn-20k | interpreter-turn-20k | text-document-20k) mainThread "$bin/window_figures" "$1" ;;
     window-unchanged)
       extra+=(--collect-atstart=no "--toggle-collect=tarnwick::GameWindow::turnEnded*")
       mainThread "$bin/window_figures" window-unchanged ;;
@@ -61,9 +63,10 @@ echo "  $("$build/bin/window_figures" resume-wall 200)"
 echo "== the window (20,000 lines on the screen)"
 win=$(figure window-turn-20k "$build"); interp=$(figure interpreter-turn-20k "$build")
 echo "  a turn in the window: $win, without it: $interp, ratio $(ratio "$win" "$interp")"
-echo "  of which the text widget's document (QTextDocument::setPlainText): $(
-  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=QTextDocument::setPlainText*")
+echo "  of which the text view taking the text in (NarrativeView::setText): $(
+  extra=(--instr-atstart=no --collect-atstart=no "--toggle-collect=tarnwick::NarrativeView::setText*")
   mainThread "$build/bin/window_figures" window-turn-20k)"
+echo "  the same text in a bare QTextDocument, no widget: $(figure text-document-20k "$build")"
 echo "  the window at the end of a turn that changed nothing: $(figure window-unchanged "$build")"
 echo "== start-up (--no-intro) to the login window"
 login=$(figure startup-login "$build"); minimal=$(figure startup-minimal "$build")

@@ -5,7 +5,7 @@
 
 #include "choice_caption.h"
 #include "item_list.h"
-#include "read_as_paragraph.h"
+#include "narrative_view.h"
 #include "reader_messages.h"
 #include "screen_reader.h"
 #include "shown_text.h"
@@ -20,11 +20,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QTextCursor>
 #include <QTimer>
 
 namespace tarnwick {
@@ -73,19 +71,16 @@ void GameWindow::place(QWidget* widget, const QRect& twips, Stretch stretch)
     m_placed.push_back({widget, twips, stretch}); // drawn at every zoom and size from its twips
 }
 
-// The narrative: read-only, selectable, always with its scroll bar.
+// The narrative: read-only, selectable, always with its scroll bar; offered to a screen
+// reader as a paragraph, so its name is said once with no role word "текст" after it.
 void GameWindow::buildText(QWidget* inner)
 {
-    m_narrative = new QPlainTextEdit(inner);
+    m_narrative = new NarrativeView(inner);
     m_narrative->setObjectName(u"narrative"_s);
     place(m_narrative, QRect(120, 120, 4935, 1335), Stretch::Text);
-    m_narrative->setReadOnly(true); // the reader selects and scrolls, never types
-    m_narrative->setUndoRedoEnabled(false);
-    m_narrative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_narrative->viewport()->setCursor(Qt::ArrowCursor);
     m_narrative->viewport()->installEventFilter(this); // Ctrl and the wheel zoom, not the text
-    readAsParagraph(m_narrative); // its name said once, with no role word "текст" after it
     m_narrative->setAccessibleName(u"Текст квеста"_s);
 }
 
@@ -364,26 +359,16 @@ void GameWindow::drawText()
     // A screen that only grew gets its new lines; any other is set anew. A line end cut in
     // two ("\r" drawn, "\n" new) makes one line end, so that takes the whole text again.
     if (!m_drawnText.isEmpty() && !m_drawnText.endsWith(u'\r') && text.startsWith(m_drawnText)) {
+        // The reader is left where a text set anew leaves them: at its start.
         const QString added = withLineFeeds(QStringView(text).sliced(m_drawnText.size()));
-        appendText(added);
+        m_narrative->appendText(added);
         m_shownText += added;
     } else {
-        // Qt tells a screen reader the old text went, the new came.
+        // A screen reader is told the old text went, the new came.
         m_shownText = withLineFeeds(text);
-        m_narrative->document()->setPlainText(m_shownText);
-        m_narrative->moveCursor(QTextCursor::Start);
+        m_narrative->setText(m_shownText);
     }
     m_drawnText = text;
-}
-
-void GameWindow::appendText(const QString& added)
-{
-    QTextCursor end(m_narrative->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(added);
-    // Where setPlainText leaves the reader: at the start of the text.
-    m_narrative->moveCursor(QTextCursor::Start);
-    m_narrative->verticalScrollBar()->setValue(0);
 }
 
 void GameWindow::drawRows()

@@ -21,12 +21,12 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QTimer;
 
 namespace tarnwick {
 
 class ItemList;
+class NarrativeView;
 class TurnProgress;
 
 class GameWindow : public QMainWindow, private SessionFrontEnd
@@ -131,7 +131,6 @@ private:
     void loadSavedGame(const QString& path);
     void render();
     void drawText();
-    void appendText(const QString& added); // as setPlainText of the whole would show it
     void drawRows();
     void drawChoices();
     // game_window_menus.cpp: the menus, from their table.
@@ -192,7 +191,7 @@ private:
         Stretch stretch;
     };
     std::vector<Placed> m_placed;
-    QPlainTextEdit* m_narrative = nullptr;
+    NarrativeView* m_narrative = nullptr;
     // What is drawn, as the state held it: a state that did not change is not drawn again.
     QString m_drawnText;
     QString m_shownText; // m_drawnText with its line ends made "\n", as the widget holds it

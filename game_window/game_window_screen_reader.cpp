@@ -7,6 +7,7 @@
 
 #include "inventory_words.h"
 #include "item_list.h"
+#include "narrative_view.h"
 #include "turn_announcement.h"
 
 #include <QAccessible>
@@ -14,7 +15,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>

@@ -5,9 +5,10 @@
 // text and the inventory, at every zoom.
 #include "game_window.h"
 
+#include "narrative_view.h"
+
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ways between the windows, on the offscreen platform: the login window at start-up
 // and from the game's Users menu.
+#include "narrative_view.h"
 #include "player_windows.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +41,7 @@ protected:
     }
     QString gameText()
     {
-        return windows.game().findChild<QPlainTextEdit*>(u"narrative"_s)->toPlainText();
+        return windows.game().findChild<NarrativeView*>(u"narrative"_s)->toPlainText();
     }
 
     QuestDir dir;
@@ -150,7 +150,7 @@ TEST_F(WindowsTest, EveryWayBackLeavesTheGameActiveWithTheFocusOnTheFirstChoice)
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
         // Where the reader was: Qt gives the focus back there when the window shows again.
-        game.findChild<QPlainTextEdit*>(u"narrative"_s)->setFocus();
+        game.findChild<QWidget*>(u"narrative"_s)->setFocus();
         game.findChild<QAction*>(QString::fromLatin1(way.command))->trigger();
         ASSERT_FALSE(game.isVisible());
         way.back(windows);

@@ -4,6 +4,7 @@
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
@@ -77,12 +78,12 @@ TEST_F(WindowTest, TheTextGrownOrSetAnewIsWhatSettingItWholeShows)
     const auto compare = [&](const char* when) {
         SCOPED_TRACE(when);
         ++compared;
-        const auto* shown = child<QPlainTextEdit>(u"narrative"_s);
-        QPlainTextEdit fresh;
+        auto* shown = child<NarrativeView>(u"narrative"_s);
+        QPlainTextEdit fresh; // Qt's own text control, holding the whole text
         fresh.setPlainText(QString(window->game().state().screenText).replace(u"\r\n"_s, u"\n"_s));
         EXPECT_EQ(shown->toPlainText(), fresh.toPlainText());
-        EXPECT_EQ(shown->blockCount(), fresh.blockCount());
-        EXPECT_EQ(shown->textCursor().position(), 0);
+        EXPECT_EQ(shown->paragraphCount(), fresh.blockCount());
+        EXPECT_EQ(shown->caretPosition(), 0);
         EXPECT_EQ(shown->verticalScrollBar()->value(), 0);
     };
     desktop.onMessage = [&] {
@@ -279,8 +280,8 @@ TEST_F(WindowTest, ControlsAndMenusAreLaidOutAsDesigned)
     EXPECT_EQ(w.width(), 6930 / 15);
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    auto* txt = child<QPlainTextEdit>(u"narrative"_s);
-    EXPECT_TRUE(txt->isReadOnly());
+    auto* txt = child<QWidget>(u"narrative"_s);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(txt)->state().readOnly);
     EXPECT_EQ(txt->geometry(), QRect(8, 8, 329, 89));
     EXPECT_EQ(child<QListWidget>(u"inventory"_s)->geometry(), QRect(344, 8, 113, 160));
     EXPECT_EQ(button(0)->geometry(), QRect(8, 104, 105, 33));

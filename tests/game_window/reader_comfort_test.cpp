@@ -7,13 +7,13 @@
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -154,7 +154,8 @@ TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
                 return QRect(scaled(left, zoom), scaled(top, zoom), scaled(width, zoom),
                              scaled(height, zoom));
             };
-            EXPECT_EQ(child<QPlainTextEdit>(u"narrative"_s)->geometry(), at(120, 120, 4935, 1335));
+            EXPECT_EQ(child<QAbstractScrollArea>(u"narrative"_s)->geometry(),
+                      at(120, 120, 4935, 1335));
             EXPECT_EQ(child<QListWidget>(u"inventory"_s)->geometry(), at(5160, 120, 1695, 2400));
             EXPECT_EQ(button(0)->geometry(), at(120, 1560, 1575, 495));
             EXPECT_EQ(button(11)->geometry(), at(3480, 3360, 1575, 495));
@@ -173,7 +174,7 @@ TEST_F(ComfortTest, TheZoomKeysTheMenuAndTheWheelStepThroughTheSteps)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QWidget* viewport = child<QPlainTextEdit>(u"narrative"_s)->viewport();
+    QWidget* viewport = child<QAbstractScrollArea>(u"narrative"_s)->viewport();
     const auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
         return [viewport, delta, modifiers] {
             QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),

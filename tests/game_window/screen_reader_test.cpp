@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -106,8 +105,8 @@ TEST_F(ScreenReaderTest, EveryControlIsNamedInRussian)
 TEST_F(ScreenReaderTest, TheTextIsReadLineByLineWhereTheCaretIs)
 {
     open();
-    auto* narrative = child<QPlainTextEdit>(u"narrative"_s);
-    narrative->setPlainText(u"Первая строка\nВторая строка"_s);
+    auto* narrative = child<NarrativeView>(u"narrative"_s);
+    narrative->setText(u"Первая строка\nВторая строка"_s);
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(narrative);
     ASSERT_EQ(node, QAccessible::queryAccessibleInterface(narrative)); // one, whoever asks
     QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window->centralWidget());
@@ -121,7 +120,7 @@ TEST_F(ScreenReaderTest, TheTextIsReadLineByLineWhereTheCaretIs)
     EXPECT_EQ(text->textAtOffset(16, QAccessible::LineBoundary, &start, &end), u"Вторая строка"_s);
     EXPECT_EQ(start, 14);
     QTest::keyClick(narrative, Qt::Key_Down); // the caret, as a screen reader follows it
-    EXPECT_EQ(text->cursorPosition(), narrative->textCursor().position());
+    EXPECT_EQ(text->cursorPosition(), narrative->caretPosition());
     EXPECT_GT(text->cursorPosition(), 0);
     EXPECT_TRUE(node->state().readOnly);
     EXPECT_TRUE(node->state().focusable);

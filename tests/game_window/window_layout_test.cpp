@@ -127,7 +127,7 @@ TEST_F(LayoutTest, PageKeysAndCtrlHomeEndScrollTheTextWhereverTheFocusIs)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QScrollBar* bar = child<QPlainTextEdit>(u"narrative"_s)->verticalScrollBar();
+    QScrollBar* bar = child<QAbstractScrollArea>(u"narrative"_s)->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     for (QWidget* focus : {static_cast<QWidget*>(button(0)), child<QWidget>(u"inventory"_s),
                            child<QWidget>(u"narrative"_s)}) {

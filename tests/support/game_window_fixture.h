@@ -5,13 +5,13 @@
 
 #include "game_window.h"
 #include "named_child.h"
+#include "narrative_view.h"
 #include "quest_files.h"
 #include "scripted_desktop.h"
 
 #include <QAction>
 #include <QDir>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
     }
     QString text() const
     {
-        return child<QPlainTextEdit>(QStringLiteral("narrative"))->toPlainText();
+        return child<NarrativeView>(QStringLiteral("narrative"))->toPlainText();
     }
     void trigger(const QString& action) const { child<QAction>(action)->trigger(); }
     QStringList rowTexts() const
