@@ -29,7 +29,7 @@ std::optional<Rule> keywordOf(QStringView word)
     for (qsizetype i = 0; i < n; ++i)
         upper[i] = upperCase(word[i]);
     for (const StatementRule& row : statementRules)
-        if (row.keyword.size() == n && row.keyword == QStringView(upper, n))
+        if (row.keyword.size() == n && std::equal(upper, upper + n, row.keyword.begin()))
             return row.rule;
     return std::nullopt;
 }

@@ -115,21 +115,22 @@ bool StatementText::normalisedAtOnce()
 {
     // Most statements hold no pair of any pass (nothing changes) or are blanks alone (the
     // first pass leaves one blank, and no "print" can stop it).
-    const QChar* text = m_buffer.constData() + m_offset;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_buffer.constData()) + m_offset;
     const qsizetype n = size();
-    bool blanksAlone = true;
-    bool pair = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        blanksAlone = blanksAlone && c == u' ';
-        const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
+    qsizetype firstNonBlank = 0;
+    while (firstNonBlank < n && text[firstNonBlank] == u' ')
+        ++firstNonBlank;
+    if (firstNonBlank == n) {
+        m_buffer.truncate(m_offset + std::min<qsizetype>(n, 1));
+    } else {
         // "  ", " ," and ", ": the pairs of the three passes
-        pair = pair || (c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' ');
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            const char16_t c = text[i];
+            const char16_t next = text[i + 1];
+            if ((c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' '))
+                return false;
+        }
     }
-    if (pair && !blanksAlone)
-        return false;
-    if (blanksAlone)
-        m_buffer.truncate(m_offset + 1);
     for (CleanZone& zone : m_clean)
         zone = {0, size()};
     return true;

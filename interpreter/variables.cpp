@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "upper_case.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,7 +109,8 @@ int VariableTable::slot(QStringView name)
         const int entry = m_index[i];
         if (entry == 0)
             break;
-        if (m_vars.at(entry - 1).name == name)
+        const QString& known = m_vars.at(entry - 1).name;
+        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin()))
             return entry - 1;
     }
     // The new name takes the spare slot, and a new spare slot follows it.
@@ -177,12 +179,6 @@ Expression::Expression(const QString& text, qsizetype from, qsizetype to)
     // The split at the first "+", else "-", else "*", read as one pass over the pieces
     // between signs, each marked with the chains it begins: a hundred thousand operators
     // need no stack.
-    const QStringView part = QStringView(m_text).sliced(from, to - from);
-    size_t signs = 0;
-    for (QChar c : part)
-        signs += c == u'+' || c == u'-' || c == u'*';
-    if (signs + 1 > m_few.size())
-        m_many.reserve(signs + 1);
     char16_t before = 0;
     qsizetype pieceFrom = from;
     const QChar* chars = m_text.constData(); // not m_text[i], which would copy the shared text
@@ -218,10 +214,13 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
         operand.from = qint32(from);
         operand.length = qint32(to - from);
     }
-    if (m_many.capacity() == 0 && m_fewCount < m_few.size())
+    if (m_many.empty() && m_fewCount < m_few.size()) {
         m_few[m_fewCount++] = operand;
-    else
-        m_many.push_back(operand);
+        return;
+    }
+    if (m_many.empty())
+        m_many.assign(m_few.begin(), m_few.end());
+    m_many.push_back(operand);
 }
 
 std::vector<NamePlace> Expression::names() const
