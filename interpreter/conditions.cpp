@@ -70,7 +70,9 @@ qsizetype findThen(QStringView text)
     constexpr char16_t then[] = u" THEN ";
     constexpr qsizetype length = 6;
     for (qsizetype i = 0; i + length <= text.size(); ++i) {
-        qsizetype j = 0;
+        if (text[i] != u' ') // nothing else is a blank in upper case
+            continue;
+        qsizetype j = 1;
         while (j < length && upperCase(text[i + j]) == QChar(then[j]))
             ++j;
         if (j == length)
@@ -137,7 +139,6 @@ Condition::Condition(QStringView condition)
     for (;;) {
         const qsizetype orAt = findKeyword(condition, rest, u" OR ");
         Part andRest{rest.from, orAt < 0 ? rest.to : orAt + 1};
-        int terms = 0;
         for (;;) {
             const qsizetype andAt = findKeyword(condition, andRest, u" AND ");
             Part term{andRest.from, andAt < 0 ? andRest.to : andAt + 1};
@@ -150,12 +151,11 @@ Condition::Condition(QStringView condition)
             m_tests.push_back(
                 test(condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from)));
             m_tests.back().negate = negate;
-            ++terms;
             if (andAt < 0)
                 break;
             andRest.from = andAt + 4;
         }
-        m_testsPerAlternative.push_back(terms);
+        m_tests.back().endsAlternative = true;
         if (orAt < 0)
             return;
         rest.from = orAt + 3;
@@ -205,14 +205,13 @@ bool Condition::holds(VariableTable& variables, const Inventory& inventory) cons
 {
     // Both sides of "OR" and "AND" are always evaluated, left first.
     bool any = false;
-    size_t next = 0;
-    for (const int terms : m_testsPerAlternative) {
-        bool all = true;
-        for (int i = 0; i < terms; ++i, ++next) {
-            const Test& test = m_tests[next];
-            all = (value(test, variables, inventory) != test.negate) && all;
+    bool all = true;
+    for (const Test& test : m_tests) {
+        all = (value(test, variables, inventory) != test.negate) && all;
+        if (test.endsAlternative) {
+            any = all || any;
+            all = true;
         }
-        any = all || any;
     }
     return any;
 }

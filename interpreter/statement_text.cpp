@@ -92,8 +92,10 @@ void LineStatements::continueWith(qsizetype from)
     m_done = false;
 }
 
-StatementText::StatementText(QStringView text) : m_buffer(text.size() + 2, Qt::Uninitialized)
+StatementText::StatementText(QStringView text) : m_buffer(text.size() + 3, Qt::Uninitialized)
 {
+    // Room for the blank that keepAfter appends, which an "if" with a consequent always needs.
+    m_buffer.truncate(text.size() + 2);
     QChar* d = m_buffer.data();
     d[0] = blank;
     std::copy(text.begin(), text.end(), d + 1);

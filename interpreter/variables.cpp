@@ -204,7 +204,19 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
     const char16_t first = piece.isEmpty() ? u' ' : piece[0].unicode();
     const bool mayBeNumber = first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
                              (first >= u'0' && first <= u'9');
-    const std::optional<double> number = mayBeNumber ? wholeNumber(piece) : std::nullopt;
+    // Digits alone, as most numbers in a quest are, are read here: a whole number of up to
+    // fifteen digits is exactly the double that reading it in full gives.
+    std::optional<double> number;
+    if (mayBeNumber && !piece.isEmpty() && piece.size() <= 15) {
+        quint64 digits = 0;
+        qsizetype i = 0;
+        for (; i < piece.size() && piece[i] >= u'0' && piece[i] <= u'9'; ++i)
+            digits = digits * 10 + (piece[i].unicode() - u'0');
+        if (i == piece.size())
+            number = double(digits);
+    }
+    if (mayBeNumber && !number)
+        number = wholeNumber(piece);
     if (number) {
         operand.kind = Operand::Kind::Number;
         operand.number = nearestFloat(*number);

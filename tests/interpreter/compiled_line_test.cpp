@@ -177,7 +177,8 @@ TEST(CompiledLine, AssignmentsAgreeWithTheLiteralArithmetic)
     // Numbers of every form, names (with blanks, in any case, more than the index first
     // holds), "RND" and empty pieces.
     QStringList pieces{u"1"_s,   u"2.5"_s, u".5"_s, u"1e3"_s, u"0"_s,   u"7 "_s, u" 3"_s,  u"3e"_s,
-                       u"rnd"_s, u"RND"_s, u""_s,   u" "_s,   u"x y"_s, u"Ж"_s,  u"1e39"_s};
+                       u"rnd"_s, u"RND"_s, u""_s,   u" "_s,   u"x y"_s, u"Ж"_s,  u"1e39"_s,
+                       u"123456789012345"_s, u"9007199254740993"_s, u"00"_s, u"16777217"_s};
     for (int i = 0; i < 24; ++i)
         pieces << u"v%1"_s.arg(i);
     const QStringList signs{u"+"_s, u"-"_s, u"*"_s};
