@@ -133,7 +133,7 @@ private:
         size_t made = 0;                                     // groups 1 to made are worked out
         StatementGroup second;                               // group 1
         std::vector<std::unique_ptr<StatementGroup>> deeper; // group g + 2 at g
-        std::optional<LineStatements> cursor; // until the last group is worked out
+        std::optional<LineStatements> cursor;                // until the last group is worked out
         StatementGroup& at(size_t g) { return g == 1 ? second : *deeper[g - 2]; }
     };
     std::span<const CompiledStatement> consequentGroup(size_t g) const; // g > 0

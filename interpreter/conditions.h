@@ -35,8 +35,8 @@ private:
         enum class Kind { Never, Items, Comparison } kind = Kind::Never;
         bool negate = false;
         bool endsAlternative = false; // the last "AND" term of its "OR" part
-        qint16 needed = 1; // Items: at least this many of the item
-        QString key;       // Items: the name part to find, upper-cased
+        qint16 needed = 1;            // Items: at least this many of the item
+        QString key;                  // Items: the name part to find, upper-cased
         int comparison = 0;
         std::optional<Expression> left; // Comparison: its two sides
         std::optional<Expression> right;

@@ -138,8 +138,8 @@ LineBytes LineReader::readLineBytes(qint64 skipLimit)
         if (data[i] == '\n')
             return {take(i, i + 1)};
         // A CR: an LF right after it belongs to the same line end, even across chunks.
-        const bool lf = (i + 2 <= buffered || available(i + 2)) &&
-                        m_buffer.constData()[m_pos + i + 1] == '\n';
+        const bool lf =
+            (i + 2 <= buffered || available(i + 2)) && m_buffer.constData()[m_pos + i + 1] == '\n';
         return {take(i, i + (lf ? 2 : 1))};
     }
 }

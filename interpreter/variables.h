@@ -119,11 +119,11 @@ private:
     }
 
     QString m_text;
-    qsizetype m_from = 0;          // where the expression begins in m_text
-    std::array<Operand, 2> m_few;  // the operands, when there are no more than two
-    quint8 m_fewCount = 0;         // how many of m_few are in use
-    std::vector<Operand> m_many;   // the operands, when there are more
-    mutable quint64 m_table = 0;   // the table state the operands' slots belong to
+    qsizetype m_from = 0;         // where the expression begins in m_text
+    std::array<Operand, 2> m_few; // the operands, when there are no more than two
+    quint8 m_fewCount = 0;        // how many of m_few are in use
+    std::vector<Operand> m_many;  // the operands, when there are more
+    mutable quint64 m_table = 0;  // the table state the operands' slots belong to
 };
 
 // The assignment statement worked out once: the name and the expression.

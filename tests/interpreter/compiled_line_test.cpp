@@ -122,7 +122,8 @@ void expectSameStatements(const CompiledStatement& a, const CompiledStatement& b
     if (a.assignment()) {
         EXPECT_EQ(a.assignment()->name(), b.assignment()->name());
         EXPECT_EQ(a.assignment()->expressionAt(), b.assignment()->expressionAt());
-        expectSamePlaces(a.assignment()->expression().names(), b.assignment()->expression().names());
+        expectSamePlaces(a.assignment()->expression().names(),
+                         b.assignment()->expression().names());
     }
     ASSERT_EQ(a.ifStatement() != nullptr, b.ifStatement() != nullptr);
     if (a.ifStatement()) {
@@ -176,9 +177,25 @@ TEST(CompiledLine, AssignmentsAgreeWithTheLiteralArithmetic)
 {
     // Numbers of every form, names (with blanks, in any case, more than the index first
     // holds), "RND" and empty pieces.
-    QStringList pieces{u"1"_s,   u"2.5"_s, u".5"_s, u"1e3"_s, u"0"_s,   u"7 "_s, u" 3"_s,  u"3e"_s,
-                       u"rnd"_s, u"RND"_s, u""_s,   u" "_s,   u"x y"_s, u"Ж"_s,  u"1e39"_s,
-                       u"123456789012345"_s, u"9007199254740993"_s, u"00"_s, u"16777217"_s};
+    QStringList pieces{u"1"_s,
+                       u"2.5"_s,
+                       u".5"_s,
+                       u"1e3"_s,
+                       u"0"_s,
+                       u"7 "_s,
+                       u" 3"_s,
+                       u"3e"_s,
+                       u"rnd"_s,
+                       u"RND"_s,
+                       u""_s,
+                       u" "_s,
+                       u"x y"_s,
+                       u"Ж"_s,
+                       u"1e39"_s,
+                       u"123456789012345"_s,
+                       u"9007199254740993"_s,
+                       u"00"_s,
+                       u"16777217"_s};
     for (int i = 0; i < 24; ++i)
         pieces << u"v%1"_s.arg(i);
     const QStringList signs{u"+"_s, u"-"_s, u"*"_s};
@@ -229,9 +246,9 @@ TEST(CompiledLine, ALineThatDoesNothingIsSharedAndIsWhatItsTextCompilesTo)
     }
     // Generated lines: whichever way a line is compiled, it is what compiling its text gives,
     // group by group, every consequent included.
-    const QStringList pieces{u" "_s,   u"  "_s,  u"p"_s,     u"pln"_s,  u"End"_s, u"ıf"_s,
-                             u"if"_s,  u"then"_s, u"x"_s,    u"Ж"_s,    u"="_s,   u"&"_s,
-                             u","_s,   u";"_s,    u"print"_s, u"<"_s,   u"1"_s,   u"\t"_s};
+    const QStringList pieces{u" "_s,  u"  "_s,   u"p"_s,     u"pln"_s, u"End"_s, u"ıf"_s,
+                             u"if"_s, u"then"_s, u"x"_s,     u"Ж"_s,   u"="_s,   u"&"_s,
+                             u","_s,  u";"_s,    u"print"_s, u"<"_s,   u"1"_s,   u"\t"_s};
     std::mt19937 random(31);
     int shared = 0;
     for (int i = 0; i < 20000; ++i) {

@@ -106,8 +106,17 @@ TEST(Numbers, WholeNumberIsLeadingNumberOfATextThatIsANumber)
 {
     // Generated texts of signs, digits, points, exponents and blanks: a number or not, the
     // one reading gives what isNumber and leadingNumber give one after the other.
-    const QString pieces[] = {u" "_s, u"+"_s, u"-"_s, u"."_s, u"e"_s, u"E"_s,
-                              u"0"_s, u"7"_s, u"12"_s, u"x"_s, u"9999999999999999999"_s};
+    const QString pieces[] = {u" "_s,
+                              u"+"_s,
+                              u"-"_s,
+                              u"."_s,
+                              u"e"_s,
+                              u"E"_s,
+                              u"0"_s,
+                              u"7"_s,
+                              u"12"_s,
+                              u"x"_s,
+                              u"9999999999999999999"_s};
     std::mt19937 random(17);
     for (int i = 0; i < 20000; ++i) {
         QString text;
@@ -118,7 +127,8 @@ TEST(Numbers, WholeNumberIsLeadingNumberOfATextThatIsANumber)
         ASSERT_EQ(whole.has_value(), isNumber(text));
         if (whole) {
             const double leading = leadingNumber(text);
-            ASSERT_EQ(std::memcmp(&*whole, &leading, sizeof leading), 0) << *whole << " " << leading;
+            ASSERT_EQ(std::memcmp(&*whole, &leading, sizeof leading), 0)
+                << *whole << " " << leading;
         }
     }
 }
