@@ -18,27 +18,33 @@ qsizetype longestKeyword()
     return longest;
 }
 
+// The rule whose keyword the word is, in any case.
+std::optional<Rule> keywordOf(QStringView word)
+{
+    static const qsizetype longest = longestKeyword();
+    QChar upper[16];
+    const qsizetype n = word.size();
+    if (n == 0 || n > longest || n > qsizetype(std::size(upper)))
+        return std::nullopt;
+    for (qsizetype i = 0; i < n; ++i)
+        upper[i] = upperCase(word[i]);
+    for (const StatementRule& row : statementRules)
+        if (row.keyword.size() == n && std::equal(upper, upper + n, row.keyword.begin()))
+            return row.rule;
+    return std::nullopt;
+}
+
 // The keyword test that holds for the statement, if any. Each wants the statement to begin
 // with a blank, its keyword and a blank; no keyword holds a blank, so only the first word
 // can be one, and at most one test holds.
 std::optional<Rule> keywordRule(QStringView statement)
 {
-    static const qsizetype longest = longestKeyword();
     if (statement.isEmpty() || statement[0] != blank)
         return std::nullopt;
-    QChar word[16];
-    qsizetype n = 0;
-    for (qsizetype i = 1; i < statement.size() && statement[i] != blank; ++i) {
-        if (n == longest || n == qsizetype(std::size(word)))
-            return std::nullopt;
-        word[n++] = upperCase(statement[i]);
-    }
-    if (n + 1 == statement.size()) // no blank after the word
+    const qsizetype wordEnd = findChar(statement.sliced(1), u' ');
+    if (wordEnd < 0) // no blank after the word
         return std::nullopt;
-    for (const StatementRule& row : statementRules)
-        if (row.keyword.size() == n && n > 0 && row.keyword == QStringView(word, n))
-            return row.rule;
-    return std::nullopt;
+    return keywordOf(statement.sliced(1, wordEnd));
 }
 
 QStringView argumentOf(QStringView statement, Rule rule)
@@ -103,6 +109,21 @@ NonBlankPlace CompiledStatement::placeOf(QStringView part) const
     return {nonBlanksBefore + before, nonBlankCount(part)};
 }
 
+void StatementGroup::add(CompiledStatement&& statement)
+{
+    if (!m_more && !m_one) {
+        m_one.emplace(std::move(statement));
+        return;
+    }
+    if (m_one) {
+        m_more = std::make_unique<std::vector<CompiledStatement>>();
+        m_more->reserve(2);
+        m_more->push_back(std::move(*m_one));
+        m_one.reset();
+    }
+    m_more->push_back(std::move(statement));
+}
+
 CompiledLine::CompiledLine(QStringView line)
 {
     LineStatements cursor(line);
@@ -112,29 +133,70 @@ CompiledLine::CompiledLine(QStringView line)
     m_consequents->cursor.emplace(std::move(cursor));
 }
 
-bool CompiledLine::compileGroup(LineStatements& cursor, std::vector<CompiledStatement>& group)
+bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group)
 {
     while (cursor.next())
-        group.push_back(compile(cursor));
+        group.add(compile(cursor));
     // Only an "if" with a " then " has a consequent to go on with.
-    const IfStatement* last = group.back().ifStatement();
+    const IfStatement* last = group.statements().back().ifStatement();
     return !last || !last->hasConsequent();
 }
 
-const std::vector<CompiledStatement>& CompiledLine::consequentGroup(size_t g) const
+std::span<const CompiledStatement> CompiledLine::consequentGroup(size_t g) const
 {
-    static const std::vector<CompiledStatement> none;
     if (!m_consequents)
-        return none;
-    std::vector<std::vector<CompiledStatement>>& groups = m_consequents->groups;
-    std::optional<LineStatements>& cursor = m_consequents->cursor;
-    while (groups.size() < g && cursor) {
-        const std::vector<CompiledStatement>& before = groups.empty() ? m_first : groups.back();
-        cursor->continueWith(before.back().consequentAt());
-        if (compileGroup(*cursor, groups.emplace_back()))
-            cursor.reset();
+        return {};
+    Consequents& c = *m_consequents;
+    while (c.made < g && c.cursor) {
+        const StatementGroup& before = c.made == 0 ? m_first : c.at(c.made);
+        c.cursor->continueWith(before.statements().back().consequentAt());
+        if (c.made + 1 >= 2)
+            c.deeper.push_back(std::make_unique<StatementGroup>());
+        ++c.made;
+        if (compileGroup(*c.cursor, c.at(c.made)))
+            c.cursor.reset();
     }
-    return g - 1 < groups.size() ? groups[g - 1] : none;
+    return g <= c.made ? c.at(g).statements() : std::span<const CompiledStatement>();
+}
+
+namespace {
+
+// Whether a line does nothing when it runs, found from its text alone: before its comment
+// it has no "&" and no "=" (so no split and no assignment), and no "," (so the normaliser
+// only joins runs of blanks and leaves its first word as it stands); and that word is no
+// keyword. Such a line compiles to one statement for which no test holds.
+bool doesNothing(QStringView line)
+{
+    qsizetype wordFrom = -1;
+    qsizetype wordTo = -1;
+    qsizetype end = 0;
+    for (; end < line.size(); ++end) {
+        const char16_t c = line[end].unicode();
+        if (c == u';')
+            break;
+        if (c == u'&' || c == u'=' || c == u',')
+            return false;
+        if (c != u' ' && wordFrom < 0)
+            wordFrom = end;
+        else if (c == u' ' && wordFrom >= 0 && wordTo < 0)
+            wordTo = end;
+    }
+    if (wordFrom < 0)
+        return true; // blanks alone
+    if (wordTo < 0)
+        wordTo = end;
+    return !keywordOf(line.sliced(wordFrom, wordTo - wordFrom));
+}
+
+} // namespace
+
+std::shared_ptr<const CompiledLine> compileLine(QStringView line)
+{
+    static const std::shared_ptr<const CompiledLine> nothing =
+        std::make_shared<const CompiledLine>(QStringView());
+    if (doesNothing(line))
+        return nothing;
+    return std::make_shared<const CompiledLine>(line);
 }
 
 } // namespace tarnwick

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,31 @@ private:
 // The statement tests that hold for a padded, normalised statement: bit r for Rule r.
 quint32 rulesOf(QStringView statement);
 
+// The statements of one group, the first held in place: most groups have one statement, and
+// then they cost no allocation of their own. It does not move once statements are in it, so
+// what statements() gave stays valid while it lives.
+class StatementGroup
+{
+public:
+    StatementGroup() = default;
+    StatementGroup(const StatementGroup&) = delete;
+    StatementGroup& operator=(const StatementGroup&) = delete;
+
+    std::span<const CompiledStatement> statements() const
+    {
+        if (m_more)
+            return *m_more;
+        return m_one ? std::span<const CompiledStatement>(&*m_one, 1)
+                     : std::span<const CompiledStatement>();
+    }
+    void add(CompiledStatement&& statement);
+
+private:
+    std::optional<CompiledStatement> m_one; // the only statement; empty when there are more
+    // Every statement, when there are more than one.
+    std::unique_ptr<std::vector<CompiledStatement>> m_more;
+};
+
 class CompiledLine
 {
 public:
@@ -79,10 +105,11 @@ public:
     // Group 0 is the line's own statements. Group g + 1 is the consequent of the last
     // statement of group g, an "if" (an "if" always ends its group): it is worked out the
     // first time that "if" holds, in the same buffer as the line, so that "if" nested to
-    // any depth costs no more than the length of the line.
-    const std::vector<CompiledStatement>& group(size_t g) const
+    // any depth costs no more than the length of the line. What it gives stays valid while
+    // the line lives.
+    std::span<const CompiledStatement> group(size_t g) const
     {
-        return g == 0 ? m_first : consequentGroup(g);
+        return g == 0 ? m_first.statements() : consequentGroup(g);
     }
 
     // Every statement as a run of the line meets them: visit(statement, always), where always
@@ -91,7 +118,7 @@ public:
     template <typename Visit> void forEachStatement(Visit&& visit) const
     {
         for (size_t g = 0;; ++g) {
-            const std::vector<CompiledStatement>& statements = group(g);
+            const std::span<const CompiledStatement> statements = group(g);
             if (statements.empty())
                 return;
             for (const CompiledStatement& s : statements)
@@ -103,15 +130,23 @@ private:
     // The groups after the first and what reads them, for a line whose "if" has a consequent.
     struct Consequents
     {
-        std::vector<std::vector<CompiledStatement>> groups; // group g + 1 at g
-        std::optional<LineStatements> cursor;               // until the last group is worked out
+        size_t made = 0;                                     // groups 1 to made are worked out
+        StatementGroup second;                               // group 1
+        std::vector<std::unique_ptr<StatementGroup>> deeper; // group g + 2 at g
+        std::optional<LineStatements> cursor;                // until the last group is worked out
+        StatementGroup& at(size_t g) { return g == 1 ? second : *deeper[g - 2]; }
     };
-    const std::vector<CompiledStatement>& consequentGroup(size_t g) const; // g > 0
+    std::span<const CompiledStatement> consequentGroup(size_t g) const; // g > 0
     // The next group from cursor; false when it is the last.
-    static bool compileGroup(LineStatements& cursor, std::vector<CompiledStatement>& group);
+    static bool compileGroup(LineStatements& cursor, StatementGroup& group);
 
-    std::vector<CompiledStatement> m_first;
+    StatementGroup m_first;
     mutable std::unique_ptr<Consequents> m_consequents;
 };
+
+// The line compiled. A line that does nothing at all (no keyword, no "=", no "&": empty,
+// blank, a comment or plain words) is one compiled form shared by all such lines: it costs
+// no allocation.
+std::shared_ptr<const CompiledLine> compileLine(QStringView line);
 
 } // namespace tarnwick

@@ -19,12 +19,31 @@ struct Part
     qsizetype to;
 };
 
-// The first occurrence of keyword (" OR ", " AND ", " NOT ") wholly inside the part of the
-// upper-cased text; -1 if none.
-qsizetype findKeyword(QStringView upper, Part part, QStringView keyword)
+// The first occurrence of keyword (" OR ", " AND ", " NOT ", upper case) wholly inside the
+// part of the text, in any case; -1 if none. The keyword begins and ends with a blank, so a
+// search goes from blank to blank.
+qsizetype findKeyword(QStringView text, Part part, QStringView keyword)
 {
-    const qsizetype at = upper.sliced(part.from, part.to - part.from).indexOf(keyword);
-    return at < 0 ? -1 : part.from + at;
+    const qsizetype n = keyword.size();
+    for (qsizetype i = part.from; i + n <= part.to; ++i) {
+        if (text[i] != u' ')
+            continue;
+        qsizetype j = 1;
+        while (j < n && upperCase(text[i + j]) == keyword[j])
+            ++j;
+        if (j == n)
+            return i;
+    }
+    return -1;
+}
+
+// Index of the first op (one or two characters) in text, or -1.
+qsizetype findOperator(QStringView text, QStringView op)
+{
+    for (qsizetype i = 0; i + op.size() <= text.size(); ++i)
+        if (text[i] == op[0] && (op.size() == 1 || text[i + 1] == op[1]))
+            return i;
+    return -1;
 }
 
 struct Comparison
@@ -51,7 +70,9 @@ qsizetype findThen(QStringView text)
     constexpr char16_t then[] = u" THEN ";
     constexpr qsizetype length = 6;
     for (qsizetype i = 0; i + length <= text.size(); ++i) {
-        qsizetype j = 0;
+        if (text[i] != u' ') // nothing else is a blank in upper case
+            continue;
+        qsizetype j = 1;
         while (j < length && upperCase(text[i + j]) == QChar(then[j]))
             ++j;
         if (j == length)
@@ -66,11 +87,14 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
 {
     Test t;
     t.at = before;
-    if (simple.contains(u'>') || simple.contains(u'=') || simple.contains(u'<')) {
+    bool compares = false;
+    for (const QChar c : simple)
+        compares = compares || c == u'>' || c == u'=' || c == u'<';
+    if (compares) {
         QString s = simple.toString();
         upperCaseWithoutBlanks(s);
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
-            const qsizetype b = s.indexOf(comparisons[c].op);
+            const qsizetype b = findOperator(s, comparisons[c].op);
             if (b < 0)
                 continue;
             t.kind = Test::Kind::Comparison;
@@ -103,7 +127,6 @@ Condition::Condition(QStringView condition)
 {
     // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
     // so a condition with a hundred thousand keywords needs no deeper stack than one.
-    const QString upper = upperCase(condition);
     // The parts come in the order of the text, so their places are counted on the way.
     qsizetype counted = 0;
     qsizetype nonBlanks = 0;
@@ -114,27 +137,25 @@ Condition::Condition(QStringView condition)
     };
     Part rest{0, condition.size()};
     for (;;) {
-        const qsizetype orAt = findKeyword(upper, rest, u" OR ");
+        const qsizetype orAt = findKeyword(condition, rest, u" OR ");
         Part andRest{rest.from, orAt < 0 ? rest.to : orAt + 1};
-        int terms = 0;
         for (;;) {
-            const qsizetype andAt = findKeyword(upper, andRest, u" AND ");
+            const qsizetype andAt = findKeyword(condition, andRest, u" AND ");
             Part term{andRest.from, andAt < 0 ? andRest.to : andAt + 1};
             // Each " NOT " drops the text before it and turns the result over.
             bool negate = false;
-            for (qsizetype notAt; (notAt = findKeyword(upper, term, u" NOT ")) >= 0;) {
+            for (qsizetype notAt; (notAt = findKeyword(condition, term, u" NOT ")) >= 0;) {
                 term.from = notAt + 4;
                 negate = !negate;
             }
             m_tests.push_back(
                 test(condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from)));
             m_tests.back().negate = negate;
-            ++terms;
             if (andAt < 0)
                 break;
             andRest.from = andAt + 4;
         }
-        m_testsPerAlternative.push_back(terms);
+        m_tests.back().endsAlternative = true;
         if (orAt < 0)
             return;
         rest.from = orAt + 3;
@@ -184,14 +205,13 @@ bool Condition::holds(VariableTable& variables, const Inventory& inventory) cons
 {
     // Both sides of "OR" and "AND" are always evaluated, left first.
     bool any = false;
-    size_t next = 0;
-    for (const int terms : m_testsPerAlternative) {
-        bool all = true;
-        for (int i = 0; i < terms; ++i, ++next) {
-            const Test& test = m_tests[next];
-            all = (value(test, variables, inventory) != test.negate) && all;
+    bool all = true;
+    for (const Test& test : m_tests) {
+        all = (value(test, variables, inventory) != test.negate) && all;
+        if (test.endsAlternative) {
+            any = all || any;
+            all = true;
         }
-        any = all || any;
     }
     return any;
 }

@@ -34,8 +34,9 @@ private:
     {
         enum class Kind { Never, Items, Comparison } kind = Kind::Never;
         bool negate = false;
-        qint16 needed = 1; // Items: at least this many of the item
-        QString key;       // Items: the name part to find, upper-cased
+        bool endsAlternative = false; // the last "AND" term of its "OR" part
+        qint16 needed = 1;            // Items: at least this many of the item
+        QString key;                  // Items: the name part to find, upper-cased
         int comparison = 0;
         std::optional<Expression> left; // Comparison: its two sides
         std::optional<Expression> right;
@@ -47,8 +48,7 @@ private:
     static Test test(QStringView simple, qsizetype before);
     bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const;
 
-    std::vector<Test> m_tests;              // in the order of the text
-    std::vector<int> m_testsPerAlternative; // the "AND" terms of each "OR" part
+    std::vector<Test> m_tests; // in the order of the text
 };
 
 // An "if" statement from its blank after "if": the condition before the first " THEN "

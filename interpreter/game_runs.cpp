@@ -197,7 +197,7 @@ std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place
     const std::optional<LineView> line = readLine(n);
     if (!line)
         return nullptr;
-    auto compiled = std::make_shared<const CompiledLine>(line->text);
+    std::shared_ptr<const CompiledLine> compiled = compileLine(line->text);
     const qint64 after = m_streams.offset(n);
     if (quest) {
         m_questFile.keep(place, line->text.size(), {compiled, place.offset, after, line->cut});

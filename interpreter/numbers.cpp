@@ -98,19 +98,40 @@ template <typename Int> Int roundToEven(double value)
 
 } // namespace
 
+namespace {
+
+// The value of number, whose syntax numberLength checked.
+double valueOf(QStringView number)
+{
+    if (const std::optional<double> exact = plainDecimal(number))
+        return *exact;
+    // Beyond the double range this gives an infinity, and 0 for an underflow, which is what
+    // the number means.
+    return number.toDouble();
+}
+
+} // namespace
+
 double leadingNumber(QStringView s)
 {
     qsizetype i = 0;
     while (i < s.size() && s[i] == blank)
         ++i;
     const qsizetype n = numberLength(s, i);
-    if (n == 0)
-        return 0;
-    if (const std::optional<double> exact = plainDecimal(s.sliced(i, n)))
-        return *exact;
-    // The syntax is checked above; beyond the double range this gives an infinity, and 0
-    // for an underflow, which is what the number means.
-    return s.sliced(i, n).toDouble();
+    return n == 0 ? 0 : valueOf(s.sliced(i, n));
+}
+
+std::optional<double> wholeNumber(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == blank)
+        ++begin;
+    while (end > begin && s[end - 1] == blank)
+        --end;
+    if (begin == end || numberLength(s.sliced(begin, end - begin), 0) != end - begin)
+        return std::nullopt;
+    return valueOf(s.sliced(begin, end - begin));
 }
 
 bool isNumber(QStringView s)

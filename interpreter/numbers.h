@@ -7,6 +7,8 @@
 
 #include <QStringView>
 
+#include <optional>
+
 namespace tarnwick {
 
 // The decimal number at the start of s (after leading blanks): optional sign, digits with
@@ -14,6 +16,8 @@ namespace tarnwick {
 double leadingNumber(QStringView s);
 // True when all of s, blanks around it aside, is such a number; the empty text is not.
 bool isNumber(QStringView s);
+// leadingNumber(s) when isNumber(s), else nothing: both in one reading.
+std::optional<double> wholeNumber(QStringView s);
 // Nearest integer, ties to the even neighbour. Beyond the 16/32-bit range the result is
 // clamped to the range; NaN gives 0.
 qint16 roundToInt16(double value);

@@ -92,8 +92,10 @@ void LineStatements::continueWith(qsizetype from)
     m_done = false;
 }
 
-StatementText::StatementText(QStringView text) : m_buffer(text.size() + 2, Qt::Uninitialized)
+StatementText::StatementText(QStringView text) : m_buffer(text.size() + 3, Qt::Uninitialized)
 {
+    // Room for the blank that keepAfter appends, which an "if" with a consequent always needs.
+    m_buffer.truncate(text.size() + 2);
     QChar* d = m_buffer.data();
     d[0] = blank;
     std::copy(text.begin(), text.end(), d + 1);
@@ -115,21 +117,22 @@ bool StatementText::normalisedAtOnce()
 {
     // Most statements hold no pair of any pass (nothing changes) or are blanks alone (the
     // first pass leaves one blank, and no "print" can stop it).
-    const QChar* text = m_buffer.constData() + m_offset;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_buffer.constData()) + m_offset;
     const qsizetype n = size();
-    bool blanksAlone = true;
-    bool pair = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        blanksAlone = blanksAlone && c == u' ';
-        const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
+    qsizetype firstNonBlank = 0;
+    while (firstNonBlank < n && text[firstNonBlank] == u' ')
+        ++firstNonBlank;
+    if (firstNonBlank == n) {
+        m_buffer.truncate(m_offset + std::min<qsizetype>(n, 1));
+    } else {
         // "  ", " ," and ", ": the pairs of the three passes
-        pair = pair || (c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' ');
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            const char16_t c = text[i];
+            const char16_t next = text[i + 1];
+            if ((c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' '))
+                return false;
+        }
     }
-    if (pair && !blanksAlone)
-        return false;
-    if (blanksAlone)
-        m_buffer.truncate(m_offset + 1);
     for (CleanZone& zone : m_clean)
         zone = {0, size()};
     return true;

@@ -109,6 +109,12 @@ LineText LineReader::readLine(qint64 skipLimit)
 LineView LineReader::readLineView(qint64 skipLimit)
 {
     const LineBytes line = readLineBytes(skipLimit);
+    // An empty line, which quests have many of, leaves the text it needs: an empty one that
+    // is not null, as decoding gives.
+    if (line.bytes.isEmpty() && !m_text.isNull()) {
+        m_text.truncate(0);
+        return {m_text, line.cut, line.whole};
+    }
     decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
     return {m_text, line.cut, line.whole};
 }
@@ -132,7 +138,8 @@ LineBytes LineReader::readLineBytes(qint64 skipLimit)
         if (data[i] == '\n')
             return {take(i, i + 1)};
         // A CR: an LF right after it belongs to the same line end, even across chunks.
-        const bool lf = available(i + 2) && m_buffer[m_pos + i + 1] == '\n';
+        const bool lf =
+            (i + 2 <= buffered || available(i + 2)) && m_buffer.constData()[m_pos + i + 1] == '\n';
         return {take(i, i + (lf ? 2 : 1))};
     }
 }

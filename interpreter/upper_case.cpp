@@ -4,12 +4,8 @@
 
 namespace tarnwick {
 
-QChar upperCase(QChar c)
+QChar upperCaseBeyondAscii(QChar c)
 {
-    // ASCII, most of any quest, without a call; the rest by the simple mapping, always one
-    // character.
-    if (c.unicode() < 0x80)
-        return c.unicode() >= u'a' && c.unicode() <= u'z' ? QChar(c.unicode() - 0x20) : c;
     return c.toUpper();
 }
 

@@ -12,6 +12,17 @@
 namespace tarnwick {
 
 QString upperCase(QStringView s);
-QChar upperCase(QChar c);
+
+// Beyond ASCII: the simple mapping, always one character.
+QChar upperCaseBeyondAscii(QChar c);
+
+// ASCII, most of any quest, is mapped inline: every character of a line goes through here.
+inline QChar upperCase(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - 0x20)) : c;
+    return upperCaseBeyondAscii(c);
+}
 
 } // namespace tarnwick

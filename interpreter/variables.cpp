@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "upper_case.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,7 +109,8 @@ int VariableTable::slot(QStringView name)
         const int entry = m_index[i];
         if (entry == 0)
             break;
-        if (m_vars.at(entry - 1).name == name)
+        const QString& known = m_vars.at(entry - 1).name;
+        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin()))
             return entry - 1;
     }
     // The new name takes the spare slot, and a new spare slot follows it.
@@ -177,11 +179,6 @@ Expression::Expression(const QString& text, qsizetype from, qsizetype to)
     // The split at the first "+", else "-", else "*", read as one pass over the pieces
     // between signs, each marked with the chains it begins: a hundred thousand operators
     // need no stack.
-    const QStringView part = QStringView(m_text).sliced(from, to - from);
-    size_t signs = 0;
-    for (QChar c : part)
-        signs += c == u'+' || c == u'-' || c == u'*';
-    m_operands.reserve(signs + 1);
     char16_t before = 0;
     qsizetype pieceFrom = from;
     const QChar* chars = m_text.constData(); // not m_text[i], which would copy the shared text
@@ -199,21 +196,43 @@ Expression::Expression(const QString& text, qsizetype from, qsizetype to)
 void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
 {
     const QStringView piece = QStringView(m_text).sliced(from, to - from);
-    Operand operand{Operand::Kind::Name, before != u'*', before == 0 || before == u'+'};
+    Operand operand;
+    operand.kind = Operand::Kind::Name;
+    operand.startsProduct = before != u'*';
+    operand.startsSum = before == 0 || before == u'+';
     // A number begins, after any blanks, with a sign, a digit or a point.
     const char16_t first = piece.isEmpty() ? u' ' : piece[0].unicode();
     const bool mayBeNumber = first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
                              (first >= u'0' && first <= u'9');
-    if (mayBeNumber && isNumber(piece)) {
+    // Digits alone, as most numbers in a quest are, are read here: a whole number of up to
+    // fifteen digits is exactly the double that reading it in full gives.
+    std::optional<double> number;
+    if (mayBeNumber && !piece.isEmpty() && piece.size() <= 15) {
+        quint64 digits = 0;
+        qsizetype i = 0;
+        for (; i < piece.size() && piece[i] >= u'0' && piece[i] <= u'9'; ++i)
+            digits = digits * 10 + (piece[i].unicode() - u'0');
+        if (i == piece.size())
+            number = double(digits);
+    }
+    if (mayBeNumber && !number)
+        number = wholeNumber(piece);
+    if (number) {
         operand.kind = Operand::Kind::Number;
-        operand.number = nearestFloat(leadingNumber(piece));
-    } else if (piece == u"RND") {
+        operand.number = nearestFloat(*number);
+    } else if (piece.size() == 3 && piece[0] == u'R' && piece[1] == u'N' && piece[2] == u'D') {
         operand.kind = Operand::Kind::Random;
     } else {
-        operand.from = from;
+        operand.from = qint32(from);
         operand.length = qint32(to - from);
     }
-    m_operands.push_back(operand);
+    if (m_many.empty() && m_fewCount < m_few.size()) {
+        m_few[m_fewCount++] = operand;
+        return;
+    }
+    if (m_many.empty())
+        m_many.assign(m_few.begin(), m_few.end());
+    m_many.push_back(operand);
 }
 
 std::vector<NamePlace> Expression::names() const
@@ -221,7 +240,7 @@ std::vector<NamePlace> Expression::names() const
     std::vector<NamePlace> names;
     qsizetype counted = m_from;
     qsizetype nonBlanks = 0;
-    for (const Operand& operand : m_operands) {
+    for (const Operand& operand : operands()) {
         if (operand.kind != Operand::Kind::Name)
             continue;
         nonBlanks += nonBlankCount(QStringView(m_text).sliced(counted, operand.from - counted));
@@ -237,7 +256,8 @@ void Expression::findSlots(VariableTable& table) const
     // From the right end of the text to the left, as calculate meets them, so new names
     // take slots in that order. Finding them before any value is read changes nothing:
     // a new name holds 0 either way, and nothing is assigned while an expression runs.
-    for (auto operand = m_operands.rbegin(); operand != m_operands.rend(); ++operand)
+    const std::span<const Operand> all = operands();
+    for (auto operand = all.rbegin(); operand != all.rend(); ++operand)
         if (operand->kind == Operand::Kind::Name)
             operand->slot = table.slot(nameOf(*operand));
     m_table = table.slotState();
@@ -254,14 +274,15 @@ float Expression::evaluate(VariableTable& table) const
     };
     // One piece, or two joined by one sign, as most expressions are: the same steps without
     // the chains' bookkeeping.
-    if (m_operands.size() == 1)
-        return valueOf(m_operands[0]);
-    if (m_operands.size() == 2) {
-        const float right = valueOf(m_operands[1]);
-        const float left = valueOf(m_operands[0]);
-        if (m_operands[1].startsSum)
+    const std::span<const Operand> all = operands();
+    if (all.size() == 1)
+        return valueOf(all[0]);
+    if (all.size() == 2) {
+        const float right = valueOf(all[1]);
+        const float left = valueOf(all[0]);
+        if (all[1].startsSum)
             return left + right;
-        return m_operands[1].startsProduct ? left - right : left * right;
+        return all[1].startsProduct ? left - right : left * right;
     }
     // From the right end of the text to the left, so of two "RND" the right one draws first;
     // each chain is folded from its right end: a * (b * c), a - (b - c), a + (b + c).
@@ -271,7 +292,7 @@ float Expression::evaluate(VariableTable& table) const
     bool inSum = false;
     bool inDifference = false;
     bool inProduct = false;
-    for (auto operand = m_operands.rbegin(); operand != m_operands.rend(); ++operand) {
+    for (auto operand = all.rbegin(); operand != all.rend(); ++operand) {
         const float factor = valueOf(*operand);
         product = inProduct ? factor * product : factor;
         inProduct = !operand->startsProduct;

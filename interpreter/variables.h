@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace tarnwick {
@@ -92,13 +94,15 @@ public:
 private:
     struct Operand
     {
-        enum class Kind : quint8 { Number, Random, Name } kind;
-        bool startsProduct; // after a "-" or a "+", or first
-        bool startsSum;     // after a "+", or first
-        float number = 0;
-        mutable int slot = -1; // a name: its slot in the table state m_table
-        qint32 length = 0;     // a name: its length and where it stands in m_text
-        qsizetype from = 0;
+        enum class Kind : quint8 { Number, Random, Name } kind = Kind::Number;
+        bool startsProduct = true; // after a "-" or a "+", or first
+        bool startsSum = true;     // after a "+", or first
+        mutable int slot = -1;     // a name: its slot in the table state m_table
+        union {
+            float number = 0; // a number
+            qint32 from;      // a name: where it stands in m_text (a line is far shorter)
+        };
+        qint32 length = 0; // a name: its length
     };
     void addOperand(qsizetype from, qsizetype to, char16_t before);
     QStringView nameOf(const Operand& operand) const
@@ -106,11 +110,20 @@ private:
         return QStringView(m_text).sliced(operand.from, operand.length);
     }
     void findSlots(VariableTable& table) const;
+    // In the order of the text. Most expressions have one or two, held in place.
+    std::span<const Operand> operands() const
+    {
+        if (!m_many.empty())
+            return m_many;
+        return std::span<const Operand>(m_few.data(), m_fewCount);
+    }
 
     QString m_text;
-    qsizetype m_from = 0;            // where the expression begins in m_text
-    std::vector<Operand> m_operands; // in the order of the text
-    mutable quint64 m_table = 0;     // the table state the operands' slots belong to
+    qsizetype m_from = 0;         // where the expression begins in m_text
+    std::array<Operand, 2> m_few; // the operands, when there are no more than two
+    quint8 m_fewCount = 0;        // how many of m_few are in use
+    std::vector<Operand> m_many;  // the operands, when there are more
+    mutable quint64 m_table = 0;  // the table state the operands' slots belong to
 };
 
 // The assignment statement worked out once: the name and the expression.

@@ -225,7 +225,7 @@ bool isValidLabel(QStringView name)
     const auto namesIt = [&](const StatementRule& row) {
         const QString comma = row.checked == CheckedAs::Button ? u",x"_s : QString();
         const CompiledLine compiled(row.keyword.toString() + u' ' + name.toString() + comma);
-        const std::vector<CompiledStatement>& statements = compiled.group(0);
+        const std::span<const CompiledStatement> statements = compiled.group(0);
         if (statements.size() != 1 || !compiled.group(1).empty() ||
             statements[0].rules != 1u << int(row.rule))
             return false;

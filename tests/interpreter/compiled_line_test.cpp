@@ -99,6 +99,55 @@ void expectSameTables(const VariableTable& fast, const VariableTable& model)
     }
 }
 
+void expectSamePlaces(const std::vector<NamePlace>& a, const std::vector<NamePlace>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_EQ(a[i].place.at, b[i].place.at);
+        EXPECT_EQ(a[i].place.length, b[i].place.length);
+    }
+}
+
+// Everything a run, the checker and the editor's facts read of a statement.
+void expectSameStatements(const CompiledStatement& a, const CompiledStatement& b)
+{
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.rules, b.rules);
+    EXPECT_EQ(a.part, b.part);
+    EXPECT_EQ(a.nonBlanksBefore, b.nonBlanksBefore);
+    EXPECT_EQ(a.conditionAt(), b.conditionAt());
+    EXPECT_EQ(a.consequentAt(), b.consequentAt());
+    ASSERT_EQ(a.assignment() != nullptr, b.assignment() != nullptr);
+    if (a.assignment()) {
+        EXPECT_EQ(a.assignment()->name(), b.assignment()->name());
+        EXPECT_EQ(a.assignment()->expressionAt(), b.assignment()->expressionAt());
+        expectSamePlaces(a.assignment()->expression().names(),
+                         b.assignment()->expression().names());
+    }
+    ASSERT_EQ(a.ifStatement() != nullptr, b.ifStatement() != nullptr);
+    if (a.ifStatement()) {
+        EXPECT_EQ(a.ifStatement()->hasConsequent(), b.ifStatement()->hasConsequent());
+        expectSamePlaces(a.ifStatement()->condition().itemsTested(),
+                         b.ifStatement()->condition().itemsTested());
+        expectSamePlaces(a.ifStatement()->condition().variablesRead(),
+                         b.ifStatement()->condition().variablesRead());
+    }
+}
+
+void expectSameLines(const CompiledLine& a, const CompiledLine& b)
+{
+    for (size_t g = 0;; ++g) {
+        const std::span<const CompiledStatement> as = a.group(g);
+        const std::span<const CompiledStatement> bs = b.group(g);
+        ASSERT_EQ(as.size(), bs.size()) << "group " << g;
+        if (as.empty())
+            return;
+        for (size_t i = 0; i < as.size(); ++i)
+            expectSameStatements(as[i], bs[i]);
+    }
+}
+
 } // namespace
 
 TEST(CompiledLine, StatementTestsAgreeWithEachRuleTriedOnItsOwn)
@@ -128,8 +177,25 @@ TEST(CompiledLine, AssignmentsAgreeWithTheLiteralArithmetic)
 {
     // Numbers of every form, names (with blanks, in any case, more than the index first
     // holds), "RND" and empty pieces.
-    QStringList pieces{u"1"_s,   u"2.5"_s, u".5"_s, u"1e3"_s, u"0"_s,   u"7 "_s, u" 3"_s,  u"3e"_s,
-                       u"rnd"_s, u"RND"_s, u""_s,   u" "_s,   u"x y"_s, u"Ж"_s,  u"1e39"_s};
+    QStringList pieces{u"1"_s,
+                       u"2.5"_s,
+                       u".5"_s,
+                       u"1e3"_s,
+                       u"0"_s,
+                       u"7 "_s,
+                       u" 3"_s,
+                       u"3e"_s,
+                       u"rnd"_s,
+                       u"RND"_s,
+                       u""_s,
+                       u" "_s,
+                       u"x y"_s,
+                       u"Ж"_s,
+                       u"1e39"_s,
+                       u"123456789012345"_s,
+                       u"9007199254740993"_s,
+                       u"00"_s,
+                       u"16777217"_s};
     for (int i = 0; i < 24; ++i)
         pieces << u"v%1"_s.arg(i);
     const QStringList signs{u"+"_s, u"-"_s, u"*"_s};
@@ -146,9 +212,11 @@ TEST(CompiledLine, AssignmentsAgreeWithTheLiteralArithmetic)
         SCOPED_TRACE(statement.toStdString());
         // Each statement twice, so that the second run finds its slots where the first left
         // them; now and then the table is emptied between them.
+        // The second run is a copy's: the operands held in place go with it.
         const Assignment assignment(QStringView{statement});
+        const Assignment copy = assignment;
         for (int run = 0; run < 2; ++run) {
-            assignment.run(fast);
+            (run == 0 ? assignment : copy).run(fast);
             literal::assign(statement, model);
             if (random() % 64 == 0) {
                 fast.clearVariables();
@@ -159,5 +227,84 @@ TEST(CompiledLine, AssignmentsAgreeWithTheLiteralArithmetic)
         ASSERT_TRUE(sameBits(fast.randomFloat(), model.randomFloat())); // as many draws
         if (HasFailure())
             return;
+    }
+}
+
+TEST(CompiledLine, ALineThatDoesNothingIsSharedAndIsWhatItsTextCompilesTo)
+{
+    const std::shared_ptr<const CompiledLine> nothing = compileLine(u"");
+    // Lines that need not be read to be known to do nothing, and lines that must be.
+    for (const QString& line : {u""_s, u"   "_s, u"; pln x"_s, u"Hello world"_s, u"  Ж  "_s,
+                                u"printer x"_s, u"x;=&"_s, u"\tp x"_s}) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(compileLine(line), nothing);
+    }
+    for (const QString& line : {u"p"_s, u" END"_s, u"ıf x then y"_s, u"x=1"_s, u"a & b"_s,
+                                u"Hello, world"_s, u" ,p x"_s, u"perkill ; x"_s}) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_NE(compileLine(line), nothing);
+    }
+    // Generated lines: whichever way a line is compiled, it is what compiling its text gives,
+    // group by group, every consequent included.
+    const QStringList pieces{u" "_s,  u"  "_s,   u"p"_s,     u"pln"_s, u"End"_s, u"ıf"_s,
+                             u"if"_s, u"then"_s, u"x"_s,     u"Ж"_s,   u"="_s,   u"&"_s,
+                             u","_s,  u";"_s,    u"print"_s, u"<"_s,   u"1"_s,   u"\t"_s};
+    std::mt19937 random(31);
+    int shared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QString line = randomText(random, pieces, 8);
+        SCOPED_TRACE(line.toStdString());
+        const std::shared_ptr<const CompiledLine> compiled = compileLine(line);
+        const CompiledLine model(line);
+        expectSameLines(*compiled, model);
+        if (compiled == nothing) {
+            ++shared;
+            ASSERT_EQ(model.group(0).size(), 1u);
+            EXPECT_EQ(model.group(0)[0].rules, 0u);
+            EXPECT_TRUE(model.group(1).empty());
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(shared, 1000); // the shared form was met often enough to mean something
+}
+
+TEST(CompiledLine, GroupsHoldTheirStatementsWhereverTheyAreAskedFor)
+{
+    // Parts joined by "&" (one held in place, or many), and "if" nested so deep that its
+    // groups are worked out as they are asked for, out of order: what a group gave stays
+    // valid and the same while the line lives.
+    for (const int parts : {1, 2, 5}) {
+        for (const int depth : {0, 1, 2, 6}) {
+            QString line;
+            for (int d = 0; d < depth; ++d)
+                line += u"if x%1<1 then "_s.arg(d);
+            for (int k = 0; k < parts; ++k)
+                line += (k > 0 ? u" & "_s : QString()) + u"pln part%1"_s.arg(k);
+            SCOPED_TRACE(line.toStdString());
+            const CompiledLine compiled(line);
+            const std::span<const CompiledStatement> last = compiled.group(size_t(depth));
+            const std::span<const CompiledStatement> first = compiled.group(0);
+            EXPECT_TRUE(compiled.group(size_t(depth) + 1).empty());
+            ASSERT_EQ(last.size(), size_t(parts));
+            ASSERT_EQ(first.size(), size_t(depth > 0 ? 1 : parts));
+            for (int d = 0; d < depth; ++d) {
+                const std::span<const CompiledStatement> group = compiled.group(size_t(d));
+                ASSERT_EQ(group.size(), 1u);
+                ASSERT_NE(group[0].ifStatement(), nullptr);
+                EXPECT_EQ(group[0].ifStatement()->condition().variablesRead()[0].name,
+                          u"X%1"_s.arg(d));
+            }
+            // The "if" lines are not split at "&", their consequents are.
+            for (int k = 0; k < parts; ++k) {
+                const CompiledStatement& part = last[size_t(k)];
+                EXPECT_TRUE(part.holds(Rule::Pln));
+                EXPECT_EQ(part.argument(Rule::Pln).toString(), u"part%1 "_s.arg(k));
+                EXPECT_EQ(part.part, parts == 1      ? StatementPart::Whole
+                                     : k + 1 < parts ? StatementPart::First
+                                                     : StatementPart::Last);
+            }
+            expectSameLines(compiled, CompiledLine(line));
+        }
     }
 }

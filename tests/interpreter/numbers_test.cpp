@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -98,5 +99,36 @@ TEST(Numbers, LeadingNumberReadsEveryDecimalExactlyAsTheFullConversionDoes)
             text += QChar(u'0' + char16_t(random() % 10));
         }
         ASSERT_EQ(leadingNumber(text), text.toDouble()) << text.toStdString();
+    }
+}
+
+TEST(Numbers, WholeNumberIsLeadingNumberOfATextThatIsANumber)
+{
+    // Generated texts of signs, digits, points, exponents and blanks: a number or not, the
+    // one reading gives what isNumber and leadingNumber give one after the other.
+    const QString pieces[] = {u" "_s,
+                              u"+"_s,
+                              u"-"_s,
+                              u"."_s,
+                              u"e"_s,
+                              u"E"_s,
+                              u"0"_s,
+                              u"7"_s,
+                              u"12"_s,
+                              u"x"_s,
+                              u"9999999999999999999"_s};
+    std::mt19937 random(17);
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        for (int k = int(random() % 7); k > 0; --k)
+            text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<double> whole = wholeNumber(text);
+        ASSERT_EQ(whole.has_value(), isNumber(text));
+        if (whole) {
+            const double leading = leadingNumber(text);
+            ASSERT_EQ(std::memcmp(&*whole, &leading, sizeof leading), 0)
+                << *whole << " " << leading;
+        }
     }
 }
