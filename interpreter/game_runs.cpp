@@ -143,7 +143,7 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
         } else if (statement.ifStatement()->consequentAt(m_state, m_state)) {
             // Its consequent runs here too when it is an assignment, or a jump of the main
             // stream kept before that lands in the quest; else it runs next.
-            const std::vector<CompiledStatement>& consequent = line->compiled->group(1);
+            const std::span<const CompiledStatement> consequent = line->compiled->group(1);
             const CompiledStatement* then = consequent.size() == 1 ? &consequent[0] : nullptr;
             if (then && then->rules == bitOf(Rule::Assignment) && then->assignment()) {
                 then->assignment()->run(m_state);

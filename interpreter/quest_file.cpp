@@ -26,7 +26,7 @@ constexpr quint32 stateOnlyRules = bitOf(Rule::Cls) | bitOf(Rule::Print) | bitOf
 
 LineWork workOf(const CompiledLine& line)
 {
-    const std::vector<CompiledStatement>& statements = line.group(0);
+    const std::span<const CompiledStatement> statements = line.group(0);
     if (statements.size() == 1 && statements[0].part == StatementPart::Whole) {
         const CompiledStatement& statement = statements[0];
         if (statement.rules == 0)
