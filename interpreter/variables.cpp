@@ -83,7 +83,8 @@ float nearestFloat(double value)
     return float(value);
 }
 
-VariableTable::VariableTable(quint32 seed) : m_state(newTableState()), m_random(seed) {}
+VariableTable::VariableTable(quint32 seed) : m_state(newTableState()), m_random(std::make_shared<std::mt19937>(seed))
+{}
 
 VariableTable::VariableTable(const VariableTable& other)
     : m_vars(other.m_vars), m_varMax(other.m_varMax), m_nameSize(other.m_nameSize),
@@ -152,7 +153,9 @@ float VariableTable::calculate(QStringView expression)
 float VariableTable::randomFloat()
 {
     // 24 random bits scaled by 2^-24: every value is exact and 1 can never come out.
-    return float(m_random() >> 8) * 0x1p-24f;
+    if (m_random.use_count() > 1) // shared with a copy: this table's own from here on
+        m_random = std::make_shared<std::mt19937>(*m_random);
+    return float((*m_random)() >> 8) * 0x1p-24f;
 }
 
 qint64 VariableTable::heldBytes() const

@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <random>
 #include <span>
 #include <vector>
@@ -69,7 +70,9 @@ private:
     // from a line needs no copy of it.
     std::vector<int> m_index;
     quint64 m_state; // changes whenever slots may have moved
-    std::mt19937 m_random;
+    // Shared by copies of the table until one of them draws: a copy (a resume file's, each
+    // turn) need not copy the generator's few kilobytes of state.
+    std::shared_ptr<std::mt19937> m_random;
 };
 
 // What calculate does with a text, worked out once: its pieces between "+", "-" and "*", each

@@ -127,6 +127,32 @@ TEST_F(VariablesTest, RndDrawsAFreshNumberPerOccurrenceRightFirst)
     EXPECT_EQ(game.state().screenText, u"ok"_s);
 }
 
+TEST(VariableTableCopies, DrawTheSameNumbersAsTheirSourceEachOnItsOwn)
+{
+    // A copy goes on from where its source stands, whichever of them draws first and however
+    // often: drawing from one never moves the other.
+    VariableTable source(7);
+    source.randomFloat();
+    std::vector<float> expected;
+    {
+        VariableTable model(7);
+        model.randomFloat();
+        for (int i = 0; i < 5; ++i)
+            expected.push_back(model.randomFloat());
+    }
+    VariableTable copy(source);
+    VariableTable assigned;
+    assigned = source;
+    for (float e : expected)
+        EXPECT_EQ(source.randomFloat(), e);
+    for (float e : expected)
+        EXPECT_EQ(copy.randomFloat(), e);
+    VariableTable copyOfCopy(copy); // taken after copy drew: goes on from there
+    EXPECT_EQ(copyOfCopy.randomFloat(), copy.randomFloat());
+    for (float e : expected)
+        EXPECT_EQ(assigned.randomFloat(), e);
+}
+
 TEST_F(VariablesTest, HugeExpressionsAndTablesNeitherOverflowTheStackNorSlowDown)
 {
     // A million characters, a hundred thousand operators of each kind.
