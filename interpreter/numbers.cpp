@@ -121,7 +121,10 @@ double leadingNumber(QStringView s)
     return n == 0 ? 0 : valueOf(s.sliced(i, n));
 }
 
-std::optional<double> wholeNumber(QStringView s)
+namespace {
+
+// The text without the blanks around it, when what is left is one number and nothing else.
+std::optional<QStringView> numberAlone(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
@@ -129,22 +132,23 @@ std::optional<double> wholeNumber(QStringView s)
         ++begin;
     while (end > begin && s[end - 1] == blank)
         --end;
-    if (begin == end || numberLength(s.sliced(begin, end - begin), 0) != end - begin)
+    const QStringView number = s.sliced(begin, end - begin);
+    if (number.isEmpty() || numberLength(number, 0) != number.size())
         return std::nullopt;
-    return valueOf(s.sliced(begin, end - begin));
+    return number;
+}
+
+} // namespace
+
+std::optional<double> wholeNumber(QStringView s)
+{
+    const std::optional<QStringView> number = numberAlone(s);
+    return number ? std::optional(valueOf(*number)) : std::nullopt;
 }
 
 bool isNumber(QStringView s)
 {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin] == blank)
-        ++begin;
-    while (end > begin && s[end - 1] == blank)
-        --end;
-    if (begin == end)
-        return false;
-    return numberLength(s.sliced(begin, end - begin), 0) == end - begin;
+    return numberAlone(s).has_value();
 }
 
 qint16 roundToInt16(double value)
