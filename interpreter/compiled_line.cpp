@@ -4,33 +4,55 @@
 
 #include "upper_case.h"
 
+#include <array>
+
 namespace tarnwick {
 
 namespace {
 
 constexpr QChar blank = u' ';
 
-qsizetype longestKeyword()
+// The keywords by their length: a word is compared with those of its own length alone, and
+// with each only as far as its first character that differs.
+struct KeywordsBySize
 {
-    qsizetype longest = 0;
-    for (const StatementRule& row : statementRules)
-        longest = std::max(longest, row.keyword.size());
-    return longest;
-}
+    static constexpr qsizetype longest = 15;
+    std::array<std::array<Rule, ruleCount>, longest + 1> rules{};
+    std::array<int, longest + 1> count{};
+
+    KeywordsBySize()
+    {
+        for (const StatementRule& row : statementRules) {
+            const qsizetype n = row.keyword.size();
+            Q_ASSERT(n <= longest);
+            if (n > 0 && n <= longest)
+                rules[size_t(n)][size_t(count[size_t(n)]++)] = row.rule;
+        }
+    }
+};
 
 // The rule whose keyword the word is, in any case.
 std::optional<Rule> keywordOf(QStringView word)
 {
-    static const qsizetype longest = longestKeyword();
-    QChar upper[16];
+    static const KeywordsBySize keywords;
     const qsizetype n = word.size();
-    if (n == 0 || n > longest || n > qsizetype(std::size(upper)))
+    if (n == 0 || n > KeywordsBySize::longest)
         return std::nullopt;
-    for (qsizetype i = 0; i < n; ++i)
-        upper[i] = upperCase(word[i]);
-    for (const StatementRule& row : statementRules)
-        if (row.keyword.size() == n && std::equal(upper, upper + n, row.keyword.begin()))
-            return row.rule;
+    const int count = keywords.count[size_t(n)];
+    if (count == 0)
+        return std::nullopt;
+    const QChar first = upperCase(word[0]);
+    for (int k = 0; k < count; ++k) {
+        const Rule rule = keywords.rules[size_t(n)][size_t(k)];
+        const QStringView keyword = statementRules[size_t(rule)].keyword;
+        if (keyword[0] != first)
+            continue;
+        qsizetype i = 1;
+        while (i < n && upperCase(word[i]) == keyword[i])
+            ++i;
+        if (i == n)
+            return rule;
+    }
     return std::nullopt;
 }
 

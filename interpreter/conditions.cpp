@@ -226,8 +226,10 @@ qsizetype thenAt(QStringView text)
 
 } // namespace
 
-IfStatement::IfStatement(QStringView text)
-    : m_condition(text.first(thenAt(text))), m_consequentAt(thenAt(text) + 5)
+IfStatement::IfStatement(QStringView text) : IfStatement(text, thenAt(text)) {}
+
+IfStatement::IfStatement(QStringView text, qsizetype conditionLength)
+    : m_condition(text.first(conditionLength)), m_consequentAt(conditionLength + 5)
 {
     // Without " then " the condition is empty, which is false: nothing runs.
 }

@@ -66,6 +66,9 @@ public:
     const Condition& condition() const { return m_condition; }
 
 private:
+    // conditionLength: of the condition, its closing blank included (0 without " THEN ").
+    IfStatement(QStringView text, qsizetype conditionLength);
+
     Condition m_condition;
     qsizetype m_consequentAt;
 };

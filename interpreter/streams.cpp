@@ -112,7 +112,8 @@ LineView LineReader::readLineView(qint64 skipLimit)
     // An empty line, which quests have many of, leaves the text it needs: an empty one that
     // is not null, as decoding gives.
     if (line.bytes.isEmpty() && !m_text.isNull()) {
-        m_text.truncate(0);
+        if (!m_text.isEmpty())
+            m_text.truncate(0);
         return {m_text, line.cut, line.whole};
     }
     decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
