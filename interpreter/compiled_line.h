@@ -109,7 +109,11 @@ public:
     // the line lives.
     std::span<const CompiledStatement> group(size_t g) const
     {
-        return g == 0 ? m_first.statements() : consequentGroup(g);
+        if (g == 0)
+            return m_first.statements();
+        if (g == 1 && m_consequents && m_consequents->made >= 1) // worked out before
+            return m_consequents->second.statements();
+        return consequentGroup(g);
     }
 
     // Every statement as a run of the line meets them: visit(statement, always), where always

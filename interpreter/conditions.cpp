@@ -46,22 +46,13 @@ qsizetype findOperator(QStringView text, QStringView op)
     return -1;
 }
 
+// The first operator of this table found anywhere in the text decides: so "X=>1" compares
+// X with the variable ">1". Condition::compare compares by the index in it.
 struct Comparison
 {
     QStringView op;
-    bool (*holds)(float left, float right);
 };
-
-// The first operator of this table found anywhere in the text decides: so "X=>1" compares
-// X with the variable ">1".
-const Comparison comparisons[] = {
-    {u">=", [](float l, float r) { return l >= r; }},
-    {u"<=", [](float l, float r) { return l <= r; }},
-    {u"<>", [](float l, float r) { return l != r; }},
-    {u"=", [](float l, float r) { return l == r; }},
-    {u">", [](float l, float r) { return l > r; }},
-    {u"<", [](float l, float r) { return l < r; }},
-};
+const Comparison comparisons[] = {{u">="}, {u"<="}, {u"<>"}, {u"="}, {u">"}, {u"<"}};
 
 // Index of the first " THEN " in any case, or -1. Only as far as it is found: the text of a
 // long line of nested "if" statements is not upper-cased again at every level.
@@ -162,19 +153,11 @@ Condition::Condition(QStringView condition)
     }
 }
 
-bool Condition::value(const Test& test, VariableTable& variables, const Inventory& inventory) const
+bool Condition::testInventory(const Test& test, const Inventory& inventory)
 {
-    switch (test.kind) {
-    case Test::Kind::Never:
+    if (test.kind == Test::Kind::Never)
         return false;
-    case Test::Kind::Items:
-        return findRow(inventory, test.key, test.needed) <= inventory.invMax();
-    case Test::Kind::Comparison:
-        break;
-    }
-    const float right = test.right->evaluate(variables);
-    const float left = test.left->evaluate(variables);
-    return comparisons[test.comparison].holds(left, right);
+    return findRow(inventory, test.key, test.needed) <= inventory.invMax();
 }
 
 std::vector<NamePlace> Condition::itemsTested() const
@@ -201,7 +184,7 @@ std::vector<NamePlace> Condition::variablesRead() const
     return names;
 }
 
-bool Condition::holds(VariableTable& variables, const Inventory& inventory) const
+bool Condition::holdsAny(VariableTable& variables, const Inventory& inventory) const
 {
     // Both sides of "OR" and "AND" are always evaluated, left first.
     bool any = false;
@@ -232,14 +215,6 @@ IfStatement::IfStatement(QStringView text, qsizetype conditionLength)
     : m_condition(text.first(conditionLength)), m_consequentAt(conditionLength + 5)
 {
     // Without " then " the condition is empty, which is false: nothing runs.
-}
-
-std::optional<qsizetype> IfStatement::consequentAt(VariableTable& variables,
-                                                   const Inventory& inventory) const
-{
-    if (!m_condition.holds(variables, inventory))
-        return std::nullopt;
-    return m_consequentAt; // the text after " THEN ", as the script wrote it
 }
 
 std::optional<qsizetype> consequentToRun(QStringView text, VariableTable& variables,

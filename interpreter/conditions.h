@@ -22,7 +22,13 @@ class Condition
 {
 public:
     explicit Condition(QStringView text);
-    bool holds(VariableTable& variables, const Inventory& inventory) const;
+    bool holds(VariableTable& variables, const Inventory& inventory) const
+    {
+        // One term, as most conditions are: its value alone, turned over by its "NOT"s.
+        if (m_tests.size() == 1)
+            return value(m_tests.front(), variables, inventory) != m_tests.front().negate;
+        return holdsAny(variables, inventory);
+    }
     // What it reads: the items its inventory tests ask for (each as the key the inventory
     // is searched by) and the variable names of its comparisons, in the order of the text,
     // placed in the condition's text.
@@ -46,7 +52,28 @@ private:
     };
     // simple: a part of the condition, with before its non-blank characters before it.
     static Test test(QStringView simple, qsizetype before);
-    bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const;
+    bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const
+    {
+        if (test.kind != Test::Kind::Comparison)
+            return testInventory(test, inventory);
+        const float right = test.right->evaluate(variables);
+        const float left = test.left->evaluate(variables);
+        return compare(test.comparison, left, right);
+    }
+    // The comparison of that index in the table of operators (conditions.cpp).
+    static bool compare(int comparison, float left, float right)
+    {
+        switch (comparison) {
+        case 0: return left >= right;
+        case 1: return left <= right;
+        case 2: return left != right;
+        case 3: return left == right;
+        case 4: return left > right;
+        default: return left < right;
+        }
+    }
+    static bool testInventory(const Test& test, const Inventory& inventory);
+    bool holdsAny(VariableTable& variables, const Inventory& inventory) const;
 
     std::vector<Test> m_tests; // in the order of the text
 };
@@ -59,7 +86,12 @@ public:
     explicit IfStatement(QStringView text);
     // Where in the text the consequent to run begins when the condition holds.
     std::optional<qsizetype> consequentAt(VariableTable& variables,
-                                          const Inventory& inventory) const;
+                                          const Inventory& inventory) const
+    {
+        if (!m_condition.holds(variables, inventory))
+            return std::nullopt;
+        return m_consequentAt; // the text after " THEN ", as the script wrote it
+    }
     // Whether the text has a " THEN " at all, and where after it the consequent begins.
     bool hasConsequent() const { return m_consequentAt >= 6; }
     qsizetype consequentStart() const { return m_consequentAt; }

@@ -158,13 +158,6 @@ float VariableTable::randomFloat()
     return float((*m_random)() >> 8) * 0x1p-24f;
 }
 
-qint64 VariableTable::heldBytes() const
-{
-    // The index by name shares the text of each name with its slot.
-    constexpr qint64 perSlot = sizeof(Variable) + 48; // and its entry in that index
-    return m_vars.size() * perSlot + m_nameSize * qint64(sizeof(QChar));
-}
-
 void VariableTable::clearVariables()
 {
     m_vars = {Variable{}};
@@ -266,23 +259,16 @@ void Expression::findSlots(VariableTable& table) const
     m_table = table.slotState();
 }
 
-float Expression::evaluate(VariableTable& table) const
+float Expression::evaluateAny(VariableTable& table) const
 {
     if (m_table != table.slotState())
         findSlots(table);
-    const auto valueOf = [&](const Operand& operand) {
-        if (operand.kind == Operand::Kind::Random)
-            return table.randomFloat();
-        return operand.kind == Operand::Kind::Name ? table.value(operand.slot) : operand.number;
-    };
-    // One piece, or two joined by one sign, as most expressions are: the same steps without
-    // the chains' bookkeeping.
     const std::span<const Operand> all = operands();
     if (all.size() == 1)
-        return valueOf(all[0]);
+        return valueOf(all[0], table);
     if (all.size() == 2) {
-        const float right = valueOf(all[1]);
-        const float left = valueOf(all[0]);
+        const float right = valueOf(all[1], table);
+        const float left = valueOf(all[0], table);
         if (all[1].startsSum)
             return left + right;
         return all[1].startsProduct ? left - right : left * right;
@@ -296,7 +282,7 @@ float Expression::evaluate(VariableTable& table) const
     bool inDifference = false;
     bool inProduct = false;
     for (auto operand = all.rbegin(); operand != all.rend(); ++operand) {
-        const float factor = valueOf(*operand);
+        const float factor = valueOf(*operand, table);
         product = inProduct ? factor * product : factor;
         inProduct = !operand->startsProduct;
         if (!operand->startsProduct)
@@ -326,16 +312,9 @@ Assignment::Assignment(const Compact& compact)
     : m_expression(compact.text, compact.equals + 1, compact.text.size())
 {}
 
-void Assignment::run(VariableTable& table) const
+void Assignment::findSlot(VariableTable& table) const
 {
-    // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
-    // The expression finds its own slots next, after the name's, and marks the state they
-    // were found in: only it ever evaluates this expression.
-    if (!m_expression.slotsFoundIn(table))
-        m_slot = table.slot(nameView());
-    const int slot = m_slot;
-    const float value = m_expression.evaluate(table);
-    table.value(slot) = value;
+    m_slot = table.slot(nameView());
 }
 
 } // namespace tarnwick

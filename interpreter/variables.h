@@ -37,8 +37,13 @@ public:
 
     const QList<Variable>& vars() const { return m_vars; }
     int varMax() const { return m_varMax; }
-    // About what the table takes in memory: the names and a little for each slot.
-    qint64 heldBytes() const;
+    // About what the table takes in memory: the names and a little for each slot (the
+    // index by name shares the text of each name with its slot).
+    qint64 heldBytes() const
+    {
+        constexpr qint64 perSlot = sizeof(Variable) + 48; // and its entry in that index
+        return m_vars.size() * perSlot + m_nameSize * qint64(sizeof(QChar));
+    }
 
     // The assignment: the whole padded statement, upper-cased. The name before the first
     // "=" gets its slot (created with 0) before the expression after it is evaluated.
@@ -57,6 +62,8 @@ public:
     // holds as long as the state is the same.
     quint64 slotState() const { return m_state; }
     float& value(int slot) { return m_vars[slot].value; }
+    // Reads a slot without making the table's own copy of its slots first.
+    float valueAt(int slot) const { return m_vars.at(slot).value; }
     float randomFloat();
 
 private:
@@ -84,7 +91,20 @@ public:
     explicit Expression(QStringView text);
     // The expression [from, to) of text; text is shared, not copied.
     Expression(const QString& text, qsizetype from, qsizetype to);
-    float evaluate(VariableTable& table) const;
+    float evaluate(VariableTable& table) const
+    {
+        // One piece, or two joined by one sign, as most expressions are, with their slots
+        // found: the same steps without the chains' bookkeeping, and without a call.
+        if (m_table != table.slotState() || !m_many.empty())
+            return evaluateAny(table);
+        const float right = valueOf(m_few[m_fewCount - 1], table);
+        if (m_fewCount == 1)
+            return right;
+        const float left = valueOf(m_few[0], table);
+        if (m_few[1].startsSum)
+            return left + right;
+        return m_few[1].startsProduct ? left - right : left * right;
+    }
     // Whether the slots of its names were found in the table as it is now: by the last
     // evaluate, in the same state of the table.
     bool slotsFoundIn(const VariableTable& table) const { return m_table == table.slotState(); }
@@ -113,6 +133,15 @@ private:
         return QStringView(m_text).sliced(operand.from, operand.length);
     }
     void findSlots(VariableTable& table) const;
+    float evaluateAny(VariableTable& table) const;
+    static float valueOf(const Operand& operand, VariableTable& table)
+    {
+        if (operand.kind == Operand::Kind::Name)
+            return table.valueAt(operand.slot);
+        if (operand.kind == Operand::Kind::Number)
+            return operand.number;
+        return table.randomFloat();
+    }
     // In the order of the text. Most expressions have one or two, held in place.
     std::span<const Operand> operands() const
     {
@@ -137,7 +166,17 @@ public:
     // is worked on in place.
     explicit Assignment(QStringView statement);
     explicit Assignment(QString&& statement);
-    void run(VariableTable& table) const;
+    void run(VariableTable& table) const
+    {
+        // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
+        // The expression finds its own slots next, after the name's, and marks the state they
+        // were found in: only it ever evaluates this expression.
+        if (!m_expression.slotsFoundIn(table))
+            findSlot(table);
+        const int slot = m_slot;
+        const float value = m_expression.evaluate(table);
+        table.value(slot) = value;
+    }
     QString name() const { return nameView().toString(); }
     const Expression& expression() const { return m_expression; }
     // Where the name and the expression stand in the statement, counted in its non-blank
@@ -153,6 +192,7 @@ private:
         qsizetype equals; // where the first "=" is in it, or -1
     };
     explicit Assignment(const Compact& compact);
+    void findSlot(VariableTable& table) const;
     // Before the "=", which the expression follows; empty without one (the expression is
     // then all of the text).
     QStringView nameView() const

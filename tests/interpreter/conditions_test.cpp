@@ -3,6 +3,8 @@
 #include "conditions.h"
 #include "game_fixture.h"
 
+#include <cmath>
+
 using namespace tarnwick;
 using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
@@ -159,4 +161,62 @@ TEST(Conditions, ConditionHoldsReadsTheTableAndTheItemsAndLeavesTheTextAsItWas)
     EXPECT_EQ(statement.mid(*at), u"p yes "_s);
     EXPECT_EQ(consequentToRun(u" X=4 then p no "_s, variables, inventory), std::nullopt);
     EXPECT_EQ(consequentToRun(u" X=3 p no "_s, variables, inventory), std::nullopt); // no "then"
+}
+
+TEST(Conditions, AComparisonHeldAndRunAgainComparesAsFloatsDo)
+{
+    // Every operator on values that tell them apart: equal, ordered either way, an infinity
+    // and a NaN (which no comparison but "<>" holds for). Each condition
+    // is held and tested three times: the first run finds its slots, the second runs with
+    // them found, the third after the table was copied and so in a new state.
+    struct Operator
+    {
+        const char16_t* text;
+        bool (*holds)(float, float);
+    };
+    const Operator operators[] = {
+        {u">=", [](float l, float r) { return l >= r; }},
+        {u"<=", [](float l, float r) { return l <= r; }},
+        {u"<>", [](float l, float r) { return l != r; }},
+        {u"=", [](float l, float r) { return l == r; }},
+        {u">", [](float l, float r) { return l > r; }},
+        {u"<", [](float l, float r) { return l < r; }},
+    };
+    const QStringList values{u"1"_s, u"2"_s, u"0"_s, u"0-1"_s, u"1e39"_s, u"1e39-1e39"_s};
+    Inventory inventory;
+    clearInventory(inventory);
+    bool sawInfinity = false;
+    bool sawNan = false;
+    for (const QString& a : values) {
+        for (const QString& b : values) {
+            VariableTable variables;
+            variables.assign(u" A="_s + a + u" "_s);
+            variables.assign(u" B="_s + b + u" "_s);
+            const float left = variables.vars()[0].value;
+            const float right = variables.vars()[1].value;
+            sawInfinity = sawInfinity || std::isinf(left);
+            sawNan = sawNan || std::isnan(left);
+            for (const Operator& op : operators) {
+                for (const bool negate : {false, true}) {
+                    const QString text = (negate ? u" not A"_s : u" A"_s) +
+                                         QString::fromUtf16(op.text) + u"B+0 "_s;
+                    SCOPED_TRACE((a + u" "_s + b + u":"_s + text).toStdString());
+                    const bool expected = op.holds(left, right) != negate;
+                    const Condition condition(text);
+                    EXPECT_EQ(condition.holds(variables, inventory), expected);
+                    EXPECT_EQ(condition.holds(variables, inventory), expected);
+                    VariableTable copy = variables;
+                    EXPECT_EQ(condition.holds(copy, inventory), expected);
+                    // Joined to a term that is always true or always false, through "OR"
+                    // and "AND" both.
+                    EXPECT_EQ(Condition(text + u"or 1=1 "_s).holds(variables, inventory), true);
+                    EXPECT_EQ(Condition(text + u"and 1=1 "_s).holds(variables, inventory),
+                              expected);
+                    ASSERT_EQ(variables.varMax(), 1); // it read no name but A and B
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(sawInfinity);
+    EXPECT_TRUE(sawNan);
 }
