@@ -705,9 +705,11 @@ void NarrativeView::keyPressEvent(QKeyEvent* event)
         moveTo(lineStart(caret));
     } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
         moveTo(lineEnd(caret));
-    } else if (event == QKeySequence::SelectStartOfDocument) {
+    } else if (event == QKeySequence::MoveToStartOfDocument ||
+               event == QKeySequence::SelectStartOfDocument) {
         moveTo(0);
-    } else if (event == QKeySequence::SelectEndOfDocument) {
+    } else if (event == QKeySequence::MoveToEndOfDocument ||
+               event == QKeySequence::SelectEndOfDocument) {
         moveTo(int(m_text.size()));
     } else {
         QAbstractScrollArea::keyPressEvent(event);

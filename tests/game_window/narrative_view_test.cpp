@@ -193,6 +193,10 @@ TEST(NarrativeView, TheKeysMoveAndSelectAsInQtsOwnTextControl)
         {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier},
         {Qt::Key_A, Qt::ControlModifier},
         {Qt::Key_Left, {}},
+        {Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Home, Qt::ControlModifier},
+        {Qt::Key_Right, {}},
     };
     for (const QString& text : {wrapping + u"\n\nРаз. Два!\n"_s + wrapping, u"а\r\nб"_s}) {
         SCOPED_TRACE(shown(text).toStdString());
