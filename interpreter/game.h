@@ -185,9 +185,10 @@ private:
     bool goOnAfter(RunResult result);
     // The next line of n, which stands at place, read and compiled; kept when the
     // stream reads the quest, whose lines run again as they were compiled.
-    // *keptIn: the generation of QuestFile it was kept in.
+    // *keptIn: the generation of QuestFile it was kept in; *work: what running it takes, as
+    // it was kept (LineWork::Any when it was not).
     std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest,
-                                                        quint64* keptIn);
+                                                        quint64* keptIn, LineWork* work);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
     void runFrom(int n);

@@ -192,7 +192,7 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
 }
 
 std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest,
-                                                          quint64* keptIn)
+                                                          quint64* keptIn, LineWork* work)
 {
     const std::optional<LineView> line = readLine(n);
     if (!line)
@@ -200,7 +200,8 @@ std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place
     std::shared_ptr<const CompiledLine> compiled = compileLine(line->text);
     const qint64 after = m_streams.offset(n);
     if (quest) {
-        m_questFile.keep(place, line->text.size(), {compiled, place.offset, after, line->cut});
+        *work = m_questFile.keep(place, line->text.size(),
+                                 {compiled, place.offset, after, line->cut});
         *keptIn = m_questFile.generation();
     }
     if (m_tracer)
@@ -257,16 +258,17 @@ void Game::runFrom(int n)
             keptIn = m_questFile.generation();
             takeKeptLine(k, *kept);
         } else {
-            held = compileNextLine(k, place, quest, &keptIn);
+            held = compileNextLine(k, place, quest, &keptIn, &work);
             if (!held)
                 return;
             line = held.get();
         }
         ++m_linesRun; // counted across nested runs, so a runaway "proc" chain still stops
         RunResult result{k};
+        // A line whose work is known runs as its kind runs, as a kept line does.
         if (work == LineWork::Assignment) { // it sets a variable and the run goes on
             line->group(0).front().assignment()->run(m_state);
-        } else {
+        } else if (work != LineWork::Nothing) { // a line that does nothing is only counted
             const quint64 outer = m_runningKept;
             m_runningKept = keptIn;
             result = work == LineWork::Condition ? runCondition(*line, k) : execute(*line, true, k);

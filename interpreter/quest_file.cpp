@@ -86,10 +86,10 @@ const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
     return &*m_labels;
 }
 
-void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
+LineWork QuestFile::keep(LinePlace place, qsizetype characters, Line line)
 {
     if (place.number < 0)
-        return;
+        return LineWork::Any;
     if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters) {
         m_pages.clear();
         m_keptLines = 0;
@@ -100,8 +100,8 @@ void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
     if (page >= m_pages.size())
         m_pages.resize(page + 1);
     if (!m_pages[page])
-        m_pages[page] = std::make_unique<std::array<Line, pageLines>>();
-    Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
+        m_pages[page] = std::make_unique<Page>();
+    Line& kept = m_pages[page]->make(size_t(place.number) % pageLines);
     if (!kept.compiled)
         ++m_keptLines;
     else
@@ -110,6 +110,7 @@ void QuestFile::keep(LinePlace place, qsizetype characters, Line line)
     line.work = line.compiled && !line.cut ? workOf(*line.compiled) : LineWork::Any;
     kept = std::move(line);
     m_keptCharacters += characters;
+    return kept.work;
 }
 
 } // namespace tarnwick

@@ -13,8 +13,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -79,8 +82,8 @@ public:
         const size_t page = size_t(place.number) / pageLines;
         if (place.number < 0 || page >= m_pages.size() || !m_pages[page])
             return nullptr;
-        const Line& kept = (*m_pages[page])[size_t(place.number) % pageLines];
-        return kept.compiled && kept.start == place.offset ? &kept : nullptr;
+        const Line* kept = m_pages[page]->at(size_t(place.number) % pageLines);
+        return kept && kept->compiled && kept->start == place.offset ? kept : nullptr;
     }
     // The kept line that follows line, the one kept as line number number, if it is kept too.
     const Line* lineAfter(const Line& line, qint64 number) const
@@ -91,7 +94,8 @@ public:
         }
         return this->line({number + 1, line.after});
     }
-    void keep(LinePlace place, qsizetype characters, Line line);
+    // Keeps line as the one at place; what running it takes (its work as kept).
+    LineWork keep(LinePlace place, qsizetype characters, Line line);
 
     // Where a search from a statement of a kept line ended: after the label line that starts
     // at start and is line number line, the next line starting at after; or, when found is
@@ -122,7 +126,35 @@ private:
     // The kept lines by number, in pages made as lines in them are kept: a quest whose
     // end alone runs costs a pointer per page before it.
     static constexpr size_t pageLines = 256;
-    std::vector<std::unique_ptr<std::array<Line, pageLines>>> m_pages;
+    // Its slots made as far as the one after the last a line was kept in: lines are mostly
+    // kept in their order, so a new page costs nothing to clear.
+    class Page
+    {
+    public:
+        Page() {} // not = default: make_unique would clear the slots' storage first
+        Page(const Page&) = delete;
+        Page& operator=(const Page&) = delete;
+        ~Page() { std::destroy_n(storage(), m_made); }
+        const Line* at(size_t i) const { return i < m_made ? storage() + i : nullptr; }
+        // The slot at i, made as Line makes it if it was not yet, and so is the one after
+        // it in the page: the slot after a kept line may be looked at (lineAfter).
+        Line& make(size_t i)
+        {
+            for (const size_t last = std::min(i + 1, pageLines - 1); m_made <= last; ++m_made)
+                new (storage() + m_made) Line;
+            return storage()[i];
+        }
+
+    private:
+        Line* storage() { return std::launder(reinterpret_cast<Line*>(m_storage)); }
+        const Line* storage() const
+        {
+            return std::launder(reinterpret_cast<const Line*>(m_storage));
+        }
+        size_t m_made = 0;
+        alignas(Line) std::byte m_storage[sizeof(Line) * pageLines];
+    };
+    std::vector<std::unique_ptr<Page>> m_pages;
     qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;
     quint64 m_generation = 1;
