@@ -162,6 +162,8 @@ private:
     // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
     // stream or once reading must stop, also inside a long line.
     std::optional<LineView> readLine(int n); // valid until n next reads or moves
+    // readLine once n is known not to be at its end and the read limits allow a line.
+    std::optional<LineView> readAllowedLine(int n);
     // Whether n reads the quest file as QuestFile knows it now.
     bool readsQuest(int n)
     {
@@ -184,7 +186,8 @@ private:
     // After a line with result: the state looked at; whether the run goes on.
     bool goOnAfter(RunResult result);
     // The next line of n, which stands at place, read and compiled; kept when the
-    // stream reads the quest, whose lines run again as they were compiled.
+    // stream reads the quest, whose lines run again as they were compiled. For runFrom,
+    // once it has found n not at its end and the read limits not reached.
     // *keptIn: the generation of QuestFile it was kept in; *work: what running it takes, as
     // it was kept (LineWork::Any when it was not).
     std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest,

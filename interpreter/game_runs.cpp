@@ -56,6 +56,11 @@ std::optional<LineView> Game::readLine(int n)
 {
     if (stopped() || m_streams.atEnd(n) || !mayRead())
         return std::nullopt;
+    return readAllowedLine(n);
+}
+
+inline std::optional<LineView> Game::readAllowedLine(int n)
+{
     const qint64 at = m_streams.offset(n);
     // The rest of a long line is passed only as far as the bytes the turn may still read.
     const qint64 skipLimit = m_limits.bytesRead < 0 ? -1 : m_limits.bytesRead - m_bytesRead;
@@ -194,7 +199,9 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
 std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest,
                                                           quint64* keptIn, LineWork* work)
 {
-    const std::optional<LineView> line = readLine(n);
+    // runFrom has just found n not at its end and the read limits not reached: only the
+    // watcher is asked again, as reading a line asks it.
+    const std::optional<LineView> line = watched() ? readAllowedLine(n) : std::nullopt;
     if (!line)
         return nullptr;
     std::shared_ptr<const CompiledLine> compiled = compileLine(line->text);

@@ -106,23 +106,8 @@ LineText LineReader::readLine(qint64 skipLimit)
     return {decodeText(m_detector.result().encoding, line.bytes), line.cut, line.whole};
 }
 
-LineView LineReader::readLineView(qint64 skipLimit)
+LineBytes LineReader::readLineBytesFrom(qsizetype i, qint64 skipLimit)
 {
-    const LineBytes line = readLineBytes(skipLimit);
-    // An empty line, which quests have many of, leaves the text it needs: an empty one that
-    // is not null, as decoding gives.
-    if (line.bytes.isEmpty() && !m_text.isNull()) {
-        if (!m_text.isEmpty())
-            m_text.truncate(0);
-        return {m_text, line.cut, line.whole};
-    }
-    decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
-    return {m_text, line.cut, line.whole};
-}
-
-LineBytes LineReader::readLineBytes(qint64 skipLimit)
-{
-    qsizetype i = 0; // bytes after m_pos known to hold no line end
     for (;;) {
         const qsizetype buffered = m_buffer.size() - m_pos;
         const qsizetype look = std::min(buffered, maxLineBytes + 1);
@@ -143,17 +128,6 @@ LineBytes LineReader::readLineBytes(qint64 skipLimit)
             (i + 2 <= buffered || available(i + 2)) && m_buffer.constData()[m_pos + i + 1] == '\n';
         return {take(i, i + (lf ? 2 : 1))};
     }
-}
-
-QByteArrayView LineReader::take(qsizetype length, qsizetype consumed)
-{
-    const QByteArrayView line(m_buffer.constData() + m_pos, length);
-    if (consumed > 0 || length > 0)
-        ++m_line;
-    m_pos += consumed;
-    if (!m_detector.decided() && !isAscii(line))
-        decideEncoding();
-    return line;
 }
 
 LineBytes LineReader::readLongLine(qint64 skipLimit)
@@ -285,13 +259,6 @@ LineText ScriptStreams::readLine(int n, qint64 skipLimit)
     if (atEnd(n))
         return {};
     return m_files[n]->readLine(skipLimit);
-}
-
-LineView ScriptStreams::readLineView(int n, qint64 skipLimit)
-{
-    if (atEnd(n))
-        return {};
-    return m_files[n]->readLineView(skipLimit);
 }
 
 void ScriptStreams::seek(int n, qint64 offset, qint64 line)

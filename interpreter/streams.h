@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -81,9 +82,33 @@ public:
     // The next line, when atEnd() is false. The rest of a line longer than maxLineBytes is
     // passed, at most skipLimit bytes of it (negative: all); when the limit comes first, the
     // line is not whole and reading stops there.
-    LineBytes readLineBytes(qint64 skipLimit = -1);
+    LineBytes readLineBytes(qint64 skipLimit = -1)
+    {
+        // Most lines end within the bytes held: those are taken here, the rest further on.
+        const qsizetype buffered = m_buffer.size() - m_pos;
+        const qsizetype look = std::min(buffered, maxLineBytes + 1);
+        const char* data = m_buffer.constData() + m_pos;
+        qsizetype i = 0; // bytes after m_pos known to hold no line end
+        while (i < look && data[i] != '\r' && data[i] != '\n')
+            ++i;
+        if (i < look && (data[i] == '\n' || i + 1 < buffered)) // a CR LF or a lone end
+            return {take(i, data[i] == '\r' && data[i + 1] == '\n' ? i + 2 : i + 1)};
+        return readLineBytesFrom(i, skipLimit);
+    }
     LineText readLine(qint64 skipLimit = -1);
-    LineView readLineView(qint64 skipLimit = -1);
+    LineView readLineView(qint64 skipLimit = -1)
+    {
+        const LineBytes line = readLineBytes(skipLimit);
+        // An empty line, which quests have many of, leaves the text it needs: an empty one
+        // that is not null, as decoding gives.
+        if (line.bytes.isEmpty() && !m_text.isNull()) {
+            if (!m_text.isEmpty())
+                m_text.truncate(0);
+            return {m_text, line.cut, line.whole};
+        }
+        decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
+        return {m_text, line.cut, line.whole};
+    }
     // Where the next line starts, in bytes from the start of the file, and its number from 0.
     qint64 offset() const { return m_bufferStart + m_pos; }
     qint64 lineNumber() const { return m_line; }
@@ -113,7 +138,19 @@ public:
     const std::optional<FileIdentity>& identity() const { return m_identity; }
 
 private:
-    QByteArrayView take(qsizetype length, qsizetype consumed);
+    // The line of length bytes at m_pos, and the reader past consumed bytes.
+    QByteArrayView take(qsizetype length, qsizetype consumed)
+    {
+        const QByteArrayView line(m_buffer.constData() + m_pos, length);
+        if (consumed > 0 || length > 0)
+            ++m_line;
+        m_pos += consumed;
+        if (!m_detector.decided() && !isAscii(line))
+            decideEncoding();
+        return line;
+    }
+    // readLineBytes, the first i bytes known to hold no line end.
+    LineBytes readLineBytesFrom(qsizetype i, qint64 skipLimit);
     LineBytes readLongLine(qint64 skipLimit);
     bool passRestOfLine(qint64 limit);
     void passLineEnd();
@@ -161,7 +198,12 @@ public:
     bool atEnd(int n) { return !isOpen(n) || m_files[n]->atEnd(); }
     // The next line without its line end (see LineReader); nothing at the end.
     LineText readLine(int n, qint64 skipLimit = -1);
-    LineView readLineView(int n, qint64 skipLimit = -1);
+    LineView readLineView(int n, qint64 skipLimit = -1)
+    {
+        if (atEnd(n))
+            return {};
+        return m_files[n]->readLineView(skipLimit);
+    }
     // Where the next line of n starts, in bytes from the start of its file, and its number
     // from 0; moving n to a place found before in this file, or to its first line.
     qint64 offset(int n) const { return isOpen(n) ? m_files[n]->offset() : 0; }
