@@ -184,14 +184,22 @@ private:
     // condition held, if the run stopped at one: its consequent is what runs next.
     const QuestFile::Line* runStraight(int n, const QuestFile::Line& first);
     // After a line with result: the state looked at; whether the run goes on.
-    bool goOnAfter(RunResult result);
+    bool goOnAfter(RunResult result)
+    {
+        // A line grows the state by no more than its own length, so looking after each one
+        // stops a growing turn close to the bound.
+        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+            m_stop = RunStop::StateTooLarge;
+        return result.stream != 0 && !stopped();
+    }
     // The next line of n, which stands at place, read and compiled; kept when the
     // stream reads the quest, whose lines run again as they were compiled. For runFrom,
     // once it has found n not at its end and the read limits not reached.
     // *keptIn: the generation of QuestFile it was kept in; *work: what running it takes, as
-    // it was kept (LineWork::Any when it was not).
-    std::shared_ptr<const CompiledLine> compileNextLine(int n, LinePlace place, bool quest,
-                                                        quint64* keptIn, LineWork* work);
+    // it was kept (LineWork::Any when it was not); *held: the line, when its run may let go
+    // of what is kept or it is not kept. Nothing when no line is read.
+    const CompiledLine* compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
+                                        LineWork* work, std::shared_ptr<const CompiledLine>* held);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // as the streams decided it so far
     void runFrom(int n);

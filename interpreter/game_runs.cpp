@@ -196,8 +196,9 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     return holds;
 }
 
-std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place, bool quest,
-                                                          quint64* keptIn, LineWork* work)
+const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
+                                          LineWork* work,
+                                          std::shared_ptr<const CompiledLine>* held)
 {
     // runFrom has just found n not at its end and the read limits not reached: only the
     // watcher is asked again, as reading a line asks it.
@@ -205,17 +206,26 @@ std::shared_ptr<const CompiledLine> Game::compileNextLine(int n, LinePlace place
     if (!line)
         return nullptr;
     std::shared_ptr<const CompiledLine> compiled = compileLine(line->text);
-    const qint64 after = m_streams.offset(n);
+    const CompiledLine* const made = compiled.get();
     if (quest) {
-        *work = m_questFile.keep(place, line->text.size(),
-                                 {compiled, place.offset, after, line->cut});
-        *keptIn = m_questFile.generation();
+        QuestFile::Line entry{std::move(compiled), place.offset, m_streams.offset(n), line->cut};
+        if (const QuestFile::Line* kept = m_questFile.keep(place, line->text.size(), std::move(entry))) {
+            *work = kept->work;
+            *keptIn = m_questFile.generation();
+            // As a kept line is: held while it runs when its run may let go of what is kept.
+            if (*work == LineWork::Any || *work == LineWork::Condition)
+                *held = kept->compiled;
+        } else {
+            *held = std::move(entry.compiled);
+        }
+    } else {
+        *held = std::move(compiled);
     }
     if (m_tracer)
         traceLine(n, line->text);
     if (quest && line->cut)
         tellLongLine(n);
-    return compiled;
+    return made;
 }
 
 void Game::runFrom(int n)
@@ -265,10 +275,9 @@ void Game::runFrom(int n)
             keptIn = m_questFile.generation();
             takeKeptLine(k, *kept);
         } else {
-            held = compileNextLine(k, place, quest, &keptIn, &work);
-            if (!held)
+            line = compileNextLine(k, place, quest, &keptIn, &work, &held);
+            if (!line)
                 return;
-            line = held.get();
         }
         ++m_linesRun; // counted across nested runs, so a runaway "proc" chain still stops
         RunResult result{k};
@@ -285,15 +294,6 @@ void Game::runFrom(int n)
             return;
         k = result.stream;
     }
-}
-
-bool Game::goOnAfter(RunResult result)
-{
-    // A line grows the state by no more than its own length, so looking after each one
-    // stops a growing turn close to the bound.
-    if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
-        m_stop = RunStop::StateTooLarge;
-    return result.stream != 0 && !stopped();
 }
 
 void Game::seekLabel(QStringView label, int n, const CompiledStatement* from)

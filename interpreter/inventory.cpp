@@ -124,12 +124,6 @@ void Inventory::indexRow(int row, const QString& key) const
         m_firstRow.insert(key, row);
 }
 
-qint64 Inventory::heldBytes() const
-{
-    constexpr qint64 perRow = sizeof(InventoryRow) + 32; // and its share of the index
-    return m_rows.size() * perRow + m_textSize * qint64(sizeof(QChar));
-}
-
 void Inventory::insertRow(int row, InventoryRow added)
 {
     m_textSize += added.text.size();

@@ -40,7 +40,11 @@ public:
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
     // About what the rows take in memory: their texts and a little for each row.
-    qint64 heldBytes() const;
+    qint64 heldBytes() const
+    {
+        constexpr qint64 perRow = sizeof(InventoryRow) + 32; // and its share of the index
+        return m_rows.size() * perRow + m_textSize * qint64(sizeof(QChar));
+    }
 
 private:
     friend GameEvent gainItem(Inventory&, QStringView);

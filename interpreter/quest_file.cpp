@@ -86,10 +86,10 @@ const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
     return &*m_labels;
 }
 
-LineWork QuestFile::keep(LinePlace place, qsizetype characters, Line line)
+const QuestFile::Line* QuestFile::keep(LinePlace place, qsizetype characters, Line&& line)
 {
     if (place.number < 0)
-        return LineWork::Any;
+        return nullptr;
     if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters) {
         m_pages.clear();
         m_keptLines = 0;
@@ -110,7 +110,7 @@ LineWork QuestFile::keep(LinePlace place, qsizetype characters, Line line)
     line.work = line.compiled && !line.cut ? workOf(*line.compiled) : LineWork::Any;
     kept = std::move(line);
     m_keptCharacters += characters;
-    return kept.work;
+    return &kept;
 }
 
 } // namespace tarnwick

@@ -94,8 +94,9 @@ public:
         }
         return this->line({number + 1, line.after});
     }
-    // Keeps line as the one at place; what running it takes (its work as kept).
-    LineWork keep(LinePlace place, qsizetype characters, Line line);
+    // Keeps line as the one at place, working out its work: where it is kept, or nothing
+    // (and line left as it was) when place is not a line's.
+    const Line* keep(LinePlace place, qsizetype characters, Line&& line);
 
     // Where a search from a statement of a kept line ended: after the label line that starts
     // at start and is line number line, the next line starting at after; or, when found is
