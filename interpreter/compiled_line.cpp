@@ -214,10 +214,11 @@ bool doesNothing(QStringView line)
 
 std::shared_ptr<const CompiledLine> compileLine(QStringView line)
 {
-    static const std::shared_ptr<const CompiledLine> nothing =
-        std::make_shared<const CompiledLine>(QStringView());
+    // Shared without a count of its owners: it lives as long as the program, and copies of
+    // it (one in every line kept that does nothing) cost no counting.
+    static const CompiledLine* const nothing = new CompiledLine(QStringView());
     if (doesNothing(line))
-        return nothing;
+        return std::shared_ptr<const CompiledLine>(std::shared_ptr<const CompiledLine>(), nothing);
     return std::make_shared<const CompiledLine>(line);
 }
 

@@ -196,7 +196,7 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     return holds;
 }
 
-const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
+inline const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
                                           LineWork* work,
                                           std::shared_ptr<const CompiledLine>* held)
 {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarnwick {
@@ -96,7 +97,24 @@ public:
     }
     // Keeps line as the one at place, working out its work: where it is kept, or nothing
     // (and line left as it was) when place is not a line's.
-    const Line* keep(LinePlace place, qsizetype characters, Line&& line);
+    const Line* keep(LinePlace place, qsizetype characters, Line&& line)
+    {
+        if (place.number < 0)
+            return nullptr;
+        if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters)
+            dropLines();
+        const size_t page = size_t(place.number) / pageLines;
+        Page& lines = page < m_pages.size() && m_pages[page] ? *m_pages[page] : newPage(page);
+        Line& kept = lines.make(size_t(place.number) % pageLines);
+        if (!kept.compiled)
+            ++m_keptLines;
+        else
+            ++m_generation; // the line it held is let go
+        line.work = workOf(line);
+        kept = std::move(line);
+        m_keptCharacters += characters;
+        return &kept;
+    }
 
     // Where a search from a statement of a kept line ended: after the label line that starts
     // at start and is line number line, the next line starting at after; or, when found is
@@ -156,6 +174,13 @@ private:
         alignas(Line) std::byte m_storage[sizeof(Line) * pageLines];
     };
     std::vector<std::unique_ptr<Page>> m_pages;
+    // What the compiled lines may hold before they are all dropped and compiled again as they
+    // run: a quest far longer than anything a reader plays costs no more memory than this.
+    static constexpr qint64 maxKeptLines = 200'000;
+    static constexpr qint64 maxKeptCharacters = 16'000'000;
+    void dropLines();
+    Page& newPage(size_t page); // made, and the pages before it at least as places
+    static LineWork workOf(const Line& line); // what running it takes, from its statements
     qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;
     quint64 m_generation = 1;
