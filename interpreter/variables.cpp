@@ -191,12 +191,13 @@ Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::mo
     // compact text is never read.
     const qsizetype size = m_text.size();
     char16_t* chars = reinterpret_cast<char16_t*>(m_text.data());
-    qsizetype n = 0;
-    qsizetype equals = -1;
-    qsizetype pieceFrom = 0;
-    char16_t before = 0;
-    for (qsizetype j = 0; j < size;) {
-        char16_t c = chars[j];
+    qsizetype j = 0; // read
+    qsizetype n = 0; // written
+    // The next character kept, upper-cased and written at n; false at the end.
+    const auto next = [&](char16_t& c) {
+        if (j >= size)
+            return false;
+        c = chars[j];
         if (c != u' ') {
             ++j;
         } else if (j + 1 < size) {
@@ -204,19 +205,19 @@ Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::mo
             c = chars[j + 1];
             j += 2;
         } else {
-            break;
+            j = size;
+            return false;
         }
         c = upperCase(QChar(c)).unicode();
         chars[n] = c;
-        if (equals < 0) {
-            if (c == u'=') {
-                equals = n;
-                pieceFrom = n + 1;
-            }
-        } else if (c == u'+' || c == u'-' || c == u'*') {
-            addOperand(pieceFrom, n, before);
-            before = c;
-            pieceFrom = n + 1;
+        return true;
+    };
+    char16_t c = 0;
+    qsizetype equals = -1;
+    while (next(c)) {
+        if (c == u'=') {
+            equals = n++;
+            break;
         }
         ++n;
     }
@@ -225,7 +226,17 @@ Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::mo
         split(0, n);
         return;
     }
-    m_from = equals + 1;
+    m_from = n;
+    qsizetype pieceFrom = n;
+    char16_t before = 0;
+    while (next(c)) {
+        if (c == u'+' || c == u'-' || c == u'*') {
+            addOperand(pieceFrom, n, before);
+            before = c;
+            pieceFrom = n + 1;
+        }
+        ++n;
+    }
     addOperand(pieceFrom, n, before);
 }
 
@@ -395,10 +406,22 @@ Assignment::Assignment(QString&& statement)
 
 void Assignment::findSlot(VariableTable& table) const
 {
-    // The name's slot first, then the expression's, as a run of the expression would find
-    // them: the run then takes the expression's shortest way.
-    m_slot = table.slot(nameView());
-    m_expression.findSlots(table);
+    // The name's slot first, then the expression's from its right end, as a run of the
+    // expression would find them; a name in the expression that is the assigned name itself
+    // ("X=X+1") has the slot just found. The run then takes the expression's shortest way.
+    const QStringView name = nameView();
+    m_slot = table.slot(name);
+    const std::span<const Expression::Operand> all = m_expression.operands();
+    for (auto operand = all.rbegin(); operand != all.rend(); ++operand) {
+        if (operand->kind != Expression::Operand::Kind::Name)
+            continue;
+        const QStringView read = m_expression.nameOf(*operand);
+        operand->slot = read.size() == name.size() &&
+                                std::equal(read.begin(), read.end(), name.begin())
+                            ? m_slot
+                            : table.slot(read);
+    }
+    m_expression.m_table = table.slotState();
 }
 
 } // namespace tarnwick
