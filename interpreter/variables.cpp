@@ -197,18 +197,15 @@ Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::mo
     const auto next = [&](char16_t& c) {
         if (j >= size)
             return false;
-        c = chars[j];
-        if (c != u' ') {
-            ++j;
-        } else if (j + 1 < size) {
+        c = chars[j++];
+        if (c == u' ') {
             // Removed; the character that moves into its place is not looked at.
-            c = chars[j + 1];
-            j += 2;
-        } else {
-            j = size;
-            return false;
+            if (j >= size)
+                return false;
+            c = chars[j++];
         }
-        c = upperCase(QChar(c)).unicode();
+        if (c >= u'a') // below it nothing changes
+            c = upperCase(QChar(c)).unicode();
         chars[n] = c;
         return true;
     };
@@ -294,19 +291,21 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
     operand.startsProduct = before != u'*';
     operand.startsSum = before == 0 || before == u'+';
     const char16_t first = length == 0 ? u' ' : chars[0];
-    if (first >= u'A' && first <= u'Z' && !(length == 3 && first == u'R' && chars[1] == u'N' &&
-                                             chars[2] == u'D')) {
+    const bool random = length == 3 && first == u'R' && chars[1] == u'N' && chars[2] == u'D';
+    if (first >= u'A' && first <= u'Z' && !random) {
         // A name, as it begins with no sign, digit, point or blank.
         operand.kind = Operand::Kind::Name;
         operand.from = qint32(from);
         operand.length = qint32(length);
+    } else if (random) {
+        operand.kind = Operand::Kind::Random;
     } else {
         // Digits alone, as most numbers in a quest are, are read here: a whole number of up
         // to fifteen digits is exactly the double that reading it in full gives.
-        qsizetype i = 0;
         quint64 digits = 0;
+        qsizetype i = 0;
         if (length <= 15) {
-            for (; i < length && chars[i] >= u'0' && chars[i] <= u'9'; ++i)
+            for (; i < length && char16_t(chars[i] - u'0') <= 9; ++i)
                 digits = digits * 10 + (chars[i] - u'0');
         }
         std::optional<float> number;
@@ -317,8 +316,6 @@ void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
         if (number) {
             operand.kind = Operand::Kind::Number;
             operand.number = *number;
-        } else if (length == 3 && chars[0] == u'R' && chars[1] == u'N' && chars[2] == u'D') {
-            operand.kind = Operand::Kind::Random;
         } else {
             operand.kind = Operand::Kind::Name;
             operand.from = qint32(from);
