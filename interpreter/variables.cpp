@@ -104,16 +104,21 @@ VariableTable& VariableTable::operator=(const VariableTable& other)
 
 int VariableTable::slot(QStringView name)
 {
+    if (m_index.empty())
+        return addSlot(name);
     const size_t mask = m_index.size() - 1;
-    for (size_t i = m_index.empty() ? 0 : hashOf(name) & mask; !m_index.empty();
-         i = (i + 1) & mask) {
+    for (size_t i = hashOf(name) & mask;; i = (i + 1) & mask) {
         const int entry = m_index[i];
         if (entry == 0)
-            break;
+            return addSlot(name);
         const QString& known = m_vars.at(entry - 1).name;
         if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin()))
             return entry - 1;
     }
+}
+
+int VariableTable::addSlot(QStringView name)
+{
     // The new name takes the spare slot, and a new spare slot follows it.
     const int slot = ++m_varMax;
     m_vars[slot].name = name.toString();
@@ -167,10 +172,72 @@ void VariableTable::clearVariables()
     m_state = newTableState();
 }
 
-Expression::Expression(QStringView text) : Expression(text.toString(), 0, text.size()) {}
+Expression::Expression(QStringView text) : m_text(text.toString())
+{
+    split(0, m_text.size());
+}
 
 Expression::Expression(const QString& text, qsizetype from, qsizetype to)
     : m_text(text), m_from(from)
+{
+    split(from, to);
+}
+
+Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::move(statement))
+{
+    // removeBlanks and upper case as in upperCaseWithoutBlanks, each character written back
+    // where the compact text has got to; after the first "=" each "+", "-" and "*" written
+    // ends an operand, as split finds them. The text keeps its size: what lies past the
+    // compact text is never read.
+    const qsizetype size = m_text.size();
+    char16_t* chars = reinterpret_cast<char16_t*>(m_text.data());
+    qsizetype j = 0; // read
+    qsizetype n = 0; // written
+    // The next character kept, upper-cased and written at n; false at the end.
+    const auto next = [&](char16_t& c) {
+        if (j >= size)
+            return false;
+        c = chars[j++];
+        if (c == u' ') {
+            // Removed; the character that moves into its place is not looked at.
+            if (j >= size)
+                return false;
+            c = chars[j++];
+        }
+        if (c >= u'a') // below it nothing changes
+            c = upperCase(QChar(c)).unicode();
+        chars[n] = c;
+        return true;
+    };
+    char16_t c = 0;
+    qsizetype equals = -1;
+    while (next(c)) {
+        if (c == u'=') {
+            equals = n++;
+            break;
+        }
+        ++n;
+    }
+    // Without a "=" the name is empty and the whole text is the expression.
+    if (equals < 0) {
+        split(0, n);
+        return;
+    }
+    m_from = n;
+    qsizetype pieceFrom = n;
+    char16_t before = 0;
+    while (next(c)) {
+        if (c == u'+' || c == u'-' || c == u'*') {
+            addOperand(pieceFrom, n, before);
+            before = c;
+            pieceFrom = n + 1;
+        }
+        ++n;
+    }
+    addOperand(pieceFrom, n, before);
+}
+
+void Expression::split(qsizetype from, qsizetype to)
 {
     // The split at the first "+", else "-", else "*", read as one pass over the pieces
     // between signs, each marked with the chains it begins: a hundred thousand operators
@@ -189,46 +256,77 @@ Expression::Expression(const QString& text, qsizetype from, qsizetype to)
     addOperand(pieceFrom, to, before);
 }
 
-void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
+namespace {
+
+// An operand that is no whole number of up to fifteen digits: another number, or none.
+[[gnu::noinline]] std::optional<float> otherNumber(QStringView piece)
 {
-    const QStringView piece = QStringView(m_text).sliced(from, to - from);
-    Operand operand;
-    operand.kind = Operand::Kind::Name;
-    operand.startsProduct = before != u'*';
-    operand.startsSum = before == 0 || before == u'+';
     // A number begins, after any blanks, with a sign, a digit or a point.
     const char16_t first = piece.isEmpty() ? u' ' : piece[0].unicode();
-    const bool mayBeNumber = first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
-                             (first >= u'0' && first <= u'9');
-    // Digits alone, as most numbers in a quest are, are read here: a whole number of up to
-    // fifteen digits is exactly the double that reading it in full gives.
-    std::optional<double> number;
-    if (mayBeNumber && !piece.isEmpty() && piece.size() <= 15) {
-        quint64 digits = 0;
-        qsizetype i = 0;
-        for (; i < piece.size() && piece[i] >= u'0' && piece[i] <= u'9'; ++i)
-            digits = digits * 10 + (piece[i].unicode() - u'0');
-        if (i == piece.size())
-            number = double(digits);
+    if ((first >= u'0' && first <= u'9') || first == u' ' || first == u'+' || first == u'-' ||
+        first == u'.') {
+        if (const std::optional<double> number = wholeNumber(piece))
+            return nearestFloat(*number);
     }
-    if (mayBeNumber && !number)
-        number = wholeNumber(piece);
-    if (number) {
-        operand.kind = Operand::Kind::Number;
-        operand.number = nearestFloat(*number);
-    } else if (piece.size() == 3 && piece[0] == u'R' && piece[1] == u'N' && piece[2] == u'D') {
+    return std::nullopt;
+}
+
+// The operands past the first two, in a vector: all of them are moved there.
+template <typename Operand>
+[[gnu::noinline]] void addToMany(std::vector<Operand>& many, std::span<const Operand> few,
+                                 const Operand& operand)
+{
+    if (many.empty())
+        many.assign(few.begin(), few.end());
+    many.push_back(operand);
+}
+
+} // namespace
+
+void Expression::addOperand(qsizetype from, qsizetype to, char16_t before)
+{
+    const char16_t* chars = reinterpret_cast<const char16_t*>(m_text.constData()) + from;
+    const qsizetype length = to - from;
+    Operand operand;
+    operand.startsProduct = before != u'*';
+    operand.startsSum = before == 0 || before == u'+';
+    const char16_t first = length == 0 ? u' ' : chars[0];
+    const bool random = length == 3 && first == u'R' && chars[1] == u'N' && chars[2] == u'D';
+    if (first >= u'A' && first <= u'Z' && !random) {
+        // A name, as it begins with no sign, digit, point or blank.
+        operand.kind = Operand::Kind::Name;
+        operand.from = qint32(from);
+        operand.length = qint32(length);
+    } else if (random) {
         operand.kind = Operand::Kind::Random;
     } else {
-        operand.from = qint32(from);
-        operand.length = qint32(to - from);
+        // Digits alone, as most numbers in a quest are, are read here: a whole number of up
+        // to fifteen digits is exactly the double that reading it in full gives.
+        quint64 digits = 0;
+        qsizetype i = 0;
+        if (length <= 15) {
+            for (; i < length && char16_t(chars[i] - u'0') <= 9; ++i)
+                digits = digits * 10 + (chars[i] - u'0');
+        }
+        std::optional<float> number;
+        if (i == length && length > 0)
+            number = float(double(digits)); // the nearest float: far below the float range
+        else
+            number = otherNumber(QStringView(chars, length));
+        if (number) {
+            operand.kind = Operand::Kind::Number;
+            operand.number = *number;
+        } else {
+            operand.kind = Operand::Kind::Name;
+            operand.from = qint32(from);
+            operand.length = qint32(length);
+        }
     }
-    if (m_many.empty() && m_fewCount < m_few.size()) {
+    // m_many is used once m_few is full.
+    if (m_fewCount < m_few.size())
         m_few[m_fewCount++] = operand;
-        return;
-    }
-    if (m_many.empty())
-        m_many.assign(m_few.begin(), m_few.end());
-    m_many.push_back(operand);
+    else
+        addToMany(m_many, std::span<const Operand>(m_few), operand);
 }
 
 std::vector<NamePlace> Expression::names() const
@@ -299,22 +397,28 @@ float Expression::evaluateAny(VariableTable& table) const
 
 Assignment::Assignment(QStringView statement) : Assignment(statement.toString()) {}
 
-Assignment::Assignment(QString&& statement) : Assignment(Compact(std::move(statement))) {}
-
-Assignment::Compact::Compact(QString statement) : text(std::move(statement))
-{
-    upperCaseWithoutBlanks(text);
-    equals = findChar(text, u'=');
-}
-
-// Without a "=" the name is empty and the whole text is the expression.
-Assignment::Assignment(const Compact& compact)
-    : m_expression(compact.text, compact.equals + 1, compact.text.size())
+Assignment::Assignment(QString&& statement)
+    : m_expression(std::move(statement), Expression::CompactedStatement{})
 {}
 
 void Assignment::findSlot(VariableTable& table) const
 {
-    m_slot = table.slot(nameView());
+    // The name's slot first, then the expression's from its right end, as a run of the
+    // expression would find them; a name in the expression that is the assigned name itself
+    // ("X=X+1") has the slot just found. The run then takes the expression's shortest way.
+    const QStringView name = nameView();
+    m_slot = table.slot(name);
+    const std::span<const Expression::Operand> all = m_expression.operands();
+    for (auto operand = all.rbegin(); operand != all.rend(); ++operand) {
+        if (operand->kind != Expression::Operand::Kind::Name)
+            continue;
+        const QStringView read = m_expression.nameOf(*operand);
+        operand->slot = read.size() == name.size() &&
+                                std::equal(read.begin(), read.end(), name.begin())
+                            ? m_slot
+                            : table.slot(read);
+    }
+    m_expression.m_table = table.slotState();
 }
 
 } // namespace tarnwick

@@ -67,6 +67,8 @@ public:
     float randomFloat();
 
 private:
+    // The name, known not to have a slot, gets the spare one.
+    int addSlot(QStringView name);
     void indexSlot(int slot);
 
     QList<Variable> m_vars{Variable{}};
@@ -108,13 +110,22 @@ public:
     // Whether the slots of its names were found in the table as it is now: by the last
     // evaluate, in the same state of the table.
     bool slotsFoundIn(const VariableTable& table) const { return m_table == table.slotState(); }
-    // The text it was read from, whole, and where in it the expression begins.
+    // The text it was read from, and where in it the expression begins. Past the expression
+    // the text may hold anything: an assignment's holds what its compacting left there.
     const QString& text() const { return m_text; }
     qsizetype from() const { return m_from; }
     // The variable names it reads, in the order of the text, placed in the text.
     std::vector<NamePlace> names() const;
 
 private:
+    friend class Assignment;
+    // An assignment's: statement is compacted in place (blanks removed as removeBlanks does,
+    // upper-cased) and split at its first "=" in the same pass.
+    struct CompactedStatement
+    {
+    };
+    Expression(QString&& statement, CompactedStatement);
+
     struct Operand
     {
         enum class Kind : quint8 { Number, Random, Name } kind = Kind::Number;
@@ -127,6 +138,8 @@ private:
         };
         qint32 length = 0; // a name: its length
     };
+    // The operands of [from, to) of the text.
+    void split(qsizetype from, qsizetype to);
     void addOperand(qsizetype from, qsizetype to, char16_t before);
     QStringView nameOf(const Operand& operand) const
     {
@@ -185,13 +198,6 @@ public:
     qsizetype expressionAt() const { return namePlace().length + 1; }
 
 private:
-    struct Compact
-    {
-        explicit Compact(QString text);
-        QString text;
-        qsizetype equals; // where the first "=" is in it, or -1
-    };
-    explicit Assignment(const Compact& compact);
     void findSlot(VariableTable& table) const;
     // Before the "=", which the expression follows; empty without one (the expression is
     // then all of the text).
@@ -201,7 +207,8 @@ private:
             .first(std::max<qsizetype>(m_expression.from() - 1, 0));
     }
 
-    // Its text is the statement, blanks removed and upper-cased: the name, "=", the expression.
+    // Its text begins with the statement, blanks removed and upper-cased: the name, "=", the
+    // expression.
     Expression m_expression;
     mutable int m_slot = -1; // of the name, in the table state the expression's slots are in
 };

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Assignments and arithmetic: which slots a statement fills, with what 32-bit values.
 #include "game_fixture.h"
+#include "numbers.h"
+#include "text_places.h"
+#include "upper_case.h"
 #include "variables.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -196,4 +200,105 @@ TEST(VariableTableAlone, AssignCalcAndClearKeepTheSlotsInOrder)
     EXPECT_EQ(table.vars(), QList<Variable>{Variable{}});
     EXPECT_EQ(table.varMax(), -1);
     EXPECT_EQ(table.calculate(u"X+1"), 1.0f);
+}
+
+namespace {
+
+namespace literal {
+
+// The names an expression reads, in the order of the text, by the split at the first "+",
+// else "-", else "*": at is counted in the non-blank characters of text from its start.
+void namesOf(const QString& text, qsizetype at, std::vector<NamePlace>& names)
+{
+    for (const QChar sign : {u'+', u'-', u'*'}) {
+        const qsizetype p = text.indexOf(sign);
+        if (p < 0)
+            continue;
+        namesOf(text.first(p), at, names);
+        namesOf(text.sliced(p + 1), at + nonBlankCount(QStringView(text).first(p + 1)), names);
+        return;
+    }
+    if (!isNumber(text) && text != u"RND"_s)
+        names.push_back({text, {at, nonBlankCount(text)}});
+}
+
+float calculate(const QString& text, VariableTable& table)
+{
+    for (const QChar sign : {u'+', u'-', u'*'}) {
+        const qsizetype p = text.indexOf(sign);
+        if (p < 0)
+            continue;
+        const float right = calculate(text.sliced(p + 1), table);
+        const float left = calculate(text.first(p), table);
+        return sign == u'+' ? left + right : sign == u'-' ? left - right : left * right;
+    }
+    if (isNumber(text))
+        return nearestFloat(leadingNumber(text));
+    if (text == u"RND"_s)
+        return table.randomFloat();
+    return table.value(table.slot(text));
+}
+
+} // namespace literal
+
+} // namespace
+
+// The statement compacted (blanks removed, upper-cased) and split in one pass, whichever way
+// it is given, against the steps one at a time: the name, where the expression and its names
+// stand, and what a run leaves in the table. The statements are the odd ones: no "=", more
+// than one, signs before the first, runs of blanks next to "=" and the signs, letters beyond
+// ASCII.
+TEST(AssignmentCompacting, AgreesWithRemovingBlanksUpperCasingAndSplittingOneAtATime)
+{
+    const QStringList pieces{u"="_s,  u" "_s,   u"  "_s,  u"+"_s,   u"-"_s,   u"*"_s,
+                             u"x"_s,  u"Bc"_s,  u"ж"_s,   u"ß"_s,   u"rnd"_s, u"1"_s,
+                             u"2.5"_s, u"1e3"_s, u"07"_s, u"."_s,   u"e"_s,   u"1234567890123456"_s};
+    std::mt19937 random(4141);
+    VariableTable fast(3);
+    VariableTable model(3);
+    for (int i = 0; i < 20000; ++i) {
+        QString statement = u" "_s;
+        const int count = int(random() % 12);
+        for (int k = 0; k < count; ++k)
+            statement += pieces[qsizetype(random() % unsigned(pieces.size()))];
+        statement += u" "_s;
+        SCOPED_TRACE(statement.toStdString());
+
+        const QString compact = removeBlanks(upperCase(statement));
+        const qsizetype equals = compact.indexOf(u'=');
+        const QString name = equals < 0 ? QString() : compact.first(equals);
+        std::vector<NamePlace> names;
+        literal::namesOf(compact.sliced(equals + 1), 0, names);
+
+        const Assignment viewed{QStringView(statement)};
+        const Assignment moved{QString(statement)};
+        for (const Assignment* assignment : {&viewed, &moved}) {
+            EXPECT_EQ(assignment->name(), name);
+            EXPECT_EQ(assignment->expressionAt(), nonBlankCount(name) + 1);
+            const std::vector<NamePlace> found = assignment->expression().names();
+            ASSERT_EQ(found.size(), names.size());
+            for (size_t n = 0; n < names.size(); ++n) {
+                EXPECT_EQ(found[n].name, names[n].name);
+                EXPECT_EQ(found[n].place.at, names[n].place.at);
+                EXPECT_EQ(found[n].place.length, names[n].place.length);
+            }
+        }
+
+        (i % 2 == 0 ? viewed : moved).run(fast);
+        const int slot = model.slot(name);
+        model.value(slot) = literal::calculate(compact.sliced(equals + 1), model);
+        ASSERT_EQ(fast.varMax(), model.varMax());
+        for (int v = 0; v <= fast.varMax(); ++v) {
+            EXPECT_EQ(fast.vars()[v].name, model.vars()[v].name);
+            const float a = fast.vars()[v].value;
+            const float b = model.vars()[v].value;
+            EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << a << " " << b;
+        }
+        if (random() % 256 == 0) {
+            fast.clearVariables();
+            model.clearVariables();
+        }
+        if (HasFailure())
+            return;
+    }
 }
