@@ -112,8 +112,8 @@ LineBytes LineReader::readLineBytesFrom(qsizetype i, qint64 skipLimit)
         const qsizetype buffered = m_buffer.size() - m_pos;
         const qsizetype look = std::min(buffered, maxLineBytes + 1);
         const char* data = m_buffer.constData() + m_pos;
-        while (i < look && data[i] != '\r' && data[i] != '\n')
-            ++i;
+        if (i < look)
+            i += lineEndIn(data + i, look - i);
         if (i > maxLineBytes)
             return readLongLine(skipLimit);
         if (i == buffered) {
@@ -155,13 +155,7 @@ bool LineReader::passRestOfLine(qint64 limit)
             m_stalled = true;
             return false;
         }
-        const char* data = m_buffer.constData() + m_pos;
-        const char* end = data + room; // the first line end in reach, if any
-        if (const void* cr = std::memchr(data, '\r', size_t(room)))
-            end = static_cast<const char*>(cr);
-        if (const void* lf = std::memchr(data, '\n', size_t(end - data)))
-            end = static_cast<const char*>(lf);
-        const qsizetype run = end - data;
+        const qsizetype run = lineEndIn(m_buffer.constData() + m_pos, room);
         m_pos += run;
         passed += run;
         if (run < room) {

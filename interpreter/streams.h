@@ -8,12 +8,15 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtEndian>
 #include <QFile>
 #include <QList>
 #include <QString>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,9 +91,7 @@ public:
         const qsizetype buffered = m_buffer.size() - m_pos;
         const qsizetype look = std::min(buffered, maxLineBytes + 1);
         const char* data = m_buffer.constData() + m_pos;
-        qsizetype i = 0; // bytes after m_pos known to hold no line end
-        while (i < look && data[i] != '\r' && data[i] != '\n')
-            ++i;
+        const qsizetype i = lineEndIn(data, look); // bytes after m_pos that hold no line end
         if (i < look && (data[i] == '\n' || i + 1 < buffered)) // a CR LF or a lone end
             return {take(i, data[i] == '\r' && data[i + 1] == '\n' ? i + 2 : i + 1)};
         return readLineBytesFrom(i, skipLimit);
@@ -101,13 +102,10 @@ public:
         const LineBytes line = readLineBytes(skipLimit);
         // An empty line, which quests have many of, leaves the text it needs: an empty one
         // that is not null, as decoding gives.
-        if (line.bytes.isEmpty() && !m_text.isNull()) {
-            if (!m_text.isEmpty())
-                m_text.truncate(0);
-            return {m_text, line.cut, line.whole};
-        }
-        decodeTextInto(m_detector.result().encoding, line.bytes, m_text);
-        return {m_text, line.cut, line.whole};
+        if (line.bytes.isEmpty() && !m_text.isNull())
+            return {QStringView(m_text.constData(), 0), line.cut, line.whole};
+        return {decodeTextInto(m_detector.result().encoding, line.bytes, m_text), line.cut,
+                line.whole};
     }
     // Where the next line starts, in bytes from the start of the file, and its number from 0.
     qint64 offset() const { return m_bufferStart + m_pos; }
@@ -138,6 +136,27 @@ public:
     const std::optional<FileIdentity>& identity() const { return m_identity; }
 
 private:
+    // Where the first CR or LF of size bytes at data is: size when there is none. Eight
+    // bytes at a time: most lines are short, too short for memchr to pay.
+    static qsizetype lineEndIn(const char* data, qsizetype size)
+    {
+        constexpr quint64 ones = 0x0101010101010101;
+        constexpr quint64 highs = 0x8080808080808080;
+        // The high bit of the first zero byte of x is its lowest set bit (bits above it may
+        // be set as well).
+        const auto zeroBytes = [](quint64 x) { return (x - ones) & ~x & highs; };
+        if (size > 0 && (data[0] == '\r' || data[0] == '\n')) // an empty line, as many are
+            return 0;
+        qsizetype i = 0;
+        for (; i + 8 <= size; i += 8) {
+            const quint64 word = qFromLittleEndian<quint64>(data + i);
+            if (const quint64 ends = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n')))
+                return i + std::countr_zero(ends) / 8;
+        }
+        while (i < size && data[i] != '\r' && data[i] != '\n')
+            ++i;
+        return i;
+    }
     // The line of length bytes at m_pos, and the reader past consumed bytes.
     QByteArrayView take(qsizetype length, qsizetype consumed)
     {

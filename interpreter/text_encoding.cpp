@@ -290,17 +290,19 @@ QString decodeText(TextEncoding encoding, QByteArrayView bytes)
     return decodeWindows1251(bytes.data(), bytes.size());
 }
 
-void decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out)
+QStringView decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out)
 {
     if (encoding == TextEncoding::Utf8) {
         out = QString::fromUtf8(bytes);
-        return;
+        return out;
     }
     const Windows1251Table& table = windows1251();
-    out.resize(bytes.size());
+    if (out.size() < bytes.size() || out.isNull()) // an empty text is not null, as decodeText's
+        out.resize(bytes.size());
     QChar* d = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
         d[i] = QChar(table.chars[uchar(bytes[i])]);
+    return QStringView(out.constData(), bytes.size());
 }
 
 bool isValidText(TextEncoding encoding, QByteArrayView bytes)

@@ -91,9 +91,10 @@ bool isAscii(QByteArrayView bytes);
 // The bytes of a line (no line end in them) as text. Windows-1251: one character per byte,
 // NUL and junk included. UTF-8: a malformed sequence becomes U+FFFD.
 QString decodeText(TextEncoding encoding, QByteArrayView bytes);
-// decodeText into out, whose room is used again: a line read after a line costs no new
+// decodeText into out, whose room is used again: the text, at the start of out (which is
+// never shorter than the longest text before it). A line read after a line costs no new
 // string once the lines are no longer than the longest before.
-void decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out);
+QStringView decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out);
 QString decodeWindows1251(const char* bytes, qsizetype size);
 
 // Whether every byte has its place in the encoding: well-formed UTF-8 (no overlong form,

@@ -71,6 +71,50 @@ TEST(Streams, CrLfSplitAcrossReadChunksIsOneLineEnd)
     }
 }
 
+TEST(Streams, ALineEndIsFoundAtEveryPlaceInTheBytesReadAtATime)
+{
+    // Lines of every length up to 40 with every kind of end, each end at every place of the
+    // eight bytes the reader looks at together, among bytes that differ from CR and LF in
+    // the high bit alone; read as bytes and as text (a shorter line after a longer one
+    // shows only itself), against the rule applied one byte at a time.
+    QByteArray bytes;
+    quint32 seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const char fill[] = {'a', ' ', '\x8d', '\x8a', '\x0c', '\x0e', '\x2d', '\x2a'};
+    for (int length = 0; length <= 40; ++length)
+        for (const char* end : {"\r", "\n", "\r\n"}) {
+            for (int i = 0; i < length; ++i)
+                bytes += fill[next() % sizeof fill];
+            bytes += end;
+        }
+    bytes += "last";
+    QList<QByteArray> expected;
+    for (qsizetype i = 0, from = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n') {
+            if (i > from || i < bytes.size())
+                expected.append(bytes.mid(from, i - from));
+            if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n')
+                ++i;
+            from = i + 1;
+        }
+    }
+    QuestDir dir;
+    const QString path = dir.write(u"q.qst"_s, bytes);
+    LineReader asBytes;
+    LineReader asText;
+    ASSERT_TRUE(asBytes.open(path));
+    ASSERT_TRUE(asText.open(path));
+    for (const QByteArray& line : expected) {
+        ASSERT_FALSE(asBytes.atEnd());
+        EXPECT_EQ(asBytes.readLineBytes().bytes, line);
+        const QStringView text = asText.readLineView().text;
+        EXPECT_EQ(text, decodeText(asText.encoding().encoding, line));
+        EXPECT_FALSE(text.isNull());
+    }
+    EXPECT_TRUE(asBytes.atEnd());
+    EXPECT_TRUE(asText.atEnd());
+}
+
 TEST(Streams, DecodesWindows1251AndSurvivesJunk)
 {
     QuestDir dir;
