@@ -198,16 +198,20 @@ bool doesNothing(QStringView line)
             break;
         if (c == u'&' || c == u'=' || c == u',')
             return false;
-        if (c != u' ' && wordFrom < 0)
+        if (c != u' ' && wordFrom < 0) {
             wordFrom = end;
-        else if (c == u' ' && wordFrom >= 0 && wordTo < 0)
+        } else if (c == u' ' && wordFrom >= 0 && wordTo < 0) {
             wordTo = end;
+            // A line that begins with a keyword does something: no need to read on.
+            if (keywordOf(line.sliced(wordFrom, wordTo - wordFrom)))
+                return false;
+        }
     }
     if (wordFrom < 0)
         return true; // blanks alone
-    if (wordTo < 0)
-        wordTo = end;
-    return !keywordOf(line.sliced(wordFrom, wordTo - wordFrom));
+    if (wordTo < 0) // the word ends the line (or its comment begins): not looked at yet
+        return !keywordOf(line.sliced(wordFrom, end - wordFrom));
+    return true; // its first word was no keyword
 }
 
 } // namespace

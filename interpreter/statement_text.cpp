@@ -107,7 +107,7 @@ void StatementText::normalise()
     // Only a text just made is looked through whole: the rest of a long line after an "&"
     // relies on its clean zones, so that a line of many parts costs its length once.
     const bool fresh = std::exchange(m_fresh, false);
-    if (fresh && normalisedAtOnce())
+    if (fresh ? normalisedAtOnce() : normalisedAtEnds())
         return;
     for (int pass = 0; pass < 3; ++pass)
         replaceUntil(pass);
@@ -132,6 +132,39 @@ bool StatementText::normalisedAtOnce()
             if ((c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' '))
                 return false;
         }
+    }
+    for (CleanZone& zone : m_clean)
+        zone = {0, size()};
+    return true;
+}
+
+bool StatementText::normalisedAtEnds()
+{
+    // The rest of a text kept after an index, when every pass found no pair in all of it
+    // but its two ends (the consequent of an "if" in a line that needed no replacement):
+    // only a pair at its start or at its end can be left. Most often that is the blank
+    // appended after the blank that ended the text: the first pass drops it with one
+    // replacement, and that leaves no pair of any pass (the stop keyword then changes
+    // nothing), so the text loses its last blank and is done.
+    const qsizetype n = size();
+    if (n < 4)
+        return false;
+    for (const CleanZone& zone : m_clean)
+        if (zone.from > 1 || zone.to < n - 1)
+            return false;
+    const QChar* text = m_buffer.constData() + m_offset;
+    const auto pairAt = [text](qsizetype j) {
+        const QChar c = text[j];
+        const QChar next = text[j + 1];
+        return (c == blank && (next == blank || next == u',')) || (c == u',' && next == blank);
+    };
+    if (pairAt(0))
+        return false;
+    if (pairAt(n - 2)) {
+        if (text[n - 2] != blank || text[n - 1] != blank)
+            return false;
+        // Every pair of the shorter text starting after 0 lies inside the clean zones.
+        m_buffer.truncate(m_offset + n - 1);
     }
     for (CleanZone& zone : m_clean)
         zone = {0, size()};

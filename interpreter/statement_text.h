@@ -56,6 +56,9 @@ private:
     };
     // Normalises the text when that needs no replacement rounds; false when it does.
     bool normalisedAtOnce();
+    // Normalises a text clean but at its two ends when that needs no more than dropping its
+    // last blank; false when it needs more.
+    bool normalisedAtEnds();
     void replaceUntil(int pass);
     void sweep(int pass, qsizetype from);
     // The clean zones after a sweep of pass that stopped at stoppedAt (or ran to the end)
