@@ -82,7 +82,7 @@ constexpr quint32 bitOf(Rule rule)
     return 1u << int(rule);
 }
 
-CompiledStatement compile(LineStatements& cursor)
+CompiledStatement compile(LineStatements& cursor, Condition::Room* room)
 {
     const QStringView statement = cursor.current();
     CompiledStatement s;
@@ -94,7 +94,7 @@ CompiledStatement compile(LineStatements& cursor)
         // assignment: nothing else needs its text.
         const QStringView argument = argumentOf(statement, Rule::If);
         const qsizetype argumentAt = argument.data() - statement.data();
-        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument)});
+        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument, room)});
         parsed.consequentAt = parsed.statement.consequentStart() + argumentAt;
         parsed.conditionAt = s.nonBlanksBefore + nonBlankCount(statement.first(argumentAt));
         return s;
@@ -146,19 +146,33 @@ void StatementGroup::add(CompiledStatement&& statement)
     m_more->push_back(std::move(statement));
 }
 
-CompiledLine::CompiledLine(QStringView line)
+CompiledLine::CompiledLine(QStringView line) : CompiledLine(line, nullptr) {}
+
+CompiledLine::CompiledLine(QStringView line, Room* room)
 {
+    if (room) {
+        // The cursor is made where it stays while the consequents are worked out.
+        LineStatements& cursor = room->consequents.cursor.emplace(line);
+        if (compileGroup(cursor, m_first, &room->condition)) {
+            room->consequents.cursor.reset();
+            return;
+        }
+        room->consequents.inRoom = true;
+        m_consequents.reset(&room->consequents);
+        return;
+    }
     LineStatements cursor(line);
     if (compileGroup(cursor, m_first))
         return;
-    m_consequents = std::make_unique<Consequents>();
+    m_consequents.reset(new Consequents);
     m_consequents->cursor.emplace(std::move(cursor));
 }
 
-bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group)
+bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group,
+                                Condition::Room* room)
 {
     while (cursor.next())
-        group.add(compile(cursor));
+        group.add(compile(cursor, room));
     // Only an "if" with a " then " has a consequent to go on with.
     const IfStatement* last = group.statements().back().ifStatement();
     return !last || !last->hasConsequent();
@@ -181,37 +195,56 @@ std::span<const CompiledStatement> CompiledLine::consequentGroup(size_t g) const
     return g <= c.made ? c.at(g).statements() : std::span<const CompiledStatement>();
 }
 
+// The room for a line that begins with "if", made before the line that uses it.
+struct LineRoom
+{
+    CompiledLine::Room room;
+};
+
 namespace {
 
-// Whether a line does nothing when it runs, found from its text alone: before its comment
-// it has no "&" and no "=" (so no split and no assignment), and no "," (so the normaliser
-// only joins runs of blanks and leaves its first word as it stands); and that word is no
-// keyword. Such a line compiles to one statement for which no test holds.
-bool doesNothing(QStringView line)
+// A line that begins with "if", in one block with the room for its consequents and its
+// condition's test: most such lines then need no allocation but this one and their text.
+class LineWithRoom : private LineRoom, public CompiledLine
+{
+public:
+    explicit LineWithRoom(QStringView line) : CompiledLine(line, &room) {}
+};
+
+// What a line is, as far as its text alone tells: whether it does nothing when it runs, and
+// whether it begins with "if" (a hint only, for where its parts are kept).
+enum class LineKind { Nothing, Something, If };
+
+// A line does nothing when before its comment it has no "&" and no "=" (so no split and no
+// assignment), and no "," (so the normaliser only joins runs of blanks and leaves its first
+// word as it stands); and that word is no keyword. Such a line compiles to one statement for
+// which no test holds.
+LineKind kindOf(QStringView line)
 {
     qsizetype wordFrom = -1;
-    qsizetype wordTo = -1;
+    bool wordDone = false; // the first word was looked at, and is no keyword
     qsizetype end = 0;
     for (; end < line.size(); ++end) {
         const char16_t c = line[end].unicode();
         if (c == u';')
             break;
         if (c == u'&' || c == u'=' || c == u',')
-            return false;
+            return LineKind::Something;
         if (c != u' ' && wordFrom < 0) {
             wordFrom = end;
-        } else if (c == u' ' && wordFrom >= 0 && wordTo < 0) {
-            wordTo = end;
+        } else if (c == u' ' && wordFrom >= 0 && !wordDone) {
             // A line that begins with a keyword does something: no need to read on.
-            if (keywordOf(line.sliced(wordFrom, wordTo - wordFrom)))
-                return false;
+            const std::optional<Rule> keyword = keywordOf(line.sliced(wordFrom, end - wordFrom));
+            if (keyword)
+                return *keyword == Rule::If ? LineKind::If : LineKind::Something;
+            wordDone = true;
         }
     }
-    if (wordFrom < 0)
-        return true; // blanks alone
-    if (wordTo < 0) // the word ends the line (or its comment begins): not looked at yet
-        return !keywordOf(line.sliced(wordFrom, end - wordFrom));
-    return true; // its first word was no keyword
+    if (wordFrom < 0 || wordDone)
+        return LineKind::Nothing; // blanks alone, or a first word that is no keyword
+    // The word ends the line (or its comment begins): not looked at yet.
+    return keywordOf(line.sliced(wordFrom, end - wordFrom)) ? LineKind::Something
+                                                           : LineKind::Nothing;
 }
 
 } // namespace
@@ -220,8 +253,11 @@ std::shared_ptr<const CompiledLine> compileLine(QStringView line)
 {
     static const std::shared_ptr<const CompiledLine> nothing =
         std::make_shared<const CompiledLine>(QStringView());
-    if (doesNothing(line))
-        return nothing;
+    switch (kindOf(line)) {
+    case LineKind::Nothing: return nothing;
+    case LineKind::If: return std::make_shared<const LineWithRoom>(line);
+    case LineKind::Something: break;
+    }
     return std::make_shared<const CompiledLine>(line);
 }
 

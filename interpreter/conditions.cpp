@@ -74,9 +74,8 @@ qsizetype findThen(QStringView text)
 
 } // namespace
 
-Condition::Test Condition::test(QStringView simple, qsizetype before)
+void Condition::test(Test& t, QStringView simple, qsizetype before)
 {
-    Test t;
     t.at = before;
     bool compares = false;
     for (const QChar c : simple)
@@ -95,13 +94,13 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
             t.rightAt = before + nonBlankCount(QStringView(s).first(b)) + comparisons[c].op.size();
             break;
         }
-        return t; // one of the operators is always there
+        return; // one of the operators is always there
     }
     // An inventory test: the part begins and ends with a blank. An empty part, or a lone
     // blank, names nothing and is false.
     const qsizetype wordEnd = simple.indexOf(u' ', 1); // the blank after the first word
     if (wordEnd < 0)
-        return t;
+        return;
     const QStringView countWord = simple.sliced(1, wordEnd - 1);
     t.kind = Test::Kind::Items;
     t.key = upperCase(simple);
@@ -111,10 +110,22 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
         t.key = upperCase(simple.sliced(wordEnd));
         t.at += nonBlankCount(countWord);
     }
-    return t;
 }
 
-Condition::Condition(QStringView condition)
+Condition::Test& Condition::added(Room* room)
+{
+    if (!m_one && m_tests.empty() && room && !room->m_test)
+        return *(m_one = &room->m_test.emplace());
+    if (m_one) {
+        m_tests.reserve(2);
+        m_tests.push_back(std::move(*m_one));
+        m_one = nullptr;
+        room->m_test.reset();
+    }
+    return m_tests.emplace_back();
+}
+
+Condition::Condition(QStringView condition, Room* room)
 {
     // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
     // so a condition with a hundred thousand keywords needs no deeper stack than one.
@@ -139,14 +150,14 @@ Condition::Condition(QStringView condition)
                 term.from = notAt + 4;
                 negate = !negate;
             }
-            m_tests.push_back(
-                test(condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from)));
-            m_tests.back().negate = negate;
+            Test& t = added(room);
+            test(t, condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from));
+            t.negate = negate;
             if (andAt < 0)
                 break;
             andRest.from = andAt + 4;
         }
-        m_tests.back().endsAlternative = true;
+        (m_one ? *m_one : m_tests.back()).endsAlternative = true;
         if (orAt < 0)
             return;
         rest.from = orAt + 3;
@@ -163,7 +174,7 @@ bool Condition::testInventory(const Test& test, const Inventory& inventory)
 std::vector<NamePlace> Condition::itemsTested() const
 {
     std::vector<NamePlace> keys;
-    for (const Test& test : m_tests)
+    for (const Test& test : tests())
         if (test.kind == Test::Kind::Items)
             keys.push_back({test.key, {test.at, nonBlankCount(test.key)}});
     return keys;
@@ -173,7 +184,7 @@ std::vector<NamePlace> Condition::variablesRead() const
 {
     // Each comparison reads its right side first; the order of the text is kept here.
     std::vector<NamePlace> names;
-    for (const Test& test : m_tests) {
+    for (const Test& test : tests()) {
         if (test.kind != Test::Kind::Comparison)
             continue;
         for (const NamePlace& name : test.left->names())
@@ -189,7 +200,7 @@ bool Condition::holdsAny(VariableTable& variables, const Inventory& inventory) c
     // Both sides of "OR" and "AND" are always evaluated, left first.
     bool any = false;
     bool all = true;
-    for (const Test& test : m_tests) {
+    for (const Test& test : tests()) {
         all = (value(test, variables, inventory) != test.negate) && all;
         if (test.endsAlternative) {
             any = all || any;
@@ -209,10 +220,12 @@ qsizetype thenAt(QStringView text)
 
 } // namespace
 
-IfStatement::IfStatement(QStringView text) : IfStatement(text, thenAt(text)) {}
+IfStatement::IfStatement(QStringView text, Condition::Room* room)
+    : IfStatement(text, thenAt(text), room)
+{}
 
-IfStatement::IfStatement(QStringView text, qsizetype conditionLength)
-    : m_condition(text.first(conditionLength)), m_consequentAt(conditionLength + 5)
+IfStatement::IfStatement(QStringView text, qsizetype conditionLength, Condition::Room* room)
+    : m_condition(text.first(conditionLength), room), m_consequentAt(conditionLength + 5)
 {
     // Without " then " the condition is empty, which is false: nothing runs.
 }
