@@ -6,6 +6,8 @@
 #include "numbers.h"
 #include "upper_case.h"
 
+#include <array>
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,6 +39,20 @@ qsizetype findKeyword(QStringView text, Part part, QStringView keyword)
     return -1;
 }
 
+// Whether some blank of the text is followed by a character whose upper case begins one of
+// " OR ", " AND " and " NOT ": else none of them is anywhere in it.
+bool mayHoldKeyword(QStringView text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u' ')
+            continue;
+        const QChar next = upperCase(text[i + 1]);
+        if (next == u'O' || next == u'A' || next == u'N')
+            return true;
+    }
+    return false;
+}
+
 // Index of the first op (one or two characters) in text, or -1.
 qsizetype findOperator(QStringView text, QStringView op)
 {
@@ -53,6 +69,38 @@ struct Comparison
     QStringView op;
 };
 const Comparison comparisons[] = {{u">="}, {u"<="}, {u"<>"}, {u"="}, {u">"}, {u"<"}};
+
+// Where each operator of the table is first found in text (-1 if nowhere), in one pass.
+std::array<qsizetype, std::size(comparisons)> firstOperators(QStringView text)
+{
+    std::array<qsizetype, std::size(comparisons)> at;
+    at.fill(-1);
+    const auto mark = [&at](int c, qsizetype i) {
+        if (at[size_t(c)] < 0)
+            at[size_t(c)] = i;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'>' && c != u'<' && c != u'=')
+            continue;
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : u'\0';
+        if (c == u'>') {
+            if (next == u'=')
+                mark(0, i); // ">="
+            mark(4, i);     // ">"
+        } else if (c == u'<') {
+            if (next == u'=')
+                mark(1, i); // "<="
+            else if (next == u'>')
+                mark(2, i); // "<>"
+            mark(5, i);     // "<"
+        } else {
+            mark(3, i); // "="
+        }
+    }
+    return at;
+}
 
 // Index of the first " THEN " in any case, or -1. Only as far as it is found: the text of a
 // long line of nested "if" statements is not upper-cased again at every level.
@@ -78,15 +126,21 @@ void Condition::test(Test& t, QStringView simple, qsizetype before)
 {
     t.at = before;
     bool compares = false;
-    for (const QChar c : simple)
-        compares = compares || c == u'>' || c == u'=' || c == u'<';
+    for (const QChar c : simple) {
+        if (c == u'>' || c == u'=' || c == u'<') {
+            compares = true;
+            break;
+        }
+    }
     if (compares) {
         QString s = simple.toString();
         upperCaseWithoutBlanks(s);
+        const std::array<qsizetype, std::size(comparisons)> found = firstOperators(s);
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
-            const qsizetype b = findOperator(s, comparisons[c].op);
+            const qsizetype b = found[size_t(c)];
             if (b < 0)
                 continue;
+            Q_ASSERT(b == findOperator(s, comparisons[c].op));
             t.kind = Test::Kind::Comparison;
             t.comparison = c;
             t.right.emplace(s, b + comparisons[c].op.size(), s.size());
@@ -137,6 +191,13 @@ Condition::Condition(QStringView condition, Room* room)
         counted = from;
         return nonBlanks;
     };
+    if (!mayHoldKeyword(condition)) {
+        // No " OR ", " AND " or " NOT ": one term, the whole condition.
+        Test& t = added(room);
+        test(t, condition, 0);
+        t.endsAlternative = true;
+        return;
+    }
     Part rest{0, condition.size()};
     for (;;) {
         const qsizetype orAt = findKeyword(condition, rest, u" OR ");

@@ -128,6 +128,8 @@ bool StatementText::normalisedAtOnce()
         // "  ", " ," and ", ": the pairs of the three passes
         for (qsizetype i = 0; i + 1 < n; ++i) {
             const char16_t c = text[i];
+            if (c > u',') // neither a blank nor a comma, as most characters are
+                continue;
             const char16_t next = text[i + 1];
             if ((c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' '))
                 return false;
