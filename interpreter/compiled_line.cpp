@@ -82,10 +82,10 @@ constexpr quint32 bitOf(Rule rule)
     return 1u << int(rule);
 }
 
-CompiledStatement compile(LineStatements& cursor, Condition::Room* room)
+// s: a statement made anew, filled in here.
+void compile(LineStatements& cursor, Condition::Room* room, CompiledStatement& s)
 {
     const QStringView statement = cursor.current();
-    CompiledStatement s;
     s.part = cursor.part();
     s.nonBlanksBefore = cursor.nonBlanksBefore();
     s.rules = rulesOf(statement);
@@ -97,14 +97,13 @@ CompiledStatement compile(LineStatements& cursor, Condition::Room* room)
         CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument, room)});
         parsed.consequentAt = parsed.statement.consequentStart() + argumentAt;
         parsed.conditionAt = s.nonBlanksBefore + nonBlankCount(statement.first(argumentAt));
-        return s;
+        return;
     }
     const bool keyword = (s.rules & ~bitOf(Rule::Assignment)) != 0;
     if (s.holds(Rule::Assignment)) // its own text, unless a keyword's handler needs it too
         s.parsed.emplace<Assignment>(keyword ? statement.toString() : cursor.takeCurrent());
     if (keyword)
         s.text = cursor.takeCurrent();
-    return s;
 }
 
 } // namespace
@@ -131,19 +130,17 @@ NonBlankPlace CompiledStatement::placeOf(QStringView part) const
     return {nonBlanksBefore + before, nonBlankCount(part)};
 }
 
-void StatementGroup::add(CompiledStatement&& statement)
+CompiledStatement& StatementGroup::added()
 {
-    if (!m_more && !m_one) {
-        m_one.emplace(std::move(statement));
-        return;
-    }
+    if (!m_more && !m_one)
+        return m_one.emplace();
     if (m_one) {
         m_more = std::make_unique<std::vector<CompiledStatement>>();
         m_more->reserve(2);
         m_more->push_back(std::move(*m_one));
         m_one.reset();
     }
-    m_more->push_back(std::move(statement));
+    return m_more->emplace_back();
 }
 
 CompiledLine::CompiledLine(QStringView line) : CompiledLine(line, nullptr) {}
@@ -172,7 +169,7 @@ bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group,
                                 Condition::Room* room)
 {
     while (cursor.next())
-        group.add(compile(cursor, room));
+        compile(cursor, room, group.added());
     // Only an "if" with a " then " has a consequent to go on with.
     const IfStatement* last = group.statements().back().ifStatement();
     return !last || !last->hasConsequent();

@@ -87,7 +87,8 @@ public:
         return m_one ? std::span<const CompiledStatement>(&*m_one, 1)
                      : std::span<const CompiledStatement>();
     }
-    void add(CompiledStatement&& statement);
+    // A new statement after those there are, made in place for the caller to fill in.
+    CompiledStatement& added();
 
 private:
     std::optional<CompiledStatement> m_one; // the only statement; empty when there are more
