@@ -166,6 +166,8 @@ void Condition::test(Test& t, QStringView simple, qsizetype before)
     }
 }
 
+Condition::Test::Test() = default;
+
 Condition::Test& Condition::added(Room* room)
 {
     if (!m_one && m_tests.empty() && room && !room->m_test)

@@ -23,6 +23,7 @@ class Condition
 {
     struct Test
     {
+        Test(); // out of line: a room's optional asks for it before this class is complete
         enum class Kind { Never, Items, Comparison } kind = Kind::Never;
         bool negate = false;
         bool endsAlternative = false; // the last "AND" term of its "OR" part

@@ -309,9 +309,23 @@ QString StatementText::take()
 
 void StatementText::keepAfter(qsizetype amp)
 {
+    // A text with no pair of any pass that ends with a blank: the rest, padded, would end
+    // with two blanks, and normalising it would drop the last one and change nothing else
+    // unless its leading blank made a pair. Then that blank is not appended at all.
+    const qsizetype n = size();
+    const QChar* text = m_buffer.constData() + m_offset;
+    bool clean = text[n - 1] == blank &&
+                 (amp + 1 == n || (text[amp + 1] != blank && text[amp + 1] != u','));
+    for (const CleanZone& zone : m_clean)
+        clean = clean && zone.from <= 0 && zone.to >= n;
     // The "&" itself becomes the leading padding blank; the trailing one is appended.
     m_buffer[m_offset + amp] = blank;
     m_offset += amp;
+    if (clean) {
+        for (CleanZone& zone : m_clean)
+            zone = {0, size()};
+        return;
+    }
     const qsizetype oldEnd = size();
     m_buffer.append(blank);
     for (CleanZone& zone : m_clean) {

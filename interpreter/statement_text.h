@@ -42,7 +42,9 @@ public:
     QStringView view() const { return QStringView(m_buffer).sliced(m_offset); }
     // Index (0-based) of the first "&", or -1.
     qsizetype firstAmpersand() const { return findChar(view(), u'&'); }
-    // The rest of the text after index amp becomes the statement text, padded again.
+    // The rest of the text after index amp becomes the statement text, padded again (not
+    // normalised yet: that is left to normalise, or done already when it needs no more than
+    // dropping the padding blank).
     void keepAfter(qsizetype amp);
     // The text, moved out without a copy; nothing is left.
     QString take();
