@@ -82,10 +82,10 @@ constexpr quint32 bitOf(Rule rule)
     return 1u << int(rule);
 }
 
-CompiledStatement compile(LineStatements& cursor)
+// s: a statement made anew, filled in here.
+void compile(LineStatements& cursor, Condition::Room* room, CompiledStatement& s)
 {
     const QStringView statement = cursor.current();
-    CompiledStatement s;
     s.part = cursor.part();
     s.nonBlanksBefore = cursor.nonBlanksBefore();
     s.rules = rulesOf(statement);
@@ -94,17 +94,16 @@ CompiledStatement compile(LineStatements& cursor)
         // assignment: nothing else needs its text.
         const QStringView argument = argumentOf(statement, Rule::If);
         const qsizetype argumentAt = argument.data() - statement.data();
-        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument)});
+        CompiledIf& parsed = s.parsed.emplace<CompiledIf>(CompiledIf{IfStatement(argument, room)});
         parsed.consequentAt = parsed.statement.consequentStart() + argumentAt;
         parsed.conditionAt = s.nonBlanksBefore + nonBlankCount(statement.first(argumentAt));
-        return s;
+        return;
     }
     const bool keyword = (s.rules & ~bitOf(Rule::Assignment)) != 0;
     if (s.holds(Rule::Assignment)) // its own text, unless a keyword's handler needs it too
         s.parsed.emplace<Assignment>(keyword ? statement.toString() : cursor.takeCurrent());
     if (keyword)
         s.text = cursor.takeCurrent();
-    return s;
 }
 
 } // namespace
@@ -131,34 +130,46 @@ NonBlankPlace CompiledStatement::placeOf(QStringView part) const
     return {nonBlanksBefore + before, nonBlankCount(part)};
 }
 
-void StatementGroup::add(CompiledStatement&& statement)
+CompiledStatement& StatementGroup::added()
 {
-    if (!m_more && !m_one) {
-        m_one.emplace(std::move(statement));
-        return;
-    }
+    if (!m_more && !m_one)
+        return m_one.emplace();
     if (m_one) {
         m_more = std::make_unique<std::vector<CompiledStatement>>();
         m_more->reserve(2);
         m_more->push_back(std::move(*m_one));
         m_one.reset();
     }
-    m_more->push_back(std::move(statement));
+    return m_more->emplace_back();
 }
 
-CompiledLine::CompiledLine(QStringView line)
+CompiledLine::CompiledLine(QStringView line) : CompiledLine(line, nullptr) {}
+
+CompiledLine::CompiledLine(QStringView line, Room* room)
 {
+    if (room) {
+        // The cursor is made where it stays while the consequents are worked out.
+        LineStatements& cursor = room->consequents.cursor.emplace(line);
+        if (compileGroup(cursor, m_first, &room->condition)) {
+            room->consequents.cursor.reset();
+            return;
+        }
+        room->consequents.inRoom = true;
+        m_consequents.reset(&room->consequents);
+        return;
+    }
     LineStatements cursor(line);
     if (compileGroup(cursor, m_first))
         return;
-    m_consequents = std::make_unique<Consequents>();
+    m_consequents.reset(new Consequents);
     m_consequents->cursor.emplace(std::move(cursor));
 }
 
-bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group)
+bool CompiledLine::compileGroup(LineStatements& cursor, StatementGroup& group,
+                                Condition::Room* room)
 {
     while (cursor.next())
-        group.add(compile(cursor));
+        compile(cursor, room, group.added());
     // Only an "if" with a " then " has a consequent to go on with.
     const IfStatement* last = group.statements().back().ifStatement();
     return !last || !last->hasConsequent();
@@ -181,33 +192,56 @@ std::span<const CompiledStatement> CompiledLine::consequentGroup(size_t g) const
     return g <= c.made ? c.at(g).statements() : std::span<const CompiledStatement>();
 }
 
+// The room for a line that begins with "if", made before the line that uses it.
+struct LineRoom
+{
+    CompiledLine::Room room;
+};
+
 namespace {
 
-// Whether a line does nothing when it runs, found from its text alone: before its comment
-// it has no "&" and no "=" (so no split and no assignment), and no "," (so the normaliser
-// only joins runs of blanks and leaves its first word as it stands); and that word is no
-// keyword. Such a line compiles to one statement for which no test holds.
-bool doesNothing(QStringView line)
+// A line that begins with "if", in one block with the room for its consequents and its
+// condition's test: most such lines then need no allocation but this one and their text.
+class LineWithRoom : private LineRoom, public CompiledLine
+{
+public:
+    explicit LineWithRoom(QStringView line) : CompiledLine(line, &room) {}
+};
+
+// What a line is, as far as its text alone tells: whether it does nothing when it runs, and
+// whether it begins with "if" (a hint only, for where its parts are kept).
+enum class LineKind { Nothing, Something, If };
+
+// A line does nothing when before its comment it has no "&" and no "=" (so no split and no
+// assignment), and no "," (so the normaliser only joins runs of blanks and leaves its first
+// word as it stands); and that word is no keyword. Such a line compiles to one statement for
+// which no test holds.
+LineKind kindOf(QStringView line)
 {
     qsizetype wordFrom = -1;
-    qsizetype wordTo = -1;
+    bool wordDone = false; // the first word was looked at, and is no keyword
     qsizetype end = 0;
     for (; end < line.size(); ++end) {
         const char16_t c = line[end].unicode();
         if (c == u';')
             break;
         if (c == u'&' || c == u'=' || c == u',')
-            return false;
-        if (c != u' ' && wordFrom < 0)
+            return LineKind::Something;
+        if (c != u' ' && wordFrom < 0) {
             wordFrom = end;
-        else if (c == u' ' && wordFrom >= 0 && wordTo < 0)
-            wordTo = end;
+        } else if (c == u' ' && wordFrom >= 0 && !wordDone) {
+            // A line that begins with a keyword does something: no need to read on.
+            const std::optional<Rule> keyword = keywordOf(line.sliced(wordFrom, end - wordFrom));
+            if (keyword)
+                return *keyword == Rule::If ? LineKind::If : LineKind::Something;
+            wordDone = true;
+        }
     }
-    if (wordFrom < 0)
-        return true; // blanks alone
-    if (wordTo < 0)
-        wordTo = end;
-    return !keywordOf(line.sliced(wordFrom, wordTo - wordFrom));
+    if (wordFrom < 0 || wordDone)
+        return LineKind::Nothing; // blanks alone, or a first word that is no keyword
+    // The word ends the line (or its comment begins): not looked at yet.
+    return keywordOf(line.sliced(wordFrom, end - wordFrom)) ? LineKind::Something
+                                                           : LineKind::Nothing;
 }
 
 } // namespace
@@ -217,8 +251,12 @@ std::shared_ptr<const CompiledLine> compileLine(QStringView line)
     // Shared without a count of its owners: it lives as long as the program, and copies of
     // it (one in every line kept that does nothing) cost no counting.
     static const CompiledLine* const nothing = new CompiledLine(QStringView());
-    if (doesNothing(line))
+    switch (kindOf(line)) {
+    case LineKind::Nothing:
         return std::shared_ptr<const CompiledLine>(std::shared_ptr<const CompiledLine>(), nothing);
+    case LineKind::If: return std::make_shared<const LineWithRoom>(line);
+    case LineKind::Something: break;
+    }
     return std::make_shared<const CompiledLine>(line);
 }
 

@@ -87,7 +87,8 @@ public:
         return m_one ? std::span<const CompiledStatement>(&*m_one, 1)
                      : std::span<const CompiledStatement>();
     }
-    void add(CompiledStatement&& statement);
+    // A new statement after those there are, made in place for the caller to fill in.
+    CompiledStatement& added();
 
 private:
     std::optional<CompiledStatement> m_one; // the only statement; empty when there are more
@@ -131,21 +132,45 @@ public:
     }
 
 private:
+    friend struct LineRoom;
     // The groups after the first and what reads them, for a line whose "if" has a consequent.
     struct Consequents
     {
+        bool inRoom = false;                                 // in the line's LineRoom
         size_t made = 0;                                     // groups 1 to made are worked out
         StatementGroup second;                               // group 1
         std::vector<std::unique_ptr<StatementGroup>> deeper; // group g + 2 at g
         std::optional<LineStatements> cursor;                // until the last group is worked out
         StatementGroup& at(size_t g) { return g == 1 ? second : *deeper[g - 2]; }
     };
+    struct DeleteUnlessInRoom
+    {
+        void operator()(Consequents* c) const
+        {
+            if (!c->inRoom)
+                delete c;
+        }
+    };
+protected:
+    // Room, in the same block as the line, for what a line that begins with "if" needs when
+    // its condition has a consequent: the consequents and the test of a condition of one term.
+    struct Room
+    {
+        Consequents consequents;
+        Condition::Room condition;
+    };
+
+    CompiledLine(QStringView line, Room* room);
+
+private:
     std::span<const CompiledStatement> consequentGroup(size_t g) const; // g > 0
-    // The next group from cursor; false when it is the last.
-    static bool compileGroup(LineStatements& cursor, StatementGroup& group);
+    // The next group from cursor; false when it is the last. room: for the condition of an
+    // "if" among them.
+    static bool compileGroup(LineStatements& cursor, StatementGroup& group,
+                             Condition::Room* room = nullptr);
 
     StatementGroup m_first;
-    mutable std::unique_ptr<Consequents> m_consequents;
+    mutable std::unique_ptr<Consequents, DeleteUnlessInRoom> m_consequents;
 };
 
 // The line compiled. A line that does nothing at all (no keyword, no "=", no "&": empty,

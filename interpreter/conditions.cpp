@@ -6,6 +6,8 @@
 #include "numbers.h"
 #include "upper_case.h"
 
+#include <array>
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,6 +39,20 @@ qsizetype findKeyword(QStringView text, Part part, QStringView keyword)
     return -1;
 }
 
+// Whether some blank of the text is followed by a character whose upper case begins one of
+// " OR ", " AND " and " NOT ": else none of them is anywhere in it.
+bool mayHoldKeyword(QStringView text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u' ')
+            continue;
+        const QChar next = upperCase(text[i + 1]);
+        if (next == u'O' || next == u'A' || next == u'N')
+            return true;
+    }
+    return false;
+}
+
 // Index of the first op (one or two characters) in text, or -1.
 qsizetype findOperator(QStringView text, QStringView op)
 {
@@ -53,6 +69,38 @@ struct Comparison
     QStringView op;
 };
 const Comparison comparisons[] = {{u">="}, {u"<="}, {u"<>"}, {u"="}, {u">"}, {u"<"}};
+
+// Where each operator of the table is first found in text (-1 if nowhere), in one pass.
+std::array<qsizetype, std::size(comparisons)> firstOperators(QStringView text)
+{
+    std::array<qsizetype, std::size(comparisons)> at;
+    at.fill(-1);
+    const auto mark = [&at](int c, qsizetype i) {
+        if (at[size_t(c)] < 0)
+            at[size_t(c)] = i;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'>' && c != u'<' && c != u'=')
+            continue;
+        const char16_t next = i + 1 < n ? text[i + 1].unicode() : u'\0';
+        if (c == u'>') {
+            if (next == u'=')
+                mark(0, i); // ">="
+            mark(4, i);     // ">"
+        } else if (c == u'<') {
+            if (next == u'=')
+                mark(1, i); // "<="
+            else if (next == u'>')
+                mark(2, i); // "<>"
+            mark(5, i);     // "<"
+        } else {
+            mark(3, i); // "="
+        }
+    }
+    return at;
+}
 
 // Index of the first " THEN " in any case, or -1. Only as far as it is found: the text of a
 // long line of nested "if" statements is not upper-cased again at every level.
@@ -74,20 +122,25 @@ qsizetype findThen(QStringView text)
 
 } // namespace
 
-Condition::Test Condition::test(QStringView simple, qsizetype before)
+void Condition::test(Test& t, QStringView simple, qsizetype before)
 {
-    Test t;
     t.at = before;
     bool compares = false;
-    for (const QChar c : simple)
-        compares = compares || c == u'>' || c == u'=' || c == u'<';
+    for (const QChar c : simple) {
+        if (c == u'>' || c == u'=' || c == u'<') {
+            compares = true;
+            break;
+        }
+    }
     if (compares) {
         QString s = simple.toString();
         upperCaseWithoutBlanks(s);
+        const std::array<qsizetype, std::size(comparisons)> found = firstOperators(s);
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
-            const qsizetype b = findOperator(s, comparisons[c].op);
+            const qsizetype b = found[size_t(c)];
             if (b < 0)
                 continue;
+            Q_ASSERT(b == findOperator(s, comparisons[c].op));
             t.kind = Test::Kind::Comparison;
             t.comparison = c;
             t.right.emplace(s, b + comparisons[c].op.size(), s.size());
@@ -95,13 +148,13 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
             t.rightAt = before + nonBlankCount(QStringView(s).first(b)) + comparisons[c].op.size();
             break;
         }
-        return t; // one of the operators is always there
+        return; // one of the operators is always there
     }
     // An inventory test: the part begins and ends with a blank. An empty part, or a lone
     // blank, names nothing and is false.
     const qsizetype wordEnd = simple.indexOf(u' ', 1); // the blank after the first word
     if (wordEnd < 0)
-        return t;
+        return;
     const QStringView countWord = simple.sliced(1, wordEnd - 1);
     t.kind = Test::Kind::Items;
     t.key = upperCase(simple);
@@ -111,10 +164,24 @@ Condition::Test Condition::test(QStringView simple, qsizetype before)
         t.key = upperCase(simple.sliced(wordEnd));
         t.at += nonBlankCount(countWord);
     }
-    return t;
 }
 
-Condition::Condition(QStringView condition)
+Condition::Test::Test() = default;
+
+Condition::Test& Condition::added(Room* room)
+{
+    if (!m_one && m_tests.empty() && room && !room->m_test)
+        return *(m_one = &room->m_test.emplace());
+    if (m_one) {
+        m_tests.reserve(2);
+        m_tests.push_back(std::move(*m_one));
+        m_one = nullptr;
+        room->m_test.reset();
+    }
+    return m_tests.emplace_back();
+}
+
+Condition::Condition(QStringView condition, Room* room)
 {
     // "OR" splits at its first occurrence, then "AND", then "NOT"; as loops over the parts,
     // so a condition with a hundred thousand keywords needs no deeper stack than one.
@@ -126,6 +193,13 @@ Condition::Condition(QStringView condition)
         counted = from;
         return nonBlanks;
     };
+    if (!mayHoldKeyword(condition)) {
+        // No " OR ", " AND " or " NOT ": one term, the whole condition.
+        Test& t = added(room);
+        test(t, condition, 0);
+        t.endsAlternative = true;
+        return;
+    }
     Part rest{0, condition.size()};
     for (;;) {
         const qsizetype orAt = findKeyword(condition, rest, u" OR ");
@@ -139,14 +213,14 @@ Condition::Condition(QStringView condition)
                 term.from = notAt + 4;
                 negate = !negate;
             }
-            m_tests.push_back(
-                test(condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from)));
-            m_tests.back().negate = negate;
+            Test& t = added(room);
+            test(t, condition.sliced(term.from, term.to - term.from), nonBlanksBefore(term.from));
+            t.negate = negate;
             if (andAt < 0)
                 break;
             andRest.from = andAt + 4;
         }
-        m_tests.back().endsAlternative = true;
+        (m_one ? *m_one : m_tests.back()).endsAlternative = true;
         if (orAt < 0)
             return;
         rest.from = orAt + 3;
@@ -163,7 +237,7 @@ bool Condition::testInventory(const Test& test, const Inventory& inventory)
 std::vector<NamePlace> Condition::itemsTested() const
 {
     std::vector<NamePlace> keys;
-    for (const Test& test : m_tests)
+    for (const Test& test : tests())
         if (test.kind == Test::Kind::Items)
             keys.push_back({test.key, {test.at, nonBlankCount(test.key)}});
     return keys;
@@ -173,7 +247,7 @@ std::vector<NamePlace> Condition::variablesRead() const
 {
     // Each comparison reads its right side first; the order of the text is kept here.
     std::vector<NamePlace> names;
-    for (const Test& test : m_tests) {
+    for (const Test& test : tests()) {
         if (test.kind != Test::Kind::Comparison)
             continue;
         for (const NamePlace& name : test.left->names())
@@ -189,7 +263,7 @@ bool Condition::holdsAny(VariableTable& variables, const Inventory& inventory) c
     // Both sides of "OR" and "AND" are always evaluated, left first.
     bool any = false;
     bool all = true;
-    for (const Test& test : m_tests) {
+    for (const Test& test : tests()) {
         all = (value(test, variables, inventory) != test.negate) && all;
         if (test.endsAlternative) {
             any = all || any;
@@ -209,10 +283,12 @@ qsizetype thenAt(QStringView text)
 
 } // namespace
 
-IfStatement::IfStatement(QStringView text) : IfStatement(text, thenAt(text)) {}
+IfStatement::IfStatement(QStringView text, Condition::Room* room)
+    : IfStatement(text, thenAt(text), room)
+{}
 
-IfStatement::IfStatement(QStringView text, qsizetype conditionLength)
-    : m_condition(text.first(conditionLength)), m_consequentAt(conditionLength + 5)
+IfStatement::IfStatement(QStringView text, qsizetype conditionLength, Condition::Room* room)
+    : m_condition(text.first(conditionLength), room), m_consequentAt(conditionLength + 5)
 {
     // Without " then " the condition is empty, which is false: nothing runs.
 }

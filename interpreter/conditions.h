@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarnwick {
@@ -20,24 +21,9 @@ namespace tarnwick {
 // a test of the inventory. Evaluating it does exactly what conditionHolds does, in the same order.
 class Condition
 {
-public:
-    explicit Condition(QStringView text);
-    bool holds(VariableTable& variables, const Inventory& inventory) const
-    {
-        // One term, as most conditions are: its value alone, turned over by its "NOT"s.
-        if (m_tests.size() == 1)
-            return value(m_tests.front(), variables, inventory) != m_tests.front().negate;
-        return holdsAny(variables, inventory);
-    }
-    // What it reads: the items its inventory tests ask for (each as the key the inventory
-    // is searched by) and the variable names of its comparisons, in the order of the text,
-    // placed in the condition's text.
-    std::vector<NamePlace> itemsTested() const;
-    std::vector<NamePlace> variablesRead() const;
-
-private:
     struct Test
     {
+        Test(); // out of line: a room's optional asks for it before this class is complete
         enum class Kind { Never, Items, Comparison } kind = Kind::Never;
         bool negate = false;
         bool endsAlternative = false; // the last "AND" term of its "OR" part
@@ -50,8 +36,58 @@ private:
         qsizetype at = 0;
         qsizetype rightAt = 0;
     };
-    // simple: a part of the condition, with before its non-blank characters before it.
-    static Test test(QStringView simple, qsizetype before);
+
+public:
+    // Room for the test of a condition of one term, in whatever holds the condition and
+    // outlives it (the line it was read from): such a condition, given the room, keeps its
+    // test there and allocates nothing of its own. A room serves one condition.
+    class Room
+    {
+        friend class Condition;
+        std::optional<Test> m_test;
+    };
+
+    explicit Condition(QStringView text, Room* room = nullptr);
+    Condition(Condition&&) noexcept = default;
+    Condition& operator=(Condition&&) noexcept = default;
+    // A copy keeps its tests of its own, out of any room.
+    Condition(const Condition& other) : m_tests(other.tests().begin(), other.tests().end()) {}
+    Condition& operator=(const Condition& other)
+    {
+        if (this != &other) {
+            std::vector<Test> tests(other.tests().begin(), other.tests().end());
+            m_one = nullptr;
+            m_tests = std::move(tests);
+        }
+        return *this;
+    }
+
+    bool holds(VariableTable& variables, const Inventory& inventory) const
+    {
+        // One term, as most conditions are: its value alone, turned over by its "NOT"s.
+        if (m_one)
+            return value(*m_one, variables, inventory) != m_one->negate;
+        if (m_tests.size() == 1)
+            return value(m_tests.front(), variables, inventory) != m_tests.front().negate;
+        return holdsAny(variables, inventory);
+    }
+    // What it reads: the items its inventory tests ask for (each as the key the inventory
+    // is searched by) and the variable names of its comparisons, in the order of the text,
+    // placed in the condition's text.
+    std::vector<NamePlace> itemsTested() const;
+    std::vector<NamePlace> variablesRead() const;
+
+private:
+    // t, as made: simple, a part of the condition, with before its non-blank characters
+    // before it.
+    static void test(Test& t, QStringView simple, qsizetype before);
+    // A new test after those there are: in the room when it is the first and the room is
+    // free, else in m_tests (with the first moved there from the room).
+    Test& added(Room* room);
+    std::span<const Test> tests() const
+    {
+        return m_one ? std::span<const Test>(m_one, 1) : std::span<const Test>(m_tests);
+    }
     bool value(const Test& test, VariableTable& variables, const Inventory& inventory) const
     {
         if (test.kind != Test::Kind::Comparison)
@@ -75,7 +111,8 @@ private:
     static bool testInventory(const Test& test, const Inventory& inventory);
     bool holdsAny(VariableTable& variables, const Inventory& inventory) const;
 
-    std::vector<Test> m_tests; // in the order of the text
+    Test* m_one = nullptr;     // the only test, in a room
+    std::vector<Test> m_tests; // in the order of the text, when they are not in a room
 };
 
 // An "if" statement from its blank after "if": the condition before the first " THEN "
@@ -83,7 +120,8 @@ private:
 class IfStatement
 {
 public:
-    explicit IfStatement(QStringView text);
+    // room: for its condition's test (see Condition::Room).
+    explicit IfStatement(QStringView text, Condition::Room* room = nullptr);
     // Where in the text the consequent to run begins when the condition holds.
     std::optional<qsizetype> consequentAt(VariableTable& variables,
                                           const Inventory& inventory) const
@@ -99,7 +137,7 @@ public:
 
 private:
     // conditionLength: of the condition, its closing blank included (0 without " THEN ").
-    IfStatement(QStringView text, qsizetype conditionLength);
+    IfStatement(QStringView text, qsizetype conditionLength, Condition::Room* room);
 
     Condition m_condition;
     qsizetype m_consequentAt;

@@ -107,7 +107,7 @@ void StatementText::normalise()
     // Only a text just made is looked through whole: the rest of a long line after an "&"
     // relies on its clean zones, so that a line of many parts costs its length once.
     const bool fresh = std::exchange(m_fresh, false);
-    if (fresh && normalisedAtOnce())
+    if (fresh ? normalisedAtOnce() : normalisedAtEnds())
         return;
     for (int pass = 0; pass < 3; ++pass)
         replaceUntil(pass);
@@ -128,10 +128,45 @@ bool StatementText::normalisedAtOnce()
         // "  ", " ," and ", ": the pairs of the three passes
         for (qsizetype i = 0; i + 1 < n; ++i) {
             const char16_t c = text[i];
+            if (c > u',') // neither a blank nor a comma, as most characters are
+                continue;
             const char16_t next = text[i + 1];
             if ((c == u' ' && (next == u' ' || next == u',')) || (c == u',' && next == u' '))
                 return false;
         }
+    }
+    for (CleanZone& zone : m_clean)
+        zone = {0, size()};
+    return true;
+}
+
+bool StatementText::normalisedAtEnds()
+{
+    // The rest of a text kept after an index, when every pass found no pair in all of it
+    // but its two ends (the consequent of an "if" in a line that needed no replacement):
+    // only a pair at its start or at its end can be left. Most often that is the blank
+    // appended after the blank that ended the text: the first pass drops it with one
+    // replacement, and that leaves no pair of any pass (the stop keyword then changes
+    // nothing), so the text loses its last blank and is done.
+    const qsizetype n = size();
+    if (n < 4)
+        return false;
+    for (const CleanZone& zone : m_clean)
+        if (zone.from > 1 || zone.to < n - 1)
+            return false;
+    const QChar* text = m_buffer.constData() + m_offset;
+    const auto pairAt = [text](qsizetype j) {
+        const QChar c = text[j];
+        const QChar next = text[j + 1];
+        return (c == blank && (next == blank || next == u',')) || (c == u',' && next == blank);
+    };
+    if (pairAt(0))
+        return false;
+    if (pairAt(n - 2)) {
+        if (text[n - 2] != blank || text[n - 1] != blank)
+            return false;
+        // Every pair of the shorter text starting after 0 lies inside the clean zones.
+        m_buffer.truncate(m_offset + n - 1);
     }
     for (CleanZone& zone : m_clean)
         zone = {0, size()};
@@ -274,9 +309,23 @@ QString StatementText::take()
 
 void StatementText::keepAfter(qsizetype amp)
 {
+    // A text with no pair of any pass that ends with a blank: the rest, padded, would end
+    // with two blanks, and normalising it would drop the last one and change nothing else
+    // unless its leading blank made a pair. Then that blank is not appended at all.
+    const qsizetype n = size();
+    const QChar* text = m_buffer.constData() + m_offset;
+    bool clean = text[n - 1] == blank &&
+                 (amp + 1 == n || (text[amp + 1] != blank && text[amp + 1] != u','));
+    for (const CleanZone& zone : m_clean)
+        clean = clean && zone.from <= 0 && zone.to >= n;
     // The "&" itself becomes the leading padding blank; the trailing one is appended.
     m_buffer[m_offset + amp] = blank;
     m_offset += amp;
+    if (clean) {
+        for (CleanZone& zone : m_clean)
+            zone = {0, size()};
+        return;
+    }
     const qsizetype oldEnd = size();
     m_buffer.append(blank);
     for (CleanZone& zone : m_clean) {

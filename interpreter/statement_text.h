@@ -42,7 +42,9 @@ public:
     QStringView view() const { return QStringView(m_buffer).sliced(m_offset); }
     // Index (0-based) of the first "&", or -1.
     qsizetype firstAmpersand() const { return findChar(view(), u'&'); }
-    // The rest of the text after index amp becomes the statement text, padded again.
+    // The rest of the text after index amp becomes the statement text, padded again (not
+    // normalised yet: that is left to normalise, or done already when it needs no more than
+    // dropping the padding blank).
     void keepAfter(qsizetype amp);
     // The text, moved out without a copy; nothing is left.
     QString take();
@@ -56,6 +58,9 @@ private:
     };
     // Normalises the text when that needs no replacement rounds; false when it does.
     bool normalisedAtOnce();
+    // Normalises a text clean but at its two ends when that needs no more than dropping its
+    // last blank; false when it needs more.
+    bool normalisedAtEnds();
     void replaceUntil(int pass);
     void sweep(int pass, qsizetype from);
     // The clean zones after a sweep of pass that stopped at stoppedAt (or ran to the end)

@@ -308,3 +308,57 @@ TEST(CompiledLine, GroupsHoldTheirStatementsWhereverTheyAreAskedFor)
         }
     }
 }
+
+TEST(CompiledLine, AnIfLineKeptInOneBlockIsWhatItsTextCompilesTo)
+{
+    // A line that begins with "if" keeps its consequents and the test of a condition of one
+    // term beside it; conditions of more terms, "if"s that are not first, nested ones and
+    // copies of a statement keep theirs apart. Every way gives what the text gives, and
+    // every condition holds exactly when the condition of its text holds.
+    const QStringList terms{u"x<1"_s,  u"X=0"_s,   u"y>=x+1"_s, u"key"_s,   u"2 key"_s,
+                            u"lamp"_s, u"not x"_s, u"x<>0"_s,   u"1 lamp"_s, u""_s};
+    const QStringList joints{u" or "_s, u" AND "_s, u" and not "_s};
+    const QStringList consequents{u"p a"_s, u"x=1 & y=2"_s, u""_s, u"if y then p b"_s,
+                                  u"if x<1 or key then if lamp then z=3"_s};
+    std::mt19937 random(1214);
+    VariableTable variables;
+    variables.assign(u" Y=2 "_s);
+    Inventory inventory;
+    clearInventory(inventory);
+    gainItem(inventory, u"2,key ");
+    const auto expectSameConditions = [&](const CompiledLine& a, const CompiledLine& b) {
+        for (size_t g = 0; !a.group(g).empty() && !b.group(g).empty(); ++g) {
+            const IfStatement* ifA = a.group(g).back().ifStatement();
+            const IfStatement* ifB = b.group(g).back().ifStatement();
+            ASSERT_EQ(ifA != nullptr, ifB != nullptr);
+            if (!ifA)
+                continue;
+            VariableTable tableA = variables;
+            VariableTable tableB = variables;
+            const bool holds = ifA->condition().holds(tableA, inventory);
+            EXPECT_EQ(holds, ifB->condition().holds(tableB, inventory)) << "group " << g;
+            const CompiledStatement copy = a.group(g).back(); // as the editor's facts copy it
+            EXPECT_EQ(copy.ifStatement()->condition().holds(tableB, inventory), holds);
+            expectSameTables(tableA, tableB);
+        }
+    };
+    for (int i = 0; i < 3000; ++i) {
+        QString condition = terms[qsizetype(random() % unsigned(terms.size()))];
+        for (int more = int(random() % 3); more > 0; --more)
+            condition += joints[qsizetype(random() % unsigned(joints.size()))] +
+                         terms[qsizetype(random() % unsigned(terms.size()))];
+        const QString consequent = consequents[qsizetype(random() % unsigned(consequents.size()))];
+        const QString prefix = random() % 4 == 0 ? u"p first & "_s : QString();
+        const QString line = prefix + (random() % 2 ? u"if "_s : u"  IF  "_s) + condition +
+                             (random() % 8 == 0 ? u" ; then "_s : u" then "_s) + consequent;
+        SCOPED_TRACE(line.toStdString());
+        const std::shared_ptr<const CompiledLine> compiled = compileLine(line);
+        const CompiledLine model(line);
+        // Asked for in another order in each, so that both work their groups out as asked.
+        expectSameConditions(*compiled, model);
+        expectSameLines(*compiled, model);
+        expectSameConditions(*compiled, model);
+        if (HasFailure())
+            return;
+    }
+}

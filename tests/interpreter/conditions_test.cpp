@@ -2,6 +2,11 @@
 // "if": which conditions hold, what they create on the way, and where the run goes on.
 #include "conditions.h"
 #include "game_fixture.h"
+#include "inventory.h"
+#include "upper_case.h"
+#include "variables.h"
+
+#include <random>
 
 #include <cmath>
 
@@ -219,4 +224,79 @@ TEST(Conditions, AComparisonHeldAndRunAgainComparesAsFloatsDo)
     }
     EXPECT_TRUE(sawInfinity);
     EXPECT_TRUE(sawNan);
+}
+
+namespace {
+
+// The rules as written: "OR" splits at its first occurrence, then "AND", then each "NOT"
+// drops what is before it and turns the result over, both sides always evaluated, left
+// first; a comparison is decided by the first operator of the table found anywhere, right
+// side first.
+bool literalHolds(const QString& text, VariableTable& variables, const Inventory& inventory)
+{
+    const QString upper = upperCase(text);
+    if (const qsizetype at = upper.indexOf(u" OR "_s); at >= 0) {
+        const bool left = literalHolds(text.first(at + 1), variables, inventory);
+        const bool right = literalHolds(text.sliced(at + 3), variables, inventory);
+        return left || right;
+    }
+    if (const qsizetype at = upper.indexOf(u" AND "_s); at >= 0) {
+        const bool left = literalHolds(text.first(at + 1), variables, inventory);
+        const bool right = literalHolds(text.sliced(at + 4), variables, inventory);
+        return left && right;
+    }
+    if (const qsizetype at = upper.indexOf(u" NOT "_s); at >= 0)
+        return !literalHolds(text.sliced(at + 4), variables, inventory);
+    if (!text.contains(u'<') && !text.contains(u'>') && !text.contains(u'='))
+        return Condition(text).holds(variables, inventory); // a test of the inventory
+    const QString s = upperCase(removeBlanks(text));
+    for (const QString& op : {u">="_s, u"<="_s, u"<>"_s, u"="_s, u">"_s, u"<"_s}) {
+        const qsizetype at = s.indexOf(op);
+        if (at < 0)
+            continue;
+        const float right = variables.calculate(QStringView(s).sliced(at + op.size()));
+        const float left = variables.calculate(QStringView(s).first(at));
+        if (op == u">=") return left >= right;
+        if (op == u"<=") return left <= right;
+        if (op == u"<>") return left != right;
+        if (op == u"=") return left == right;
+        if (op == u">") return left > right;
+        return left < right;
+    }
+    ADD_FAILURE() << "no operator";
+    return false;
+}
+
+} // namespace
+
+TEST(Conditions, GeneratedConditionsAgreeWithTheLiteralRules)
+{
+    // Keywords in any case, glued to their neighbours or not, operators in every order,
+    // items and variables: the condition worked out once holds exactly when the rules as
+    // written say, and creates the same names in the same order.
+    const QStringList pieces{u" "_s,    u"x"_s,    u"Y"_s,  u"<"_s,     u">"_s,  u"="_s,
+                             u"1"_s,    u" or "_s, u" OR"_s, u"and "_s, u" AnD "_s, u" not "_s,
+                             u"key"_s,  u"2 "_s,   u"ıf"_s, u"n"_s,     u"o"_s,  u"a"_s,
+                             u"+"_s,    u"-"_s,    u"  "_s, u"Ж"_s};
+    std::mt19937 random(1215);
+    Inventory inventory;
+    clearInventory(inventory);
+    gainItem(inventory, u"2,key ");
+    for (int i = 0; i < 20000; ++i) {
+        QString text = u" "_s;
+        for (int k = int(random() % 12); k > 0; --k)
+            text += pieces[qsizetype(random() % unsigned(pieces.size()))];
+        text += u" "_s;
+        SCOPED_TRACE(text.toStdString());
+        VariableTable fast;
+        fast.assign(u" X=1 "_s);
+        VariableTable model = fast;
+        const Condition condition(text);
+        ASSERT_EQ(condition.holds(fast, inventory), literalHolds(text, model, inventory));
+        ASSERT_EQ(fast.varMax(), model.varMax());
+        for (int v = 0; v <= fast.varMax(); ++v) {
+            ASSERT_EQ(fast.vars()[v].name, model.vars()[v].name);
+            ASSERT_EQ(fast.vars()[v].value, model.vars()[v].value);
+        }
+    }
 }

@@ -143,6 +143,47 @@ TEST(StatementText, AConsequentGoesOnAsANewStatement)
     }
 }
 
+TEST(StatementText, GeneratedConsequentsAgreeWithTheLiteralRules)
+{
+    // Consequents of every shape, after conditions that need replacements and after ones
+    // that need none (the consequent is then normalised by looking at its two ends only),
+    // nested "if"s followed to the end of the line.
+    const QString alphabet = u"  ,,&pPrRiInNtTx="_s;
+    const QStringList pieces = {u"print"_s, u"PRINT "_s, u" "_s,   u"if x then "_s, u" & "_s,
+                                u"  "_s,    u", "_s,     u" ,"_s, u"x"_s,          u","_s};
+    const QStringList conditions = {u"x"_s, u"a<1"_s, u"x  ,  y"_s, u" x "_s, u"p,"_s};
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        QString consequent;
+        const int length = int(random() % 24);
+        while (consequent.size() < length) {
+            if (random() % 2)
+                consequent += alphabet[qsizetype(random() % alphabet.size())];
+            else
+                consequent += pieces[qsizetype(random() % pieces.size())];
+        }
+        const QString line = u"if "_s + conditions[qsizetype(random() % conditions.size())] +
+                             u" then "_s + consequent;
+        SCOPED_TRACE(line.toStdString());
+        LineStatements statements(line);
+        QString expected = line;
+        for (int depth = 0;; ++depth) {
+            ASSERT_LT(depth, 100);
+            QStringList got;
+            while (statements.next())
+                got.append(statements.current().toString());
+            const QStringList literal = literalStatementsOf(expected);
+            ASSERT_EQ(got, literal);
+            const QString last = literal.back();
+            const qsizetype then = upperCase(last).indexOf(u" THEN "_s);
+            if (upperCase(last.left(4)) != u" IF "_s || then < 0)
+                break;
+            expected = last.sliced(then + 6);
+            statements.continueWith(then + 6);
+        }
+    }
+}
+
 TEST(StatementText, AgreesWithTheLiteralRulesOnGeneratedLines)
 {
     // Letters that make keywords, blanks, commas, "&" and ";" in every mix, short and long,
