@@ -246,7 +246,53 @@ LineKind kindOf(QStringView line)
 
 } // namespace
 
-std::shared_ptr<const CompiledLine> compileLine(QStringView line)
+void* LinePool::take(size_t size, size_t alignment)
+{
+    const auto padding = [&] { return (alignment - quintptr(m_next) % alignment) % alignment; };
+    if (!m_next || padding() + size > m_room) {
+        constexpr size_t blockSize = 64 * 1024;
+        const size_t bytes = std::max(blockSize, size + alignment);
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        m_next = m_blocks.back().get();
+        m_room = bytes;
+    }
+    const size_t skipped = padding();
+    void* const taken = m_next + skipped;
+    m_next += skipped + size;
+    m_room -= skipped + size;
+    return taken;
+}
+
+namespace {
+
+// The allocator of a line made in a pool: it keeps the pool while the line lives.
+template <typename T> struct InPool
+{
+    using value_type = T;
+    std::shared_ptr<LinePool> pool;
+
+    explicit InPool(std::shared_ptr<LinePool> p) : pool(std::move(p)) {}
+    template <typename U> InPool(const InPool<U>& other) : pool(other.pool) {}
+    T* allocate(size_t n) { return static_cast<T*>(pool->take(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) noexcept {} // the memory comes back with the pool
+    template <typename U> bool operator==(const InPool<U>& other) const
+    {
+        return pool == other.pool;
+    }
+};
+
+template <typename Line>
+std::shared_ptr<const CompiledLine> make(QStringView line, const std::shared_ptr<LinePool>& pool)
+{
+    if (pool)
+        return std::allocate_shared<const Line>(InPool<const Line>(pool), line);
+    return std::make_shared<const Line>(line);
+}
+
+} // namespace
+
+std::shared_ptr<const CompiledLine> compileLine(QStringView line,
+                                                const std::shared_ptr<LinePool>& pool)
 {
     // Shared without a count of its owners: it lives as long as the program, and copies of
     // it (one in every line kept that does nothing) cost no counting.
@@ -254,10 +300,10 @@ std::shared_ptr<const CompiledLine> compileLine(QStringView line)
     switch (kindOf(line)) {
     case LineKind::Nothing:
         return std::shared_ptr<const CompiledLine>(std::shared_ptr<const CompiledLine>(), nothing);
-    case LineKind::If: return std::make_shared<const LineWithRoom>(line);
+    case LineKind::If: return make<LineWithRoom>(line, pool);
     case LineKind::Something: break;
     }
-    return std::make_shared<const CompiledLine>(line);
+    return make<CompiledLine>(line, pool);
 }
 
 } // namespace tarnwick

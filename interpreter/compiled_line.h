@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -173,9 +174,28 @@ private:
     mutable std::unique_ptr<Consequents, DeleteUnlessInRoom> m_consequents;
 };
 
-// The line compiled. A line that does nothing at all (no keyword, no "=", no "&": empty,
-// blank, a comment or plain words) is one compiled form shared by all such lines: it costs
-// no allocation.
-std::shared_ptr<const CompiledLine> compileLine(QStringView line);
+// Memory for compiled lines that are made and kept together (those of one state of a quest
+// file), taken from the system a large block at a time: a line made in it costs no
+// allocation of its own, and letting it go costs nothing. The memory comes back when the
+// pool and every line made in it are gone (each line holds its pool).
+class LinePool
+{
+public:
+    LinePool() = default;
+    LinePool(const LinePool&) = delete;
+    LinePool& operator=(const LinePool&) = delete;
+    void* take(size_t size, size_t alignment);
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::byte* m_next = nullptr;
+    size_t m_room = 0; // bytes from m_next to the end of the last block
+};
+
+// The line compiled, made in pool when one is given. A line that does nothing at all (no
+// keyword, no "=", no "&": empty, blank, a comment or plain words) is one compiled form
+// shared by all such lines: it costs no allocation.
+std::shared_ptr<const CompiledLine> compileLine(QStringView line,
+                                                const std::shared_ptr<LinePool>& pool = {});
 
 } // namespace tarnwick

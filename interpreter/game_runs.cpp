@@ -34,6 +34,8 @@ constexpr quint32 bitOf(Rule rule)
     return 1u << int(rule);
 }
 
+const std::shared_ptr<LinePool> noPool; // a line of another file is made on its own
+
 } // namespace
 
 bool Game::askWatcher()
@@ -196,7 +198,9 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     return holds;
 }
 
-inline const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
+// Part of runFrom, its one caller, as much as the lines around it: a line's first run is
+// mostly small steps like these.
+[[gnu::always_inline]] inline const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
                                           LineWork* work,
                                           std::shared_ptr<const CompiledLine>* held)
 {
@@ -205,7 +209,8 @@ inline const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool qu
     const std::optional<LineView> line = watched() ? readAllowedLine(n) : std::nullopt;
     if (!line)
         return nullptr;
-    std::shared_ptr<const CompiledLine> compiled = compileLine(line->text);
+    std::shared_ptr<const CompiledLine> compiled =
+        compileLine(line->text, quest ? m_questFile.roomFor(line->text.size()) : noPool);
     const CompiledLine* const made = compiled.get();
     if (quest) {
         QuestFile::Line entry{std::move(compiled), place.offset, m_streams.offset(n), line->cut};

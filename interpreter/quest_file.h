@@ -95,23 +95,28 @@ public:
         }
         return this->line({number + 1, line.after});
     }
-    // Keeps line as the one at place, working out its work: where it is kept, or nothing
-    // (and line left as it was) when place is not a line's.
+    // Room for a line of characters to be kept next, made by letting every kept line go
+    // when the lines kept would hold more than they may: the pool to compile it in.
+    const std::shared_ptr<LinePool>& roomFor(qsizetype characters)
+    {
+        if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters)
+            dropLines();
+        return m_pool;
+    }
+    // Keeps line, of characters, as the one at place, working out its work: where it is
+    // kept, or nothing (and line left as it was) when place is not a line's. After roomFor.
     const Line* keep(LinePlace place, qsizetype characters, Line&& line)
     {
         if (place.number < 0)
             return nullptr;
-        if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters)
-            dropLines();
         const size_t page = size_t(place.number) / pageLines;
         Page& lines = page < m_pages.size() && m_pages[page] ? *m_pages[page] : newPage(page);
         Line& kept = lines.make(size_t(place.number) % pageLines);
-        if (!kept.compiled)
-            ++m_keptLines;
-        else
-            ++m_generation; // the line it held is let go
+        if (kept.compiled)
+            ++m_generation; // the line it held is let go (its memory stays in the pool)
         line.work = workOf(line);
         kept = std::move(line);
+        ++m_keptLines; // every line kept counts: what the pool holds is bounded
         m_keptCharacters += characters;
         return &kept;
     }
@@ -174,6 +179,8 @@ private:
         alignas(Line) std::byte m_storage[sizeof(Line) * pageLines];
     };
     std::vector<std::unique_ptr<Page>> m_pages;
+    // Where the lines kept are made: a new pool once they are all let go.
+    std::shared_ptr<LinePool> m_pool = std::make_shared<LinePool>();
     // What the compiled lines may hold before they are all dropped and compiled again as they
     // run: a quest far longer than anything a reader plays costs no more memory than this.
     static constexpr qint64 maxKeptLines = 200'000;

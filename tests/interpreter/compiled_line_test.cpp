@@ -251,12 +251,14 @@ TEST(CompiledLine, ALineThatDoesNothingIsSharedAndIsWhatItsTextCompilesTo)
                              u","_s,  u";"_s,    u"print"_s, u"<"_s,   u"1"_s,   u"\t"_s};
     std::mt19937 random(31);
     int shared = 0;
+    const auto pool = std::make_shared<LinePool>();
     for (int i = 0; i < 20000; ++i) {
         const QString line = randomText(random, pieces, 8);
         SCOPED_TRACE(line.toStdString());
         const std::shared_ptr<const CompiledLine> compiled = compileLine(line);
         const CompiledLine model(line);
         expectSameLines(*compiled, model);
+        expectSameLines(*compileLine(line, pool), model); // made in a pool, and let go there
         if (compiled == nothing) {
             ++shared;
             ASSERT_EQ(model.group(0).size(), 1u);
@@ -267,6 +269,32 @@ TEST(CompiledLine, ALineThatDoesNothingIsSharedAndIsWhatItsTextCompilesTo)
             return;
     }
     EXPECT_GT(shared, 1000); // the shared form was met often enough to mean something
+}
+
+TEST(CompiledLine, LinesMadeInAPoolLiveOnAfterItsOwnerLetsGoOfIt)
+{
+    // The lines of a quest are let go while one of them still runs: the pool goes with the
+    // last of its lines (the sanitizers' build sees any use of memory given back).
+    auto pool = std::make_shared<LinePool>();
+    std::vector<std::shared_ptr<const CompiledLine>> held;
+    for (int i = 0; i < 2000; ++i) // more than one of the pool's blocks
+        held.push_back(compileLine(u"if X<%1 then Y=%1 & p x"_s.arg(i), pool));
+    pool = std::make_shared<LinePool>();
+    for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE(i);
+        const CompiledLine model(u"if X<%1 then Y=%1 & p x"_s.arg(i));
+        expectSameLines(*held[size_t(i)], model);
+        held[size_t(i)].reset();
+    }
+    // Memory as any allocation gives it, aligned as asked, whatever its size.
+    LinePool bytes;
+    for (const size_t size : {1u, 7u, 200u, 70000u, 3u, 65536u, 16u}) {
+        for (const size_t alignment : {1u, 8u, 16u, 64u}) {
+            auto* taken = static_cast<std::byte*>(bytes.take(size, alignment));
+            EXPECT_EQ(quintptr(taken) % alignment, 0u) << size << ' ' << alignment;
+            std::memset(taken, 0xab, size);
+        }
+    }
 }
 
 TEST(CompiledLine, GroupsHoldTheirStatementsWhereverTheyAreAskedFor)
