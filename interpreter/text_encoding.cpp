@@ -296,13 +296,21 @@ QStringView decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString&
         out = QString::fromUtf8(bytes);
         return out;
     }
-    const Windows1251Table& table = windows1251();
-    if (out.size() < bytes.size() || out.isNull()) // an empty text is not null, as decodeText's
-        out.resize(bytes.size());
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(table.chars[uchar(bytes[i])]);
-    return QStringView(out.constData(), bytes.size());
+    const qsizetype n = bytes.size();
+    if (out.size() < n || out.isNull()) // an empty text is not null, as decodeText's
+        out.resize(n);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const uchar* p = bytesOf(bytes);
+    // ASCII, as most of a quest is, is itself in Windows-1251.
+    const qsizetype ascii = asciiPrefix(p, n);
+    for (qsizetype i = 0; i < ascii; ++i)
+        d[i] = p[i];
+    if (ascii < n) {
+        const Windows1251Table& table = windows1251();
+        for (qsizetype i = ascii; i < n; ++i)
+            d[i] = table.chars[p[i]];
+    }
+    return QStringView(out.constData(), n);
 }
 
 bool isValidText(TextEncoding encoding, QByteArrayView bytes)

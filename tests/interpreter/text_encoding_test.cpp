@@ -155,8 +155,25 @@ TEST(TextEncoding, DecodingAndValidityOfALine)
          }) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(decodeText(c.encoding, c.bytes), c.text);
+        QString room = u"a text longer than the line's, left behind"_s;
+        EXPECT_EQ(decodeTextInto(c.encoding, c.bytes, room), c.text);
         EXPECT_EQ(isValidText(c.encoding, c.bytes), c.valid);
     }
+    // Every byte after every length of ASCII (ASCII is taken eight bytes at a time), decoded
+    // into room used again, as decoding anew gives it.
+    QString room;
+    for (int b = 0; b < 256; ++b) {
+        for (int before = 0; before <= 17; ++before) {
+            QByteArray bytes = QByteArray("the quick brown fox").first(before);
+            bytes += char(b);
+            bytes += "Ab\x7f";
+            SCOPED_TRACE(bytes.toHex().toStdString());
+            const QStringView text = decodeTextInto(TextEncoding::Windows1251, bytes, room);
+            ASSERT_EQ(text, decodeText(TextEncoding::Windows1251, bytes));
+            ASSERT_FALSE(text.isNull());
+        }
+    }
+    EXPECT_FALSE(decodeTextInto(TextEncoding::Windows1251, "", room).isNull());
     EXPECT_EQ(encodingName(TextEncoding::Utf8), u"utf-8"_s);
     EXPECT_EQ(encodingName(TextEncoding::Windows1251), u"windows-1251"_s);
 }
