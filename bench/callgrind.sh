@@ -48,15 +48,17 @@ first() {
   make lines 0 2000 "$work/b.qst"
   per "$(count "$work/a.qst")" "$(count "$work/b.qst")" 1000
 }
-# Heap use (valgrind's dhat) of 1000 more first-run lines, per line: "blocks" gives the
-# allocations, "bytes" the bytes live at the peak (what the kept lines take).
+# Heap use (valgrind's dhat) of 18,000 more first-run lines, per line: "blocks" gives the
+# allocations, "bytes" the bytes live at the peak (what the kept lines take). Kept lines are
+# made in blocks of 256 KB: over 18,000 lines the last block's unused room weighs at most
+# about 15 bytes a line.
 heap() {
   dhat() { # the line of dhat's summary for the quest: "Total:" or "At t-gmax:"
     valgrind --tool=dhat --dhat-out-file=/dev/null "$runner" "$2" 2>&1 >/dev/null |
       sed -n "s/.*$1 *\([0-9,]*\) bytes in \([0-9,]*\) blocks.*/\1 \2/p" | tr -d ,
   }
-  make lines 0 1000 "$work/a.qst"
-  make lines 0 2000 "$work/b.qst"
+  make lines 0 2000 "$work/a.qst"
+  make lines 0 20000 "$work/b.qst"
   if [ "$1" = blocks ]; then
     read -r _ a < <(dhat Total: "$work/a.qst")
     read -r _ b < <(dhat Total: "$work/b.qst")
@@ -64,7 +66,7 @@ heap() {
     read -r a _ < <(dhat At\ t-gmax: "$work/a.qst")
     read -r b _ < <(dhat At\ t-gmax: "$work/b.qst")
   fi
-  per "$a" "$b" 1000
+  per "$a" "$b" 18000
 }
 # Loading a saved game of 10,000 items and 30,000 variables with the runner's --load-game:
 # the instructions inside the game's loadGame alone, not the runner's report of the state.

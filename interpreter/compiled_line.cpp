@@ -246,11 +246,17 @@ LineKind kindOf(QStringView line)
 
 } // namespace
 
+LinePool::Hold::~Hold()
+{
+    if (m_pool && --m_pool->m_holds == 0)
+        delete m_pool;
+}
+
 void* LinePool::take(size_t size, size_t alignment)
 {
     const auto padding = [&] { return (alignment - quintptr(m_next) % alignment) % alignment; };
     if (!m_next || padding() + size > m_room) {
-        constexpr size_t blockSize = 64 * 1024;
+        constexpr size_t blockSize = 256 * 1024;
         const size_t bytes = std::max(blockSize, size + alignment);
         m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         m_next = m_blocks.back().get();
@@ -269,9 +275,9 @@ namespace {
 template <typename T> struct InPool
 {
     using value_type = T;
-    std::shared_ptr<LinePool> pool;
+    LinePool::Hold pool;
 
-    explicit InPool(std::shared_ptr<LinePool> p) : pool(std::move(p)) {}
+    explicit InPool(const LinePool::Hold& p) : pool(p) {}
     template <typename U> InPool(const InPool<U>& other) : pool(other.pool) {}
     T* allocate(size_t n) { return static_cast<T*>(pool->take(n * sizeof(T), alignof(T))); }
     void deallocate(T*, size_t) noexcept {} // the memory comes back with the pool
@@ -282,7 +288,7 @@ template <typename T> struct InPool
 };
 
 template <typename Line>
-std::shared_ptr<const CompiledLine> make(QStringView line, const std::shared_ptr<LinePool>& pool)
+std::shared_ptr<const CompiledLine> make(QStringView line, const LinePool::Hold& pool)
 {
     if (pool)
         return std::allocate_shared<const Line>(InPool<const Line>(pool), line);
@@ -291,8 +297,7 @@ std::shared_ptr<const CompiledLine> make(QStringView line, const std::shared_ptr
 
 } // namespace
 
-std::shared_ptr<const CompiledLine> compileLine(QStringView line,
-                                                const std::shared_ptr<LinePool>& pool)
+std::shared_ptr<const CompiledLine> compileLine(QStringView line, const LinePool::Hold& pool)
 {
     // Shared without a count of its owners: it lives as long as the program, and copies of
     // it (one in every line kept that does nothing) cost no counting.

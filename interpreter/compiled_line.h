@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -177,16 +178,45 @@ private:
 // Memory for compiled lines that are made and kept together (those of one state of a quest
 // file), taken from the system a large block at a time: a line made in it costs no
 // allocation of its own, and letting it go costs nothing. The memory comes back when the
-// pool and every line made in it are gone (each line holds its pool).
+// pool and every line made in it are gone.
 class LinePool
 {
 public:
-    LinePool() = default;
+    // A hold on a pool, which lives while anything holds it: its maker, and each line made in
+    // it. A pointer, where a shared pointer would be twice as large in every line; the lines
+    // of a pool are held on one thread.
+    class Hold
+    {
+    public:
+        Hold() = default; // on no pool
+        static Hold made() { return Hold(new LinePool); }
+        Hold(const Hold& other) : m_pool(other.m_pool)
+        {
+            if (m_pool)
+                ++m_pool->m_holds;
+        }
+        Hold& operator=(Hold other)
+        {
+            std::swap(m_pool, other.m_pool);
+            return *this;
+        }
+        ~Hold();
+        LinePool* operator->() const { return m_pool; }
+        explicit operator bool() const { return m_pool != nullptr; }
+        bool operator==(const Hold& other) const { return m_pool == other.m_pool; }
+
+    private:
+        explicit Hold(LinePool* pool) : m_pool(pool) {}
+        LinePool* m_pool = nullptr;
+    };
+
     LinePool(const LinePool&) = delete;
     LinePool& operator=(const LinePool&) = delete;
     void* take(size_t size, size_t alignment);
 
 private:
+    LinePool() = default;
+    qint64 m_holds = 1;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::byte* m_next = nullptr;
     size_t m_room = 0; // bytes from m_next to the end of the last block
@@ -196,6 +226,6 @@ private:
 // keyword, no "=", no "&": empty, blank, a comment or plain words) is one compiled form
 // shared by all such lines: it costs no allocation.
 std::shared_ptr<const CompiledLine> compileLine(QStringView line,
-                                                const std::shared_ptr<LinePool>& pool = {});
+                                                const LinePool::Hold& pool = {});
 
 } // namespace tarnwick

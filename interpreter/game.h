@@ -249,8 +249,11 @@ private:
     int m_untilWatched = 0; // lines read before the watcher is told again
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
-    ScriptStreams m_streams;
+    // Before the streams, so that it goes after them: the kept lines' many small blocks are
+    // then given back to malloc after the streams' large buffers, which would otherwise make
+    // it sort them all.
     QuestFile m_questFile;
+    ScriptStreams m_streams;
     RunLimits m_limits;
     LimitScope m_limitScope = LimitScope::PerTurn;
     qint64 m_linesRun = 0;

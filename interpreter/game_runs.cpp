@@ -34,7 +34,7 @@ constexpr quint32 bitOf(Rule rule)
     return 1u << int(rule);
 }
 
-const std::shared_ptr<LinePool> noPool; // a line of another file is made on its own
+const LinePool::Hold noPool; // a line of another file is made on its own
 
 } // namespace
 

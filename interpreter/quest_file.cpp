@@ -48,7 +48,7 @@ const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
 void QuestFile::dropLines()
 {
     m_pages.clear();
-    m_pool = std::make_shared<LinePool>(); // the old one goes with the last of its lines
+    m_pool = LinePool::Hold::made(); // the old one goes with the last of its lines
     m_keptLines = 0;
     m_keptCharacters = 0;
     ++m_generation;

@@ -97,7 +97,7 @@ public:
     }
     // Room for a line of characters to be kept next, made by letting every kept line go
     // when the lines kept would hold more than they may: the pool to compile it in.
-    const std::shared_ptr<LinePool>& roomFor(qsizetype characters)
+    const LinePool::Hold& roomFor(qsizetype characters)
     {
         if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters)
             dropLines();
@@ -180,7 +180,7 @@ private:
     };
     std::vector<std::unique_ptr<Page>> m_pages;
     // Where the lines kept are made: a new pool once they are all let go.
-    std::shared_ptr<LinePool> m_pool = std::make_shared<LinePool>();
+    LinePool::Hold m_pool = LinePool::Hold::made();
     // What the compiled lines may hold before they are all dropped and compiled again as they
     // run: a quest far longer than anything a reader plays costs no more memory than this.
     static constexpr qint64 maxKeptLines = 200'000;

@@ -251,7 +251,7 @@ TEST(CompiledLine, ALineThatDoesNothingIsSharedAndIsWhatItsTextCompilesTo)
                              u","_s,  u";"_s,    u"print"_s, u"<"_s,   u"1"_s,   u"\t"_s};
     std::mt19937 random(31);
     int shared = 0;
-    const auto pool = std::make_shared<LinePool>();
+    const LinePool::Hold pool = LinePool::Hold::made();
     for (int i = 0; i < 20000; ++i) {
         const QString line = randomText(random, pieces, 8);
         SCOPED_TRACE(line.toStdString());
@@ -275,11 +275,11 @@ TEST(CompiledLine, LinesMadeInAPoolLiveOnAfterItsOwnerLetsGoOfIt)
 {
     // The lines of a quest are let go while one of them still runs: the pool goes with the
     // last of its lines (the sanitizers' build sees any use of memory given back).
-    auto pool = std::make_shared<LinePool>();
+    LinePool::Hold pool = LinePool::Hold::made();
     std::vector<std::shared_ptr<const CompiledLine>> held;
     for (int i = 0; i < 2000; ++i) // more than one of the pool's blocks
         held.push_back(compileLine(u"if X<%1 then Y=%1 & p x"_s.arg(i), pool));
-    pool = std::make_shared<LinePool>();
+    pool = LinePool::Hold::made();
     for (int i = 0; i < 2000; ++i) {
         SCOPED_TRACE(i);
         const CompiledLine model(u"if X<%1 then Y=%1 & p x"_s.arg(i));
@@ -287,10 +287,10 @@ TEST(CompiledLine, LinesMadeInAPoolLiveOnAfterItsOwnerLetsGoOfIt)
         held[size_t(i)].reset();
     }
     // Memory as any allocation gives it, aligned as asked, whatever its size.
-    LinePool bytes;
-    for (const size_t size : {1u, 7u, 200u, 70000u, 3u, 65536u, 16u}) {
+    const LinePool::Hold bytes = LinePool::Hold::made();
+    for (const size_t size : {1u, 7u, 200u, 300000u, 3u, 262144u, 16u}) {
         for (const size_t alignment : {1u, 8u, 16u, 64u}) {
-            auto* taken = static_cast<std::byte*>(bytes.take(size, alignment));
+            auto* taken = static_cast<std::byte*>(bytes->take(size, alignment));
             EXPECT_EQ(quintptr(taken) % alignment, 0u) << size << ' ' << alignment;
             std::memset(taken, 0xab, size);
         }
