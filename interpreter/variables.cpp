@@ -68,6 +68,15 @@ void upperCaseWithoutBlanks(QString& text)
                                 [](QChar c) { return upperCase(c); }));
 }
 
+qsizetype upperCaseWithoutBlanks(QStringView text, QString& out)
+{
+    out = QString(text.size(), Qt::Uninitialized);
+    QChar* chars = out.data();
+    const qsizetype n = withoutBlanks(text, chars, [](QChar c) { return upperCase(c); });
+    std::fill(chars + n, chars + text.size(), blank);
+    return n;
+}
+
 float nearestFloat(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
