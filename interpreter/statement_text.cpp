@@ -302,7 +302,8 @@ void StatementText::deleteBlank(qsizetype at)
 
 QString StatementText::take()
 {
-    m_buffer.remove(0, m_offset);
+    if (m_offset > 0) // most texts still begin where they were made
+        m_buffer.remove(0, m_offset);
     m_offset = 0;
     for (CleanZone& zone : m_clean)
         zone = {};
