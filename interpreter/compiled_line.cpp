@@ -19,14 +19,21 @@ struct KeywordsBySize
     static constexpr qsizetype longest = 15;
     std::array<std::array<Rule, ruleCount>, longest + 1> rules{};
     std::array<int, longest + 1> count{};
+    // Bit c - 'A' for each first letter c of a keyword of that length: every keyword begins
+    // with a Latin capital letter.
+    std::array<quint32, longest + 1> firstLetters{};
 
     KeywordsBySize()
     {
         for (const StatementRule& row : statementRules) {
             const qsizetype n = row.keyword.size();
             Q_ASSERT(n <= longest);
-            if (n > 0 && n <= longest)
+            if (n > 0 && n <= longest) {
                 rules[size_t(n)][size_t(count[size_t(n)]++)] = row.rule;
+                const char16_t first = row.keyword[0].unicode();
+                Q_ASSERT(first >= u'A' && first <= u'Z');
+                firstLetters[size_t(n)] |= 1u << (first - u'A');
+            }
         }
     }
 };
@@ -38,10 +45,15 @@ std::optional<Rule> keywordOf(QStringView word)
     const qsizetype n = word.size();
     if (n == 0 || n > KeywordsBySize::longest)
         return std::nullopt;
-    const int count = keywords.count[size_t(n)];
-    if (count == 0)
+    // Most words are no keyword, and their length or first letter tells so.
+    const quint32 letters = keywords.firstLetters[size_t(n)];
+    if (letters == 0)
         return std::nullopt;
     const QChar first = upperCase(word[0]);
+    const unsigned letter = unsigned(first.unicode()) - u'A';
+    if (letter > 25u || !(letters & (1u << letter)))
+        return std::nullopt;
+    const int count = keywords.count[size_t(n)];
     for (int k = 0; k < count; ++k) {
         const Rule rule = keywords.rules[size_t(n)][size_t(k)];
         const QStringView keyword = statementRules[size_t(rule)].keyword;
@@ -88,7 +100,9 @@ void compile(LineStatements& cursor, Condition::Room* room, CompiledStatement& s
     const QStringView statement = cursor.current();
     s.part = cursor.part();
     s.nonBlanksBefore = cursor.nonBlanksBefore();
-    s.rules = rulesOf(statement);
+    // The cursor has looked for "if" already; "if" rules out every other test.
+    Q_ASSERT(!cursor.knownIf() || rulesOf(statement) == bitOf(Rule::If));
+    s.rules = cursor.knownIf() ? bitOf(Rule::If) : rulesOf(statement);
     if (s.holds(Rule::If)) {
         // A statement that begins with "if" begins with no other keyword and is no
         // assignment: nothing else needs its text.

@@ -133,17 +133,19 @@ void Condition::test(Test& t, QStringView simple, qsizetype before)
         }
     }
     if (compares) {
-        QString s = simple.toString();
-        upperCaseWithoutBlanks(s);
-        const std::array<qsizetype, std::size(comparisons)> found = firstOperators(s);
+        // The expressions read [0, size) of s alone.
+        QString s;
+        const qsizetype size = upperCaseWithoutBlanks(simple, s);
+        const std::array<qsizetype, std::size(comparisons)> found =
+            firstOperators(QStringView(s).first(size));
         for (int c = 0; c < int(std::size(comparisons)); ++c) {
             const qsizetype b = found[size_t(c)];
             if (b < 0)
                 continue;
-            Q_ASSERT(b == findOperator(s, comparisons[c].op));
+            Q_ASSERT(b == findOperator(QStringView(s).first(size), comparisons[c].op));
             t.kind = Test::Kind::Comparison;
             t.comparison = c;
-            t.right.emplace(s, b + comparisons[c].op.size(), s.size());
+            t.right.emplace(s, b + comparisons[c].op.size(), size);
             t.left.emplace(s, 0, b);
             t.rightAt = before + nonBlankCount(QStringView(s).first(b)) + comparisons[c].op.size();
             break;

@@ -67,7 +67,8 @@ bool LineStatements::next()
     m_first.reset();
     m_text.normalise();
     m_before = m_restBefore;
-    const qsizetype amp = startsWithKeyword(m_text.view(), u"IF") ? -1 : m_text.firstAmpersand();
+    m_knownIf = startsWithKeyword(m_text.view(), u"IF");
+    const qsizetype amp = m_knownIf ? -1 : m_text.firstAmpersand();
     if (amp < 0) {
         m_part = m_split ? StatementPart::Last : StatementPart::Whole;
         m_done = true;
@@ -80,6 +81,7 @@ bool LineStatements::next()
     m_text.keepAfter(amp);
     m_part = StatementPart::First;
     m_split = true;
+    m_knownIf = false;
     return true;
 }
 
@@ -300,7 +302,8 @@ void StatementText::deleteBlank(qsizetype at)
 
 QString StatementText::take()
 {
-    m_buffer.remove(0, m_offset);
+    if (m_offset > 0) // most texts still begin where they were made
+        m_buffer.remove(0, m_offset);
     m_offset = 0;
     for (CleanZone& zone : m_clean)
         zone = {};

@@ -99,6 +99,10 @@ public:
     // (no "if" with a consequent): next() then finds nothing more, or the next part.
     QString takeCurrent() { return m_first ? m_first->take() : m_text.take(); }
     StatementPart part() const { return m_part; }
+    // True when the current statement is known to begin with the keyword "if" (a blank,
+    // "if" in any case, a blank), as the split found while looking for it; false says
+    // nothing (a first part before an "&" is not looked at).
+    bool knownIf() const { return m_knownIf; }
     // How many non-blank characters of the line (its comment cut, each "&" between
     // statements one of them) stand before the current statement.
     qsizetype nonBlanksBefore() const { return m_before; }
@@ -112,6 +116,7 @@ private:
     StatementPart m_part = StatementPart::Whole;
     bool m_split = false;
     bool m_done = false;
+    bool m_knownIf = false;
     qsizetype m_before = 0;     // of the current statement
     qsizetype m_restBefore = 0; // of m_text, the rest of the line
 };

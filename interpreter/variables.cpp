@@ -17,6 +17,10 @@ namespace {
 
 constexpr QChar blank = u' ';
 
+// "*", "+" and "-", the signs between operands, as bits of the characters below 64: one
+// test finds any of the three.
+constexpr quint64 signs = (1ull << u'*') | (1ull << u'+') | (1ull << u'-');
+
 // A number for every table state there ever was in this process.
 quint64 newTableState()
 {
@@ -66,6 +70,15 @@ void upperCaseWithoutBlanks(QString& text)
     QChar* chars = text.data();
     text.truncate(withoutBlanks(QStringView(chars, text.size()), chars,
                                 [](QChar c) { return upperCase(c); }));
+}
+
+qsizetype upperCaseWithoutBlanks(QStringView text, QString& out)
+{
+    out = QString(text.size(), Qt::Uninitialized);
+    QChar* chars = out.data();
+    const qsizetype n = withoutBlanks(text, chars, [](QChar c) { return upperCase(c); });
+    std::fill(chars + n, chars + text.size(), blank);
+    return n;
 }
 
 float nearestFloat(double value)
@@ -227,7 +240,7 @@ Expression::Expression(QString&& statement, CompactedStatement) : m_text(std::mo
     qsizetype pieceFrom = n;
     char16_t before = 0;
     while (next(c)) {
-        if (c == u'+' || c == u'-' || c == u'*') {
+        if (c < 64 && (signs >> c) & 1) {
             addOperand(pieceFrom, n, before);
             before = c;
             pieceFrom = n + 1;

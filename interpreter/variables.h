@@ -218,6 +218,9 @@ private:
 QString removeBlanks(QStringView text);
 // removeBlanks of the text, upper-cased, in one pass and in place.
 void upperCaseWithoutBlanks(QString& text);
+// removeBlanks of the text, upper-cased, written in one pass at the start of out, which gets
+// the text's size; past what it returns, the size of the result, out holds blanks.
+qsizetype upperCaseWithoutBlanks(QStringView text, QString& out);
 
 // The 32-bit float nearest to value (an infinity beyond the float range).
 float nearestFloat(double value);

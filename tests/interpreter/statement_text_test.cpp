@@ -143,6 +143,21 @@ TEST(StatementText, AConsequentGoesOnAsANewStatement)
     }
 }
 
+namespace {
+
+// What the cursor tells of its current statement's "if": true only when the statement does
+// begin with it, and for any statement but a first part before an "&", exactly when it does.
+void expectKnownIfAsTheTextSays(const LineStatements& statements)
+{
+    const bool isIf = literal::startsWithKeyword(statements.current().toString(), u"if"_s);
+    if (statements.part() == StatementPart::First)
+        EXPECT_TRUE(!statements.knownIf() || isIf);
+    else
+        EXPECT_EQ(statements.knownIf(), isIf);
+}
+
+} // namespace
+
 TEST(StatementText, GeneratedConsequentsAgreeWithTheLiteralRules)
 {
     // Consequents of every shape, after conditions that need replacements and after ones
@@ -170,8 +185,10 @@ TEST(StatementText, GeneratedConsequentsAgreeWithTheLiteralRules)
         for (int depth = 0;; ++depth) {
             ASSERT_LT(depth, 100);
             QStringList got;
-            while (statements.next())
+            while (statements.next()) {
                 got.append(statements.current().toString());
+                expectKnownIfAsTheTextSays(statements);
+            }
             const QStringList literal = literalStatementsOf(expected);
             ASSERT_EQ(got, literal);
             const QString last = literal.back();
@@ -204,6 +221,11 @@ TEST(StatementText, AgreesWithTheLiteralRulesOnGeneratedLines)
         }
         SCOPED_TRACE(line.toStdString());
         ASSERT_EQ(statementsOf(line), literalStatementsOf(line));
+        LineStatements statements(line);
+        while (statements.next())
+            expectKnownIfAsTheTextSays(statements);
+        if (HasFailure())
+            return;
     }
 }
 

@@ -40,6 +40,27 @@ TEST(BlankRemoval, RemovesEveryOtherBlankOfARun)
     }
 }
 
+TEST(BlankRemoval, UpperCasedCopyIsTheBlanksRemovedThenUpperCased)
+{
+    // Written into a string of its own: the compact text, upper-cased, then blanks to the
+    // text's size. Runs of blanks of every length, at the ends too, and letters whose upper
+    // case is another width of text elsewhere ("ß") or beyond ASCII ("ж", "ı").
+    const QString alphabet = u"   aZ1=<>ßжı,\t"_s;
+    std::mt19937 random(1214);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int n = int(random() % 16); n > 0; --n)
+            text += alphabet[qsizetype(random() % alphabet.size())];
+        SCOPED_TRACE(text.toStdString());
+        QString out = u"left over"_s;
+        const qsizetype size = upperCaseWithoutBlanks(text, out);
+        const QString model = upperCase(removeBlanks(text));
+        ASSERT_EQ(out.first(size), model);
+        ASSERT_EQ(out.size(), text.size());
+        ASSERT_EQ(out.sliced(size), QString(text.size() - size, u' '));
+    }
+}
+
 TEST_F(VariablesTest, StatementsFillTheseSlots)
 {
     struct Case
