@@ -260,10 +260,9 @@ LineKind kindOf(QStringView line)
 
 } // namespace
 
-LinePool::Hold::~Hold()
+void LinePool::Hold::release(LinePool* pool)
 {
-    if (m_pool && --m_pool->m_holds == 0)
-        delete m_pool;
+    delete pool;
 }
 
 void* LinePool::take(size_t size, size_t alignment)

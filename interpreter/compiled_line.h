@@ -200,13 +200,18 @@ public:
             std::swap(m_pool, other.m_pool);
             return *this;
         }
-        ~Hold();
+        ~Hold()
+        {
+            if (m_pool && --m_pool->m_holds == 0)
+                release(m_pool);
+        }
         LinePool* operator->() const { return m_pool; }
         explicit operator bool() const { return m_pool != nullptr; }
         bool operator==(const Hold& other) const { return m_pool == other.m_pool; }
 
     private:
         explicit Hold(LinePool* pool) : m_pool(pool) {}
+        static void release(LinePool* pool); // held no more
         LinePool* m_pool = nullptr;
     };
 

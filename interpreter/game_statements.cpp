@@ -47,6 +47,14 @@ Game::RunResult Game::runCondition(const CompiledLine& line, int stream)
         return {};
     if (!holds)
         return {stream};
+    // A consequent that is one assignment, as most are, runs as runGroups would run it: it
+    // sets a variable, and the line's result is the "if"'s.
+    const std::span<const CompiledStatement> consequent = line.group(1);
+    if (consequent.size() == 1 && consequent[0].rules == 1u << int(Rule::Assignment) &&
+        consequent[0].assignment()) {
+        consequent[0].assignment()->run(m_state);
+        return {stream};
+    }
     return runGroups(line, 1, false, mainStream, RunResult{stream});
 }
 
