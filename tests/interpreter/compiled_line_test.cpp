@@ -4,6 +4,7 @@
 // an assignment and its arithmetic do (split at the first "+", else "-", else "*", right
 // piece first), to the last bit of every value, every slot and every random draw.
 #include "compiled_line.h"
+#include "literal_arithmetic.h"
 #include "numbers.h"
 #include "upper_case.h"
 #include "variables.h"
@@ -48,22 +49,7 @@ quint32 rulesOf(const QString& statement)
     return rules;
 }
 
-float calculate(const QString& text, VariableTable& table)
-{
-    for (const QChar sign : {u'+', u'-', u'*'}) {
-        const qsizetype p = text.indexOf(sign);
-        if (p < 0)
-            continue;
-        const float right = calculate(text.sliced(p + 1), table);
-        const float left = calculate(text.first(p), table);
-        return sign == u'+' ? left + right : sign == u'-' ? left - right : left * right;
-    }
-    if (isNumber(text))
-        return nearestFloat(leadingNumber(text));
-    if (text == u"RND"_s)
-        return table.randomFloat();
-    return table.value(table.slot(text));
-}
+using test::literal::calculate;
 
 void assign(const QString& statement, VariableTable& table)
 {

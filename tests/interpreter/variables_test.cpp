@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Assignments and arithmetic: which slots a statement fills, with what 32-bit values.
 #include "game_fixture.h"
+#include "literal_arithmetic.h"
 #include "numbers.h"
 #include "text_places.h"
 #include "upper_case.h"
@@ -223,9 +224,7 @@ TEST(VariableTableAlone, AssignCalcAndClearKeepTheSlotsInOrder)
     EXPECT_EQ(table.calculate(u"X+1"), 1.0f);
 }
 
-namespace {
-
-namespace literal {
+namespace tarnwick::test::literal {
 
 // The names an expression reads, in the order of the text, by the split at the first "+",
 // else "-", else "*": at is counted in the non-blank characters of text from its start.
@@ -243,26 +242,7 @@ void namesOf(const QString& text, qsizetype at, std::vector<NamePlace>& names)
         names.push_back({text, {at, nonBlankCount(text)}});
 }
 
-float calculate(const QString& text, VariableTable& table)
-{
-    for (const QChar sign : {u'+', u'-', u'*'}) {
-        const qsizetype p = text.indexOf(sign);
-        if (p < 0)
-            continue;
-        const float right = calculate(text.sliced(p + 1), table);
-        const float left = calculate(text.first(p), table);
-        return sign == u'+' ? left + right : sign == u'-' ? left - right : left * right;
-    }
-    if (isNumber(text))
-        return nearestFloat(leadingNumber(text));
-    if (text == u"RND"_s)
-        return table.randomFloat();
-    return table.value(table.slot(text));
-}
-
-} // namespace literal
-
-} // namespace
+} // namespace tarnwick::test::literal
 
 // The statement compacted (blanks removed, upper-cased) and split in one pass, whichever way
 // it is given, against the steps one at a time: the name, where the expression and its names
