@@ -255,7 +255,7 @@ LineKind kindOf(QStringView line)
         return LineKind::Nothing; // blanks alone, or a first word that is no keyword
     // The word ends the line (or its comment begins): not looked at yet.
     return keywordOf(line.sliced(wordFrom, end - wordFrom)) ? LineKind::Something
-                                                           : LineKind::Nothing;
+                                                            : LineKind::Nothing;
 }
 
 } // namespace
@@ -318,8 +318,10 @@ std::shared_ptr<const CompiledLine> compileLine(QStringView line, const LinePool
     switch (kindOf(line)) {
     case LineKind::Nothing:
         return std::shared_ptr<const CompiledLine>(std::shared_ptr<const CompiledLine>(), nothing);
-    case LineKind::If: return make<LineWithRoom>(line, pool);
-    case LineKind::Something: break;
+    case LineKind::If:
+        return make<LineWithRoom>(line, pool);
+    case LineKind::Something:
+        break;
     }
     return make<CompiledLine>(line, pool);
 }

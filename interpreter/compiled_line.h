@@ -18,8 +18,8 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <variant>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tarnwick {
@@ -153,6 +153,7 @@ private:
                 delete c;
         }
     };
+
 protected:
     // Room, in the same block as the line, for what a line that begins with "if" needs when
     // its condition has a consequent: the consequents and the test of a condition of one term.
@@ -230,7 +231,6 @@ private:
 // The line compiled, made in pool when one is given. A line that does nothing at all (no
 // keyword, no "=", no "&": empty, blank, a comment or plain words) is one compiled form
 // shared by all such lines: it costs no allocation.
-std::shared_ptr<const CompiledLine> compileLine(QStringView line,
-                                                const LinePool::Hold& pool = {});
+std::shared_ptr<const CompiledLine> compileLine(QStringView line, const LinePool::Hold& pool = {});
 
 } // namespace tarnwick

@@ -200,9 +200,9 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
 
 // Part of runFrom, its one caller, as much as the lines around it: a line's first run is
 // mostly small steps like these.
-[[gnu::always_inline]] inline const CompiledLine* Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
-                                          LineWork* work,
-                                          std::shared_ptr<const CompiledLine>* held)
+[[gnu::always_inline]] inline const CompiledLine*
+Game::compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn, LineWork* work,
+                      std::shared_ptr<const CompiledLine>* held)
 {
     // runFrom has just found n not at its end and the read limits not reached: only the
     // watcher is asked again, as reading a line asks it.
@@ -214,7 +214,8 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     const CompiledLine* const made = compiled.get();
     if (quest) {
         QuestFile::Line entry{std::move(compiled), place.offset, m_streams.offset(n), line->cut};
-        if (const QuestFile::Line* kept = m_questFile.keep(place, line->text.size(), std::move(entry))) {
+        if (const QuestFile::Line* kept =
+                m_questFile.keep(place, line->text.size(), std::move(entry))) {
             *work = kept->work;
             *keptIn = m_questFile.generation();
             // As a kept line is: held while it runs when its run may let go of what is kept.

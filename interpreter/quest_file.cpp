@@ -6,6 +6,39 @@
 
 namespace tarnwick {
 
+namespace {
+
+constexpr quint32 bitOf(Rule rule)
+{
+    return 1u << int(rule);
+}
+
+// The statements whose handlers only change the state.
+constexpr quint32 stateOnlyRules = bitOf(Rule::Cls) | bitOf(Rule::Print) | bitOf(Rule::P) |
+                                   bitOf(Rule::Println) | bitOf(Rule::Pln) | bitOf(Rule::Btn) |
+                                   bitOf(Rule::PerKill) | bitOf(Rule::Assignment) |
+                                   bitOf(Rule::End);
+
+LineWork workOfStatements(const CompiledLine& line)
+{
+    const std::span<const CompiledStatement> statements = line.group(0);
+    if (statements.size() == 1 && statements[0].part == StatementPart::Whole) {
+        const CompiledStatement& statement = statements[0];
+        if (statement.rules == 0)
+            return LineWork::Nothing;
+        if (statement.rules == bitOf(Rule::Assignment) && statement.assignment())
+            return LineWork::Assignment;
+        if (statement.rules == bitOf(Rule::If) && statement.ifStatement())
+            return LineWork::Condition;
+    }
+    for (const CompiledStatement& statement : statements)
+        if ((statement.rules & ~stateOnlyRules) != 0)
+            return LineWork::Any;
+    return LineWork::StateOnly;
+}
+
+} // namespace
+
 std::optional<FileIdentity> QuestFile::refresh(const QString& path)
 {
     const std::optional<FileIdentity> now = identityOf(path);
@@ -65,28 +98,8 @@ QuestFile::Page& QuestFile::newPage(size_t page)
 
 LineWork QuestFile::workOf(const Line& line)
 {
-    if (!line.compiled || line.cut) // a cut line runs the common way, which tells of it
-        return LineWork::Any;
-    const auto bitOf = [](Rule rule) { return 1u << int(rule); };
-    const std::span<const CompiledStatement> statements = line.compiled->group(0);
-    if (statements.size() == 1 && statements[0].part == StatementPart::Whole) {
-        const CompiledStatement& statement = statements[0];
-        if (statement.rules == 0)
-            return LineWork::Nothing;
-        if (statement.rules == bitOf(Rule::Assignment) && statement.assignment())
-            return LineWork::Assignment;
-        if (statement.rules == bitOf(Rule::If) && statement.ifStatement())
-            return LineWork::Condition;
-    }
-    // The statements whose handlers only change the state.
-    const quint32 stateOnly = bitOf(Rule::Cls) | bitOf(Rule::Print) | bitOf(Rule::P) |
-                              bitOf(Rule::Println) | bitOf(Rule::Pln) | bitOf(Rule::Btn) |
-                              bitOf(Rule::PerKill) | bitOf(Rule::Assignment) |
-                              bitOf(Rule::End);
-    for (const CompiledStatement& statement : statements)
-        if ((statement.rules & ~stateOnly) != 0)
-            return LineWork::Any;
-    return LineWork::StateOnly;
+    // A cut line runs the common way, which tells of it.
+    return line.compiled && !line.cut ? workOfStatements(*line.compiled) : LineWork::Any;
 }
 
 } // namespace tarnwick

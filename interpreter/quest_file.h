@@ -19,7 +19,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace tarnwick {
@@ -186,7 +185,8 @@ private:
     static constexpr qint64 maxKeptLines = 200'000;
     static constexpr qint64 maxKeptCharacters = 16'000'000;
     void dropLines();
-    Page& newPage(size_t page); // made, and the pages before it at least as places
+    // The page, made, and the pages before it at least as places.
+    Page& newPage(size_t page);
     static LineWork workOf(const Line& line); // what running it takes, from its statements
     qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;

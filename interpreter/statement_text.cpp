@@ -317,8 +317,8 @@ void StatementText::keepAfter(qsizetype amp)
     // unless its leading blank made a pair. Then that blank is not appended at all.
     const qsizetype n = size();
     const QChar* text = m_buffer.constData() + m_offset;
-    bool clean = text[n - 1] == blank &&
-                 (amp + 1 == n || (text[amp + 1] != blank && text[amp + 1] != u','));
+    bool clean =
+        text[n - 1] == blank && (amp + 1 == n || (text[amp + 1] != blank && text[amp + 1] != u','));
     for (const CleanZone& zone : m_clean)
         clean = clean && zone.from <= 0 && zone.to >= n;
     // The "&" itself becomes the leading padding blank; the trailing one is appended.

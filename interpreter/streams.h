@@ -8,10 +8,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QtEndian>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -150,7 +150,8 @@ private:
         qsizetype i = 0;
         for (; i + 8 <= size; i += 8) {
             const quint64 word = qFromLittleEndian<quint64>(data + i);
-            if (const quint64 ends = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n')))
+            if (const quint64 ends =
+                    zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n')))
                 return i + std::countr_zero(ends) / 8;
         }
         while (i < size && data[i] != '\r' && data[i] != '\n')

@@ -426,10 +426,10 @@ void Assignment::findSlot(VariableTable& table) const
         if (operand->kind != Expression::Operand::Kind::Name)
             continue;
         const QStringView read = m_expression.nameOf(*operand);
-        operand->slot = read.size() == name.size() &&
-                                std::equal(read.begin(), read.end(), name.begin())
-                            ? m_slot
-                            : table.slot(read);
+        operand->slot =
+            read.size() == name.size() && std::equal(read.begin(), read.end(), name.begin())
+                ? m_slot
+                : table.slot(read);
     }
     m_expression.m_table = table.slotState();
 }

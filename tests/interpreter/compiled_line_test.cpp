@@ -329,7 +329,7 @@ TEST(CompiledLine, AnIfLineKeptInOneBlockIsWhatItsTextCompilesTo)
     // term beside it; conditions of more terms, "if"s that are not first, nested ones and
     // copies of a statement keep theirs apart. Every way gives what the text gives, and
     // every condition holds exactly when the condition of its text holds.
-    const QStringList terms{u"x<1"_s,  u"X=0"_s,   u"y>=x+1"_s, u"key"_s,   u"2 key"_s,
+    const QStringList terms{u"x<1"_s,  u"X=0"_s,   u"y>=x+1"_s, u"key"_s,    u"2 key"_s,
                             u"lamp"_s, u"not x"_s, u"x<>0"_s,   u"1 lamp"_s, u""_s};
     const QStringList joints{u" or "_s, u" AND "_s, u" and not "_s};
     const QStringList consequents{u"p a"_s, u"x=1 & y=2"_s, u""_s, u"if y then p b"_s,

@@ -256,11 +256,16 @@ bool literalHolds(const QString& text, VariableTable& variables, const Inventory
             continue;
         const float right = variables.calculate(QStringView(s).sliced(at + op.size()));
         const float left = variables.calculate(QStringView(s).first(at));
-        if (op == u">=") return left >= right;
-        if (op == u"<=") return left <= right;
-        if (op == u"<>") return left != right;
-        if (op == u"=") return left == right;
-        if (op == u">") return left > right;
+        if (op == u">=")
+            return left >= right;
+        if (op == u"<=")
+            return left <= right;
+        if (op == u"<>")
+            return left != right;
+        if (op == u"=")
+            return left == right;
+        if (op == u">")
+            return left > right;
         return left < right;
     }
     ADD_FAILURE() << "no operator";
@@ -274,10 +279,10 @@ TEST(Conditions, GeneratedConditionsAgreeWithTheLiteralRules)
     // Keywords in any case, glued to their neighbours or not, operators in every order,
     // items and variables: the condition worked out once holds exactly when the rules as
     // written say, and creates the same names in the same order.
-    const QStringList pieces{u" "_s,    u"x"_s,    u"Y"_s,  u"<"_s,     u">"_s,  u"="_s,
-                             u"1"_s,    u" or "_s, u" OR"_s, u"and "_s, u" AnD "_s, u" not "_s,
-                             u"key"_s,  u"2 "_s,   u"ıf"_s, u"n"_s,     u"o"_s,  u"a"_s,
-                             u"+"_s,    u"-"_s,    u"  "_s, u"Ж"_s};
+    const QStringList pieces{u" "_s,   u"x"_s,    u"Y"_s,   u"<"_s,    u">"_s,     u"="_s,
+                             u"1"_s,   u" or "_s, u" OR"_s, u"and "_s, u" AnD "_s, u" not "_s,
+                             u"key"_s, u"2 "_s,   u"ıf"_s,  u"n"_s,    u"o"_s,     u"a"_s,
+                             u"+"_s,   u"-"_s,    u"  "_s,  u"Ж"_s};
     std::mt19937 random(1215);
     Inventory inventory;
     clearInventory(inventory);

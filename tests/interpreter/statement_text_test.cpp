@@ -164,7 +164,7 @@ TEST(StatementText, GeneratedConsequentsAgreeWithTheLiteralRules)
     // that need none (the consequent is then normalised by looking at its two ends only),
     // nested "if"s followed to the end of the line.
     const QString alphabet = u"  ,,&pPrRiInNtTx="_s;
-    const QStringList pieces = {u"print"_s, u"PRINT "_s, u" "_s,   u"if x then "_s, u" & "_s,
+    const QStringList pieces = {u"print"_s, u"PRINT "_s, u" "_s,  u"if x then "_s, u" & "_s,
                                 u"  "_s,    u", "_s,     u" ,"_s, u"x"_s,          u","_s};
     const QStringList conditions = {u"x"_s, u"a<1"_s, u"x  ,  y"_s, u" x "_s, u"p,"_s};
     std::mt19937 random(20261214);

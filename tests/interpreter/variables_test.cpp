@@ -251,9 +251,9 @@ void namesOf(const QString& text, qsizetype at, std::vector<NamePlace>& names)
 // ASCII.
 TEST(AssignmentCompacting, AgreesWithRemovingBlanksUpperCasingAndSplittingOneAtATime)
 {
-    const QStringList pieces{u"="_s,  u" "_s,   u"  "_s,  u"+"_s,   u"-"_s,   u"*"_s,
-                             u"x"_s,  u"Bc"_s,  u"ж"_s,   u"ß"_s,   u"rnd"_s, u"1"_s,
-                             u"2.5"_s, u"1e3"_s, u"07"_s, u"."_s,   u"e"_s,   u"1234567890123456"_s};
+    const QStringList pieces{u"="_s,   u" "_s,   u"  "_s, u"+"_s, u"-"_s,   u"*"_s,
+                             u"x"_s,   u"Bc"_s,  u"ж"_s,  u"ß"_s, u"rnd"_s, u"1"_s,
+                             u"2.5"_s, u"1e3"_s, u"07"_s, u"."_s, u"e"_s,   u"1234567890123456"_s};
     std::mt19937 random(4141);
     VariableTable fast(3);
     VariableTable model(3);
