@@ -137,7 +137,8 @@ public:
 
 private:
     // Where the first CR or LF of size bytes at data is: size when there is none. Eight
-    // bytes at a time: most lines are short, too short for memchr to pay.
+    // bytes at a time at first: most lines are short, too short for memchr to pay; past
+    // 64 bytes, memchr (a long line may be a megabyte).
     static qsizetype lineEndIn(const char* data, qsizetype size)
     {
         constexpr quint64 ones = 0x0101010101010101;
@@ -148,11 +149,19 @@ private:
         if (size > 0 && (data[0] == '\r' || data[0] == '\n')) // an empty line, as many are
             return 0;
         qsizetype i = 0;
-        for (; i + 8 <= size; i += 8) {
+        for (; i + 8 <= size && i < 64; i += 8) {
             const quint64 word = qFromLittleEndian<quint64>(data + i);
             if (const quint64 ends =
                     zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n')))
                 return i + std::countr_zero(ends) / 8;
+        }
+        if (i == 64) {
+            const auto* cr =
+                static_cast<const char*>(std::memchr(data + i, '\r', size_t(size - i)));
+            const qsizetype before = cr ? cr - data : size;
+            const auto* lf =
+                static_cast<const char*>(std::memchr(data + i, '\n', size_t(before - i)));
+            return lf ? lf - data : before;
         }
         while (i < size && data[i] != '\r' && data[i] != '\n')
             ++i;
