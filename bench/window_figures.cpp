@@ -21,6 +21,7 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -97,7 +98,8 @@ QStringList longScreenQuest()
     return q;
 }
 
-int resumeBigTurn(bool resumeOn)
+// The quest's first choice pressed once, then `turns` times more, measured.
+int resumeTurns(const QStringList& quest, int turns, bool resumeOn)
 {
     QTemporaryDir dir;
     QuietFrontEnd front;
@@ -105,13 +107,20 @@ int resumeBigTurn(bool resumeOn)
     if (resumeOn)
         session.setResumeFolder(dir.filePath(u"resume"_s));
     session.setAskToResume(false);
-    if (!session.openQuest(writeQuest(dir, bigStateQuest())) || !session.pressChoice(0))
+    if (!session.openQuest(writeQuest(dir, quest)) || !session.pressChoice(0))
         return 1;
     session.flushResume();
-    measured([&] { session.pressChoice(0); });
+    measured([&] {
+        for (int i = 0; i < turns; ++i)
+            session.pressChoice(0);
+    });
     session.flushResume();
     return 0;
 }
+
+// Each turn changes one variable.
+const QStringList smallQuest{u":Start"_s,  u"btn T,Дальше"_s, u"End"_s,      u":T"_s,
+                             u"X=X+1"_s, u"btn T,Дальше"_s, u"End"_s};
 
 // A window on the long-screen quest after Long and Short ran once (their lines read).
 int onLongScreen(const std::function<void(GameWindow&)>& run)
@@ -162,33 +171,57 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Turns that each change a variable, resume files on and off in turn, several rounds: the
-// median of each. The files' own thread is waited for after the timing.
+// Turns that each change a variable, resume files off and on in turn, several rounds: the
+// median of each. On as the window has it: the writer calls back, and the turns that end
+// while it is busy take no copy (the call back runs between turns there, after the timing
+// here); and on as the runner has it, every turn handing its state. The files' own thread is
+// waited for after the timing.
 int resumeWall(int turns)
 {
     QTemporaryDir dir;
-    const QString quest = writeQuest(dir, {u":Start"_s, u"btn T,Дальше"_s, u"End"_s, u":T"_s,
-                                           u"X=X+1"_s, u"btn T,Дальше"_s, u"End"_s});
-    std::vector<double> on, off;
+    const QString quest = writeQuest(dir, smallQuest);
+    enum Mode { Off, CalledBack, EveryTurn };
+    std::array<std::vector<double>, 3> seconds;
+    std::atomic<int> written = 0; // files, with the writer calling back
+    std::vector<int> filesWritten; // of them, while the turns ran
     for (int round = 0; round < 9; ++round) {
-        for (const bool resume : {true, false}) {
+        for (const Mode mode : {Off, CalledBack, EveryTurn}) {
             QuietFrontEnd front;
             GameSession session(front, 1);
-            if (resume)
+            QObject context; // goes before the session: calls back left over are dropped
+            if (mode != Off)
                 session.setResumeFolder(dir.filePath(u"resume"_s));
+            if (mode == CalledBack)
+                session.setResumeWritten([&] {
+                    ++written;
+                    QMetaObject::invokeMethod(
+                        &context, [&] { session.resumeWritten(); }, Qt::QueuedConnection);
+                });
             session.setAskToResume(false);
             session.openQuest(quest);
-            (resume ? on : off).push_back(secondsOf([&] {
+            session.flushResume();
+            const int before = written;
+            seconds[mode].push_back(secondsOf([&] {
                 for (int i = 0; i < turns; ++i)
                     session.pressChoice(0);
             }));
+            if (mode == CalledBack)
+                filesWritten.push_back(written - before);
             session.flushResume();
+            QCoreApplication::processEvents();
         }
     }
-    std::sort(on.begin(), on.end());
-    std::sort(off.begin(), off.end());
-    const double a = on[on.size() / 2], b = off[off.size() / 2];
-    std::printf("%d turns: resume on %.4f s, off %.4f s, ratio %.3f\n", turns, a, b, a / b);
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double off = median(seconds[Off]), calledBack = median(seconds[CalledBack]),
+                 everyTurn = median(seconds[EveryTurn]);
+    std::sort(filesWritten.begin(), filesWritten.end());
+    std::printf("%d turns: resume off %.4f s; on as in the window %.4f s, ratio %.3f (%d files "
+                "written meanwhile); on at every turn %.4f s, ratio %.3f\n",
+                turns, off, calledBack, calledBack / off, filesWritten[filesWritten.size() / 2],
+                everyTurn, everyTurn / off);
     return 0;
 }
 
@@ -201,7 +234,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)
-        return resumeBigTurn(argc < 3 || qstrcmp(argv[2], "off") != 0);
+        return resumeTurns(bigStateQuest(), 1, argc < 3 || qstrcmp(argv[2], "off") != 0);
+    if (figure == u"resume-small-turns"_s)
+        return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200,
+                           argc < 3 || qstrcmp(argv[2], "off") != 0);
     if (figure == u"window-turn-20k"_s)
         return onLongScreen([](GameWindow& w) { measured([&] { w.pressChoice(0); }); });
     if (figure == u"interpreter-turn-20k"_s)

@@ -19,23 +19,44 @@ namespace {
 // A resume file holds a screen, buttons, items and variables: far less than this.
 constexpr qint64 maxResumeBytes = 64 << 20;
 
+// Equal texts; one and the same text (a copy neither side has changed since) at once.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Whether the game's state now makes the same resume file as the one kept. Each part the game
+// has not changed since is still the kept one's own, and found equal at once.
+bool sameResume(const SavedState& kept, const GameState& now)
+{
+    if (kept.questEncoding != now.questEncoding || kept.invMax != now.invMax() ||
+        kept.varMax != now.varMax() || !sameText(kept.screenText, now.screenText))
+        return false;
+    // Only the enabled buttons are kept, and they are always the first.
+    for (int i = 0; i < buttonCount; ++i) {
+        const ChoiceButton &a = kept.buttons[i], &b = now.buttons[i];
+        if (a.enabled != b.enabled)
+            return false;
+        if (!a.enabled)
+            break;
+        if (!sameText(a.tag, b.tag) || !sameText(a.caption, b.caption))
+            return false;
+    }
+    // Lists not changed since one was copied from the other compare by their data alone.
+    return kept.rows == now.rows() && kept.vars == now.vars();
+}
+
 } // namespace
 
 ResumeStore::ResumeStore(QString folder, FileOutput& output)
     : m_folder(std::move(folder)), m_output(&output)
 {}
 
-bool sameResume(const GameState& a, const GameState& b)
-{
-    // Lists not changed since one was copied from the other compare by their data alone.
-    return a.questEncoding == b.questEncoding && a.invMax() == b.invMax() &&
-           a.varMax() == b.varMax() && a.buttons == b.buttons && a.screenText == b.screenText &&
-           a.rows() == b.rows() && a.vars() == b.vars();
-}
 
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
-    if (m_named[0] == m_folder && m_named[1] == questPath && m_named[2] == userName)
+    if (sameText(m_named[0], m_folder) && sameText(m_named[1], questPath) &&
+        sameText(m_named[2], userName))
         return m_named[3];
     // The user's name as typed (encoded, any letter case the same), and the quest by a
     // hash of its full path: two users, or two quests of one name, never share a file.
@@ -70,12 +91,17 @@ void ResumeStore::keep(const GameState& state, const QString& userName)
 }
 
 std::shared_ptr<const ResumeFile> ResumeStore::fileToKeep(const GameState& state,
-                                                          const QString& userName) const
+                                                          const QString& userName,
+                                                          const ResumeFile* last) const
 {
     if (!enabled() || state.questPath.isEmpty())
         return nullptr;
+    QString path = fileFor(state.questPath, userName);
+    // A file that failed is written again, as if it differed.
+    if (last && sameText(last->path, path) && !failing() && sameResume(last->state, state))
+        return nullptr;
     return std::make_shared<const ResumeFile>(
-        ResumeFile{m_folder, fileFor(state.questPath, userName), state, m_output});
+        ResumeFile{m_folder, std::move(path), savedStateOf(state), m_output});
 }
 
 void ResumeStore::write(const ResumeFile& file)
@@ -100,8 +126,7 @@ std::optional<QString> ResumeStore::failureToTell()
 
 bool ResumeStore::failing() const
 {
-    const std::lock_guard lock(m_outcome);
-    return m_failing;
+    return m_failing.load(std::memory_order_acquire);
 }
 
 } // namespace tarnwick

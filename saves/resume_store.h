@@ -4,12 +4,13 @@
 // beside the quest), written after every turn in the saved-game form without a label.
 #pragma once
 
-#include "game_state.h"
+#include "saved_game.h"
 #include "whole_file.h"
 
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,12 +23,9 @@ struct ResumeFile
 {
     QString folder;
     QString path;
-    GameState state;
+    SavedState state;
     FileOutput* output = nullptr;
 };
-
-// Whether the two states make the same resume file.
-bool sameResume(const GameState& a, const GameState& b);
 
 // Each file is of one reader: userName, as the session holds it, picks theirs.
 class ResumeStore
@@ -54,10 +52,11 @@ public:
     // previous one as it was. A link where the file goes is replaced by the file, never
     // written through.
     void keep(const GameState& state, const QString& userName);
-    // keep in two steps, the writing free to run on any thread: what keep would write (none
-    // when nothing is kept), then the writing, whose outcome is noted.
-    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state,
-                                                 const QString& userName) const;
+    // keep in two steps, the writing free to run on any thread: what keep would write, then
+    // the writing, whose outcome is noted. None when nothing is kept, or when the file would
+    // be `last` as it stands and that was written without fault.
+    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state, const QString& userName,
+                                                 const ResumeFile* last = nullptr) const;
     void write(const ResumeFile& file);
     // Why keeping failed, said once: after a failure, until a file is kept again, the reader
     // is told once, not at every turn (a full disk would otherwise interrupt every choice).
@@ -73,7 +72,7 @@ private:
     FileOutput* m_output;
     // The outcome of the writing, which may run on another thread.
     mutable std::mutex m_outcome;
-    bool m_failing = false;          // the last keep failed
+    std::atomic<bool> m_failing = false; // the last keep failed; set under m_outcome
     std::optional<QString> m_untold; // why, not yet said
 };
 

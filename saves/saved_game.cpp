@@ -63,7 +63,16 @@ QString countItem(qint32 count)
     return (count < 0 ? u""_s : u" "_s) + QString::number(count) + u" "_s;
 }
 
-QString savedGameText(const GameState& state, QStringView label)
+SavedState savedStateOf(const GameState& state)
+{
+    SavedState saved{state.screenText, {}, state.rows(), state.invMax(),
+                     state.vars(),     state.varMax(), state.questEncoding};
+    for (int i = 0; i < buttonCount && state.buttons[i].enabled; ++i)
+        saved.buttons[i] = state.buttons[i]; // the enabled ones are always the first
+    return saved;
+}
+
+QString savedGameText(const SavedState& state, QStringView label)
 {
     QString text;
     const auto line = [&text](const QString& l) { text += l + lineEnd; };
@@ -82,8 +91,8 @@ QString savedGameText(const GameState& state, QStringView label)
                 line(u"Btn "_s + (b.tag.isEmpty() ? b.caption : b.tag + u","_s + b.caption));
     }
     line(u"InvKill"_s);
-    for (int i = 0; i <= state.invMax() && i < state.rows().size(); ++i) {
-        const InventoryRow& row = state.rows()[i];
+    for (int i = 0; i <= state.invMax && i < state.rows.size(); ++i) {
+        const InventoryRow& row = state.rows[i];
         const QString name = row.text.sliced(row.text.indexOf(u' ') + 1);
         // A single item goes without its count, unless its name holds a comma: "5,x" alone
         // would read back as five of "x".
@@ -92,14 +101,14 @@ QString savedGameText(const GameState& state, QStringView label)
                  : u"Inv+ "_s + countItem(row.count) + u","_s + name);
     }
     line(u"PerKill"_s);
-    for (int i = 0; i <= state.varMax() && i < state.vars().size(); ++i)
-        line(state.vars()[i].name + u"="_s + numberItem(state.vars()[i].value));
+    for (int i = 0; i <= state.varMax && i < state.vars.size(); ++i)
+        line(state.vars[i].name + u"="_s + numberItem(state.vars[i].value));
     if (!label.isEmpty())
         text += u"Cls"_s + lineEnd + u"GoTo "_s + label.toString() + lineEnd;
     return text;
 }
 
-QByteArray savedGameBytes(const GameState& state, QStringView label)
+QByteArray savedGameBytes(const SavedState& state, QStringView label)
 {
     const QString text = savedGameText(state, label);
     const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + text.toUtf8();

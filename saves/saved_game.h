@@ -9,16 +9,42 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace tarnwick {
+
+// The parts of a game's state that a saved game holds: the screen text, the enabled buttons,
+// the items and the variables, and the quest's encoding. Its texts and lists are shared with
+// the state's own until either side changes them: taking one copies no text and no list.
+struct SavedState
+{
+    QString screenText;
+    std::array<ChoiceButton, buttonCount> buttons; // the enabled ones, then disabled empty ones
+    QList<InventoryRow> rows;
+    int invMax = -1;
+    QList<Variable> vars;
+    int varMax = -1;
+    TextEncoding questEncoding = TextEncoding::Windows1251;
+};
+
+SavedState savedStateOf(const GameState& state);
 
 // The text of a saved game, each line ending in CR LF. An empty label saves the screen
 // and the buttons; a label saves a jump to it instead.
-QString savedGameText(const GameState& state, QStringView label);
+QString savedGameText(const SavedState& state, QStringView label);
+inline QString savedGameText(const GameState& state, QStringView label)
+{
+    return savedGameText(savedStateOf(state), label);
+}
 
 // The bytes of the saved game's file: in the quest's encoding, so that nothing of its text
 // is lost; UTF-8 begins with the byte-order mark, which tells a loader its encoding. The
 // rare Windows-1251 text that a loader would take for UTF-8 is written as UTF-8 too.
-QByteArray savedGameBytes(const GameState& state, QStringView label);
+QByteArray savedGameBytes(const SavedState& state, QStringView label);
+inline QByteArray savedGameBytes(const GameState& state, QStringView label)
+{
+    return savedGameBytes(savedStateOf(state), label);
+}
 
 // A variable's value as the saved game writes it: a blank (or "0-" before a negative one),
 // at most seven significant digits in plain decimal (no exponent; .5, not 0.5), a blank.

@@ -21,6 +21,11 @@ GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
     m_game.setWatcher(this);
 }
 
+GameSession::~GameSession()
+{
+    keepWaiting();
+}
+
 quint32 GameSession::clockSeed()
 {
     return quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu);
@@ -31,8 +36,21 @@ void GameSession::setLimits(const RunLimits& limits, LimitScope scope)
     m_game.setLimits(limits, scope);
 }
 
+void GameSession::setUserName(const QString& name)
+{
+    keepWaiting();
+    m_userName = name;
+}
+
+void GameSession::setResumeFolder(const QString& folder)
+{
+    keepWaiting();
+    m_resume.setFolder(folder);
+}
+
 void GameSession::setResumeEnabled(bool on)
 {
+    keepWaiting();
     m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
     if (on && m_started)
         keep(m_game.state()); // where the reader stands now, not where they were
@@ -73,6 +91,7 @@ bool GameSession::loadQuest(const QString& path)
     if (busy())
         return false;
     m_start = TurnStart::QuestOpened;
+    keepWaiting(); // of the quest left
     return m_game.loadQuest(path);
 }
 
@@ -95,7 +114,7 @@ bool GameSession::newGame()
 // The reader's resume file for the quest, when there is one and they choose to go on from it.
 std::optional<QString> GameSession::resumeFile(const QString& questPath)
 {
-    m_resumeWriter.flush(); // the quest may be the one just left, its file still being written
+    flushResume(); // the quest may be the one just left, its file still being written
     const std::optional<QString> file = m_resume.usableFile(questPath, m_userName);
     if (!file || !m_askToResume)
         return file;
@@ -156,19 +175,45 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
 
 void GameSession::keep(const GameState& state)
 {
-    if (!m_resume.enabled() || state.questPath.isEmpty())
-        return;
-    // A file that failed is written again at the next turn, as it would differ.
-    if (m_lastKept && m_lastKept->path == m_resume.fileFor(state.questPath, m_userName) &&
-        !m_resume.failing() && sameResume(m_lastKept->state, state))
-        return;
-    m_lastKept = m_resume.fileToKeep(state, m_userName);
-    m_resumeWriter.hand(m_lastKept);
+    // The writer's call back comes after the file it is writing: the state is taken then.
+    m_keepLater = m_writtenCallsBack && m_resumeWriter.busy();
+    if (!m_keepLater)
+        handToWriter(state);
+}
+
+void GameSession::keepWaiting()
+{
+    if (std::exchange(m_keepLater, false))
+        handToWriter(m_game.state());
+}
+
+void GameSession::handToWriter(const GameState& state)
+{
+    if (std::shared_ptr<const ResumeFile> file =
+            m_resume.fileToKeep(state, m_userName, m_lastKept.get())) {
+        m_lastKept = file;
+        m_resumeWriter.hand(std::move(file));
+    }
+}
+
+void GameSession::flushResume()
+{
+    keepWaiting();
+    m_resumeWriter.flush();
 }
 
 void GameSession::setResumeWritten(std::function<void()> written)
 {
+    m_writtenCallsBack = bool(written);
     m_resumeWriter.setWritten(std::move(written));
+}
+
+void GameSession::resumeWritten()
+{
+    if (busy())
+        return; // the end of the turn keeps and tells
+    keepWaiting();
+    tellResumeFailure();
 }
 
 void GameSession::tellResumeFailure()

@@ -50,6 +50,8 @@ class GameSession : private Host, private SaveWriter, private ResumeKeeper, priv
 public:
     // seed: the clock's in the window and in play without --seed (clockSeed), else --seed.
     GameSession(SessionFrontEnd& frontEnd, quint32 seed);
+    // Hands the writer what it has not yet been given; the writer's end writes it.
+    ~GameSession() override;
 
     static quint32 clockSeed();
 
@@ -61,19 +63,24 @@ public:
     // The reader's name: their saved games and resume files are named for it. "Default"
     // until a user logs in.
     const QString& userName() const { return m_userName; }
-    void setUserName(const QString& name) { m_userName = name; }
+    void setUserName(const QString& name);
 
     // Where the resume files are kept; none (the default): nothing is kept or offered.
-    void setResumeFolder(const QString& folder) { m_resume.setFolder(folder); }
+    void setResumeFolder(const QString& folder);
     // Off: nothing is written or offered; on again, where the reader stands now is kept.
     void setResumeEnabled(bool on);
     // The resume file is written on a thread of its own, only when it would change. flush:
     // returns once all of it is on the disk (before the program ends). written: called on
-    // that thread after each write; a front end with an event loop then calls
-    // tellResumeFailure on its own thread, which tells the reader, between turns, why the
-    // file could not be written (once, as the report at the end of a turn would).
-    void flushResume() { m_resumeWriter.flush(); }
+    // that thread after each write; a front end with an event loop then calls resumeWritten
+    // on its own thread, between turns. While a file is being written, a front end that
+    // calls back has the turns take no copy of their state: resumeWritten hands the writer
+    // the state as it is then. Without one, every turn hands its own.
+    void flushResume();
     void setResumeWritten(std::function<void()> written);
+    // Keeps the latest turn's state, when the writer was busy at its end, and tells the
+    // reader why the file could not be written (once, as the report at the end of a turn
+    // would).
+    void resumeWritten();
     void tellResumeFailure();
     void setResumeOutput(FileOutput& output) { m_resume.setOutput(output); }
     // Whether the reader is asked before a quest goes on from its resume file; without the
@@ -130,6 +137,10 @@ private:
     }
     bool goOn(qint64 linesRun) override;
     std::optional<QString> resumeFile(const QString& questPath);
+    // The state left to keep later handed to the writer now: before anything that names its
+    // file (the user, the folder, the quest) changes.
+    void keepWaiting();
+    void handToWriter(const GameState& state);
     TurnReport turnReport();
 
     SessionFrontEnd& m_frontEnd;
@@ -137,6 +148,8 @@ private:
     ResumeStore m_resume;
     ResumeWriter m_resumeWriter{m_resume};
     std::shared_ptr<const ResumeFile> m_lastKept; // the last file handed to the writer
+    bool m_writtenCallsBack = false;              // a front end calls resumeWritten
+    bool m_keepLater = false; // the last turn ended while the writer was busy
     SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown;                         // what the end of the last turn left

@@ -6,6 +6,7 @@
 
 #include "resume_store.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ public:
     void hand(std::shared_ptr<const ResumeFile> file);
     // Returns once every file handed so far is written (or failed).
     void flush();
+    // A file handed is not yet written: the written call for it is still to come.
+    bool busy() const { return m_busy.load(std::memory_order_acquire); }
 
 private:
     void work();
@@ -41,6 +44,7 @@ private:
     std::vector<std::shared_ptr<const ResumeFile>> m_waiting; // one per path
     bool m_idle = false;                                      // the thread waits for a file
     bool m_writing = false;
+    std::atomic<bool> m_busy = false; // set and cleared under m_mutex
     bool m_ending = false;
     std::thread m_thread; // started with the first file
 };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace tarnwick;
 using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +24,13 @@ QByteArray onlyFileIn(const QString& folder)
 {
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     return files.size() == 1 ? readFile(QDir(folder).filePath(files[0])) : QByteArray("several");
+}
+
+// Waits, for ten seconds at most, until the condition holds.
+void waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 class QuietFrontEnd : public SessionFrontEnd
@@ -152,4 +162,72 @@ TEST(ResumeWritingEnd, ASessionEndingWritesWhatItStillHolds)
         last = savedGameBytes(session.state(), {});
     }
     EXPECT_EQ(onlyFileIn(dir.path(u"resume"_s)), last);
+}
+
+// A front end that calls back, as the window does from its event loop: the turns that end
+// while a file is being written hand the writer nothing; the state as it is when the writer is
+// done is kept then.
+TEST_F(ResumeWritingTest, WithACallBackTheLatestStateIsHandedWhenTheWriterIsDone)
+{
+    std::atomic<int> calls = 0;
+    SlowDisk slow(std::chrono::milliseconds(300));
+    session.setResumeOutput(slow);
+    session.setResumeWritten([&] { ++calls; });
+    ASSERT_TRUE(session.openQuest(quest)); // its file is being written while the turns run
+    const QByteArray opened = expected();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.pressChoice(count));
+    waitFor([&] { return calls >= 1; });
+    EXPECT_EQ(onDisk(), opened);
+    session.resumeWritten(); // as the front end calls it, between turns
+    waitFor([&] { return calls >= 2; });
+    EXPECT_EQ(onDisk(), expected());
+    EXPECT_EQ(slow.synced, 2);
+}
+
+// A state left for later goes to the file it belongs to before the user, the quest or the
+// folder that name the file change, before the files are turned off, and at the session's end.
+TEST(ResumeWritingLater, AStateLeftForLaterIsKeptInItsOwnFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameSession&, const QuestDir&)> change; // none: the session ends
+    };
+    const Case cases[] = {
+        {"another user", [](GameSession& s, const QuestDir&) { s.setUserName(u"Пётр"_s); }},
+        {"another quest",
+         [](GameSession& s, const QuestDir& dir) { s.loadQuest(dir.path(u"other.qst"_s)); }},
+        {"another folder",
+         [](GameSession& s, const QuestDir& dir) { s.setResumeFolder(dir.path(u"elsewhere"_s)); }},
+        {"resume files off", [](GameSession& s, const QuestDir&) { s.setResumeEnabled(false); }},
+        {"the session's end", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestDir dir;
+        const QString quest = dir.write(u"q.qst"_s, room);
+        dir.write(u"other.qst"_s, room);
+        SlowDisk slow(std::chrono::milliseconds(100));
+        QByteArray last;
+        {
+            QuietFrontEnd front;
+            auto session = std::make_unique<GameSession>(front, 1);
+            session->setResumeFolder(dir.path(u"resume"_s));
+            session->setResumeOutput(slow);
+            session->setResumeWritten([] {}); // a front end that never gets to call back
+            session->setUserName(u"Иван"_s);
+            ASSERT_TRUE(session->openQuest(quest)); // the writer is busy with its file
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(session->pressChoice(count));
+            last = savedGameBytes(session->state(), {});
+            if (c.change) {
+                c.change(*session, dir);
+                session->flushResume();
+            } else {
+                session.reset();
+            }
+        }
+        EXPECT_EQ(readFile(ResumeStore(dir.path(u"resume"_s)).fileFor(quest, u"Иван"_s)), last);
+    }
 }
