@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace tarnwick;
@@ -119,8 +120,8 @@ int resumeTurns(const QStringList& quest, int turns, bool resumeOn)
 }
 
 // Each turn changes one variable.
-const QStringList smallQuest{u":Start"_s,  u"btn T,Дальше"_s, u"End"_s,      u":T"_s,
-                             u"X=X+1"_s, u"btn T,Дальше"_s, u"End"_s};
+const QStringList smallQuest{u":Start"_s, u"btn T,Дальше"_s, u"End"_s, u":T"_s,
+                             u"X=X+1"_s,  u"btn T,Дальше"_s, u"End"_s};
 
 // A window on the long-screen quest after Long and Short ran once (their lines read).
 int onLongScreen(const std::function<void(GameWindow&)>& run)
@@ -171,24 +172,25 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Turns that each change a variable, resume files off and on in turn, several rounds: the
-// median of each. On as the window has it: the writer calls back, and the turns that end
-// while it is busy take no copy (the call back runs between turns there, after the timing
-// here); and on as the runner has it, every turn handing its state. The files' own thread is
-// waited for after the timing.
+// Turns that each change a variable, resume files off and on in turn, 21 rounds: the median
+// of each. On as the window has it (the writer calls back, and the turns that end while it is
+// busy take no copy; the call back runs between turns there, after the timing here), as the
+// runner has it (no pauses between turns: the same, without a call back), and as a front end
+// that says neither has it (every turn hands its state). Each round's turns start with
+// nothing left to write; the files' own thread is waited for after the timing.
 int resumeWall(int turns)
 {
     QTemporaryDir dir;
     const QString quest = writeQuest(dir, smallQuest);
-    enum Mode { Off, CalledBack, EveryTurn };
-    std::array<std::vector<double>, 3> seconds;
-    std::atomic<int> written = 0; // files, with the writer calling back
+    enum Mode { Off, CalledBack, NoPauses, EveryTurn };
+    std::array<std::vector<double>, 4> seconds;
+    std::atomic<int> written = 0;  // files, with the writer calling back
     std::vector<int> filesWritten; // of them, while the turns ran
-    for (int round = 0; round < 9; ++round) {
-        for (const Mode mode : {Off, CalledBack, EveryTurn}) {
+    for (int round = 0; round < 21; ++round) {
+        for (const Mode mode : {Off, CalledBack, NoPauses, EveryTurn}) {
             QuietFrontEnd front;
             GameSession session(front, 1);
-            QObject context; // goes before the session: calls back left over are dropped
+            QObject context; // gone before the session: calls back left over are dropped
             if (mode != Off)
                 session.setResumeFolder(dir.filePath(u"resume"_s));
             if (mode == CalledBack)
@@ -197,9 +199,14 @@ int resumeWall(int turns)
                     QMetaObject::invokeMethod(
                         &context, [&] { session.resumeWritten(); }, Qt::QueuedConnection);
                 });
+            if (mode == NoPauses)
+                session.setNoPausesBetweenTurns();
             session.setAskToResume(false);
             session.openQuest(quest);
             session.flushResume();
+            // Every mode's turns start after the same pause: waiting for the disk above puts
+            // the thread to sleep when resume files are on, which slows what comes next.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const int before = written;
             seconds[mode].push_back(secondsOf([&] {
                 for (int i = 0; i < turns; ++i)
@@ -211,17 +218,18 @@ int resumeWall(int turns)
             QCoreApplication::processEvents();
         }
     }
-    const auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double off = median(seconds[Off]), calledBack = median(seconds[CalledBack]),
-                 everyTurn = median(seconds[EveryTurn]);
+    std::array<double, 4> median;
+    for (int mode = Off; mode <= EveryTurn; ++mode) {
+        std::sort(seconds[mode].begin(), seconds[mode].end());
+        median[mode] = seconds[mode][seconds[mode].size() / 2];
+    }
     std::sort(filesWritten.begin(), filesWritten.end());
-    std::printf("%d turns: resume off %.4f s; on as in the window %.4f s, ratio %.3f (%d files "
-                "written meanwhile); on at every turn %.4f s, ratio %.3f\n",
-                turns, off, calledBack, calledBack / off, filesWritten[filesWritten.size() / 2],
-                everyTurn, everyTurn / off);
+    std::printf("%d turns: resume off %.4f s; on, as in the window %.4f s, ratio %.3f (%d files "
+                "written meanwhile); as in the runner %.4f s, ratio %.3f; every turn handing "
+                "its state %.4f s, ratio %.3f\n",
+                turns, median[Off], median[CalledBack], median[CalledBack] / median[Off],
+                filesWritten[filesWritten.size() / 2], median[NoPauses],
+                median[NoPauses] / median[Off], median[EveryTurn], median[EveryTurn] / median[Off]);
     return 0;
 }
 

@@ -52,7 +52,6 @@ ResumeStore::ResumeStore(QString folder, FileOutput& output)
     : m_folder(std::move(folder)), m_output(&output)
 {}
 
-
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
 {
     if (sameText(m_named[0], m_folder) && sameText(m_named[1], questPath) &&

@@ -73,7 +73,7 @@ private:
     // The outcome of the writing, which may run on another thread.
     mutable std::mutex m_outcome;
     std::atomic<bool> m_failing = false; // the last keep failed; set under m_outcome
-    std::optional<QString> m_untold; // why, not yet said
+    std::optional<QString> m_untold;     // why, not yet said
 };
 
 } // namespace tarnwick

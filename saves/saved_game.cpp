@@ -65,10 +65,15 @@ QString countItem(qint32 count)
 
 SavedState savedStateOf(const GameState& state)
 {
-    SavedState saved{state.screenText, {}, state.rows(), state.invMax(),
-                     state.vars(),     state.varMax(), state.questEncoding};
+    SavedState saved;
+    saved.screenText = state.screenText;
     for (int i = 0; i < buttonCount && state.buttons[i].enabled; ++i)
         saved.buttons[i] = state.buttons[i]; // the enabled ones are always the first
+    saved.rows = state.rows();
+    saved.invMax = state.invMax();
+    saved.vars = state.vars();
+    saved.varMax = state.varMax();
+    saved.questEncoding = state.questEncoding;
     return saved;
 }
 

@@ -175,8 +175,9 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
 
 void GameSession::keep(const GameState& state)
 {
-    // The writer's call back comes after the file it is writing: the state is taken then.
-    m_keepLater = m_writtenCallsBack && m_resumeWriter.busy();
+    // While a file is being written the state is taken later: when the writer calls back, at
+    // the next turn's end, or before anything pauses.
+    m_keepLater = (m_writtenCallsBack || m_noPauses) && m_resumeWriter.busy();
     if (!m_keepLater)
         handToWriter(state);
 }

@@ -72,11 +72,14 @@ public:
     // The resume file is written on a thread of its own, only when it would change. flush:
     // returns once all of it is on the disk (before the program ends). written: called on
     // that thread after each write; a front end with an event loop then calls resumeWritten
-    // on its own thread, between turns. While a file is being written, a front end that
-    // calls back has the turns take no copy of their state: resumeWritten hands the writer
-    // the state as it is then. Without one, every turn hands its own.
+    // on its own thread, between turns. The turns that end while a file is being written
+    // take no copy of their state when the front end calls back so, or never waits between
+    // turns (setNoPausesBetweenTurns: the runner): the writer is handed the state when it is
+    // done, at the next turn's end, or at the session's end. Otherwise every turn hands its
+    // own, lest the last of them wait unwritten while the reader pauses.
     void flushResume();
     void setResumeWritten(std::function<void()> written);
+    void setNoPausesBetweenTurns() { m_noPauses = true; }
     // Keeps the latest turn's state, when the writer was busy at its end, and tells the
     // reader why the file could not be written (once, as the report at the end of a turn
     // would).
@@ -149,7 +152,8 @@ private:
     ResumeWriter m_resumeWriter{m_resume};
     std::shared_ptr<const ResumeFile> m_lastKept; // the last file handed to the writer
     bool m_writtenCallsBack = false;              // a front end calls resumeWritten
-    bool m_keepLater = false; // the last turn ended while the writer was busy
+    bool m_noPauses = false;                      // setNoPausesBetweenTurns
+    bool m_keepLater = false;                     // the last turn ended while the writer was busy
     SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown;                         // what the end of the last turn left

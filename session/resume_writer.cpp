@@ -28,7 +28,10 @@ void ResumeWriter::hand(std::shared_ptr<const ResumeFile> file)
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
-        wake = m_idle; // a thread that is writing takes the next file without being woken
+        wake = m_idle; // a thread that is writing or waiting for a pause is not woken
+        m_lastHanded = Clock::now();
+        if (m_waiting.empty())
+            m_firstWaiting = m_lastHanded;
         const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
                                        [&](const auto& f) { return f->path == file->path; });
         if (same != m_waiting.end())
@@ -46,7 +49,10 @@ void ResumeWriter::hand(std::shared_ptr<const ResumeFile> file)
 void ResumeWriter::flush()
 {
     std::unique_lock lock(m_mutex);
+    ++m_hurried;
+    m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_waiting.empty() && !m_writing; });
+    --m_hurried;
 }
 
 void ResumeWriter::work()
@@ -56,6 +62,14 @@ void ResumeWriter::work()
         m_idle = true;
         m_changed.wait(lock, [this] { return !m_waiting.empty() || m_ending; });
         m_idle = false;
+        // Woken by a flush, the end or the time: hand does not wake a thread that waits here.
+        while (!m_waiting.empty() && !m_ending && m_hurried == 0) {
+            const Clock::time_point due =
+                std::min(m_lastHanded + m_quiet, m_firstWaiting + m_longest);
+            if (Clock::now() >= due)
+                break;
+            m_changed.wait_until(lock, due);
+        }
         if (m_waiting.empty())
             return; // ending, and nothing left to write
         std::shared_ptr<const ResumeFile> file = std::move(m_waiting.front());
