@@ -4,6 +4,10 @@
 // --instr-atstart=no; natively the markers do nothing), or timed side by side. The window is
 // Qt's offscreen one unless QT_QPA_PLATFORM says otherwise.
 //   window_figures resume-big-turn on|off   a turn of a game with 10 k items, 30 k variables
+//   window_figures resume-small-turns off|every|window [TURNS]
+//                                           turns that each change a variable, resume files
+//                                           off, handed at every turn, or as the window has
+//                                           them (the writer calls back)
 //   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
 //   window_figures interpreter-turn-20k     the same turn of a session without a window
 //   window_figures window-unchanged         the window at the end of a turn that changed nothing
@@ -99,14 +103,23 @@ QStringList longScreenQuest()
     return q;
 }
 
+// How a session keeps its resume files.
+enum class Resume { Off, EveryTurn, CalledBack };
+
 // The quest's first choice pressed once, then `turns` times more, measured.
-int resumeTurns(const QStringList& quest, int turns, bool resumeOn)
+int resumeTurns(const QStringList& quest, int turns, Resume resume)
 {
     QTemporaryDir dir;
     QuietFrontEnd front;
     GameSession session(front, 1);
-    if (resumeOn)
+    QObject context; // gone before the session: calls back left over are dropped
+    if (resume != Resume::Off)
         session.setResumeFolder(dir.filePath(u"resume"_s));
+    if (resume == Resume::CalledBack)
+        session.setResumeWritten([&] {
+            QMetaObject::invokeMethod(
+                &context, [&] { session.resumeWritten(); }, Qt::QueuedConnection);
+        });
     session.setAskToResume(false);
     if (!session.openQuest(writeQuest(dir, quest)) || !session.pressChoice(0))
         return 1;
@@ -242,10 +255,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)
-        return resumeTurns(bigStateQuest(), 1, argc < 3 || qstrcmp(argv[2], "off") != 0);
-    if (figure == u"resume-small-turns"_s)
-        return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200,
-                           argc < 3 || qstrcmp(argv[2], "off") != 0);
+        return resumeTurns(bigStateQuest(), 1,
+                           argc > 2 && qstrcmp(argv[2], "off") == 0 ? Resume::Off
+                                                                    : Resume::EveryTurn);
+    if (figure == u"resume-small-turns"_s && argc > 2) {
+        const QByteArray how = argv[2];
+        const Resume resume = how == "off"      ? Resume::Off
+                              : how == "window" ? Resume::CalledBack
+                                                : Resume::EveryTurn;
+        return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200, resume);
+    }
     if (figure == u"window-turn-20k"_s)
         return onLongScreen([](GameWindow& w) { measured([&] { w.pressChoice(0); }); });
     if (figure == u"interpreter-turn-20k"_s)

@@ -224,6 +224,7 @@ void GameWindow::keepOnScreen()
 
 void GameWindow::placeOnScreen()
 {
+    m_framing = false; // the moves below are not the window manager's
     const QRect area = m_desktop.availableArea(this);
     const std::optional<QPoint> position = m_settings.position;
     // A place the screen no longer has (another screen, another size) is forgotten.
@@ -240,6 +241,23 @@ void GameWindow::placeOnScreen()
         move(area.center() - QRect(QPoint(), frame).center());
         m_corner = m_placedAt = pos();
     }
+    m_framing = m_placedAt.has_value();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager frames a window that is shown again where it finds it: when the
+    // window's withdrawal reached us late, that is up and left of where it stood by the
+    // frame's width and title. Once, as soon as the frame is known, it is put back.
+    if (!m_framing || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // not framed yet
+    m_framing = false;
+    if (pos() + QPoint(frame.left(), frame.top()) == *m_placedAt)
+        move(*m_placedAt);
 }
 
 void GameWindow::rememberWhereItStands()
