@@ -182,7 +182,7 @@ private:
     // as the screen needs, and it comes back when there is room again.
     std::optional<QPoint> m_corner;
     std::optional<QPoint> m_placedAt;
-    bool m_framing = false; // placed on the screen, and not yet framed by the window manager
+    bool m_framing = false;       // placed on the screen, and not yet framed by the window manager
     QSize m_sizeAskedFor;         // a resize to any other size is the reader's
     QTimer* m_keepSize = nullptr; // the size is kept once the reader has let go of it
 
