@@ -4,10 +4,10 @@
 // --instr-atstart=no; natively the markers do nothing), or timed side by side. The window is
 // Qt's offscreen one unless QT_QPA_PLATFORM says otherwise.
 //   window_figures resume-big-turn on|off   a turn of a game with 10 k items, 30 k variables
-//   window_figures resume-small-turns off|every|window [TURNS]
+//   window_figures resume-small-turns off|every|window|runner [TURNS]
 //                                           turns that each change a variable, resume files
-//                                           off, handed at every turn, or as the window has
-//                                           them (the writer calls back)
+//                                           off, handed at every turn, or as the window or
+//                                           the runner has them
 //   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
 //   window_figures interpreter-turn-20k     the same turn of a session without a window
 //   window_figures window-unchanged         the window at the end of a turn that changed nothing
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -103,8 +104,30 @@ QStringList longScreenQuest()
     return q;
 }
 
-// How a session keeps its resume files.
-enum class Resume { Off, EveryTurn, CalledBack };
+// How a session keeps its resume files: not at all; as the window does (the writer calls
+// back, queued to the session's thread); as the runner does (no pauses between turns); every
+// turn handing its state (a front end that says neither).
+enum Resume { Off, CalledBack, NoPauses, EveryTurn };
+
+// Sets the session up to keep its files in folder as `resume` says. context: what the calls
+// back are queued to, gone before the session (those left over are then dropped); written,
+// when given, counts the files written.
+void keepResume(GameSession& session, Resume resume, const QString& folder, QObject& context,
+                std::atomic<int>* written = nullptr)
+{
+    if (resume != Off)
+        session.setResumeFolder(folder);
+    if (resume == CalledBack)
+        session.setResumeWritten([&session, &context, written] {
+            if (written)
+                ++*written;
+            QMetaObject::invokeMethod(
+                &context, [&session] { session.resumeWritten(); }, Qt::QueuedConnection);
+        });
+    if (resume == NoPauses)
+        session.setNoPausesBetweenTurns();
+    session.setAskToResume(false);
+}
 
 // The quest's first choice pressed once, then `turns` times more, measured.
 int resumeTurns(const QStringList& quest, int turns, Resume resume)
@@ -112,15 +135,8 @@ int resumeTurns(const QStringList& quest, int turns, Resume resume)
     QTemporaryDir dir;
     QuietFrontEnd front;
     GameSession session(front, 1);
-    QObject context; // gone before the session: calls back left over are dropped
-    if (resume != Resume::Off)
-        session.setResumeFolder(dir.filePath(u"resume"_s));
-    if (resume == Resume::CalledBack)
-        session.setResumeWritten([&] {
-            QMetaObject::invokeMethod(
-                &context, [&] { session.resumeWritten(); }, Qt::QueuedConnection);
-        });
-    session.setAskToResume(false);
+    QObject context;
+    keepResume(session, resume, dir.filePath(u"resume"_s), context);
     if (!session.openQuest(writeQuest(dir, quest)) || !session.pressChoice(0))
         return 1;
     session.flushResume();
@@ -195,26 +211,15 @@ int resumeWall(int turns)
 {
     QTemporaryDir dir;
     const QString quest = writeQuest(dir, smallQuest);
-    enum Mode { Off, CalledBack, NoPauses, EveryTurn };
     std::array<std::vector<double>, 4> seconds;
     std::atomic<int> written = 0;  // files, with the writer calling back
     std::vector<int> filesWritten; // of them, while the turns ran
     for (int round = 0; round < 21; ++round) {
-        for (const Mode mode : {Off, CalledBack, NoPauses, EveryTurn}) {
+        for (const Resume mode : {Off, CalledBack, NoPauses, EveryTurn}) {
             QuietFrontEnd front;
             GameSession session(front, 1);
-            QObject context; // gone before the session: calls back left over are dropped
-            if (mode != Off)
-                session.setResumeFolder(dir.filePath(u"resume"_s));
-            if (mode == CalledBack)
-                session.setResumeWritten([&] {
-                    ++written;
-                    QMetaObject::invokeMethod(
-                        &context, [&] { session.resumeWritten(); }, Qt::QueuedConnection);
-                });
-            if (mode == NoPauses)
-                session.setNoPausesBetweenTurns();
-            session.setAskToResume(false);
+            QObject context;
+            keepResume(session, mode, dir.filePath(u"resume"_s), context, &written);
             session.openQuest(quest);
             session.flushResume();
             // Every mode's turns start after the same pause: waiting for the disk above puts
@@ -256,13 +261,13 @@ int main(int argc, char* argv[])
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)
         return resumeTurns(bigStateQuest(), 1,
-                           argc > 2 && qstrcmp(argv[2], "off") == 0 ? Resume::Off
-                                                                    : Resume::EveryTurn);
+                           argc > 2 && qstrcmp(argv[2], "off") == 0 ? Off : EveryTurn);
     if (figure == u"resume-small-turns"_s && argc > 2) {
         const QByteArray how = argv[2];
-        const Resume resume = how == "off"      ? Resume::Off
-                              : how == "window" ? Resume::CalledBack
-                                                : Resume::EveryTurn;
+        const Resume resume = how == "off"      ? Off
+                              : how == "window" ? CalledBack
+                              : how == "runner" ? NoPauses
+                                                : EveryTurn;
         return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200, resume);
     }
     if (figure == u"window-turn-20k"_s)
