@@ -138,7 +138,10 @@ public:
 private:
     // Where the first CR or LF of size bytes at data is: size when there is none. Eight
     // bytes at a time at first: most lines are short, too short for memchr to pay; past
-    // 64 bytes, memchr (a long line may be a megabyte).
+    // 64 bytes, memchr (a long line may be a megabyte), for the LF first, then for a CR
+    // before it: in a file whose lines end in CR LF or in LF alone neither search goes past
+    // the line's end. (Lines that end in CR alone have each search for an LF run to the end
+    // of the bytes held.)
     static qsizetype lineEndIn(const char* data, qsizetype size)
     {
         constexpr quint64 ones = 0x0101010101010101;
@@ -156,12 +159,12 @@ private:
                 return i + std::countr_zero(ends) / 8;
         }
         if (i == 64) {
-            const auto* cr =
-                static_cast<const char*>(std::memchr(data + i, '\r', size_t(size - i)));
-            const qsizetype before = cr ? cr - data : size;
             const auto* lf =
-                static_cast<const char*>(std::memchr(data + i, '\n', size_t(before - i)));
-            return lf ? lf - data : before;
+                static_cast<const char*>(std::memchr(data + i, '\n', size_t(size - i)));
+            const qsizetype before = lf ? lf - data : size;
+            const auto* cr =
+                static_cast<const char*>(std::memchr(data + i, '\r', size_t(before - i)));
+            return cr ? cr - data : before;
         }
         while (i < size && data[i] != '\r' && data[i] != '\n')
             ++i;

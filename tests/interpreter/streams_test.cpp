@@ -74,14 +74,19 @@ TEST(Streams, CrLfSplitAcrossReadChunksIsOneLineEnd)
 TEST(Streams, ALineEndIsFoundAtEveryPlaceInTheBytesReadAtATime)
 {
     // Lines of every length up to 90 with every kind of end, each end at every place of the
-    // eight bytes the reader looks at together (and past where it looks further with memchr), among bytes that differ from CR and LF in
-    // the high bit alone; read as bytes and as text (a shorter line after a longer one
-    // shows only itself), against the rule applied one byte at a time.
+    // eight bytes the reader looks at together, and long ones about the edges of the blocks
+    // it searches further on, among bytes that differ from CR and LF in the high bit alone;
+    // read as bytes and as text (a shorter line after a longer one shows only itself),
+    // against the rule applied one byte at a time.
     QByteArray bytes;
     quint32 seed = 7;
     const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     const char fill[] = {'a', ' ', '\x8d', '\x8a', '\x0c', '\x0e', '\x2d', '\x2a'};
+    QList<int> lengths;
     for (int length = 0; length <= 90; ++length)
+        lengths << length;
+    lengths << 4159 << 4160 << 4161 << 9000;
+    for (const int length : lengths)
         for (const char* end : {"\r", "\n", "\r\n"}) {
             for (int i = 0; i < length; ++i)
                 bytes += fill[next() % sizeof fill];
