@@ -74,8 +74,8 @@ TEST(Streams, CrLfSplitAcrossReadChunksIsOneLineEnd)
 TEST(Streams, ALineEndIsFoundAtEveryPlaceInTheBytesReadAtATime)
 {
     // Lines of every length up to 90 with every kind of end, each end at every place of the
-    // eight bytes the reader looks at together, and long ones about the edges of the blocks
-    // it searches further on, among bytes that differ from CR and LF in the high bit alone;
+    // eight bytes the reader looks at together, and long ones, which it searches with memchr,
+    // among bytes that differ from CR and LF in the high bit alone;
     // read as bytes and as text (a shorter line after a longer one shows only itself),
     // against the rule applied one byte at a time.
     QByteArray bytes;
@@ -85,7 +85,7 @@ TEST(Streams, ALineEndIsFoundAtEveryPlaceInTheBytesReadAtATime)
     QList<int> lengths;
     for (int length = 0; length <= 90; ++length)
         lengths << length;
-    lengths << 4159 << 4160 << 4161 << 9000;
+    lengths << 200 << 4161 << 9000;
     for (const int length : lengths)
         for (const char* end : {"\r", "\n", "\r\n"}) {
             for (int i = 0; i < length; ++i)
