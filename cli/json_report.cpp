@@ -11,7 +11,10 @@ namespace tarnwick::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString jsonString(const QString& text)
+namespace {
+
+// Appends text to out as the inside of a JSON string, without the quotes.
+void appendEscaped(QString& out, QStringView text)
 {
     static constexpr struct
     {
@@ -22,14 +25,11 @@ QString jsonString(const QString& text)
     const auto plain = [](QChar c) {
         return c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
     };
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
     for (qsizetype i = 0; i < text.size();) {
         qsizetype run = i;
         while (run < text.size() && plain(text[run]))
             ++run;
-        out += QStringView(text).sliced(i, run - i); // what needs no escape, at once
+        out += text.sliced(i, run - i); // what needs no escape, at once
         if (run == text.size())
             break;
         const QChar c = text[run];
@@ -45,6 +45,16 @@ QString jsonString(const QString& text)
         }
         i = run + 1;
     }
+}
+
+} // namespace
+
+QString jsonString(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    appendEscaped(out, text);
     out += u'"';
     return out;
 }
@@ -60,73 +70,110 @@ QString jsonNumber(float value)
 
 namespace {
 
-// A list of objects, one per line, indented inside the report's top-level object.
-QString jsonList(const QStringList& items)
+// Writes the report's parts in order, a few tens of kilobytes of UTF-8 at a time.
+class ReportWriter
 {
-    if (items.isEmpty())
-        return u"[]"_s;
-    return u"[\n    "_s + items.join(u",\n    "_s) + u"\n  ]"_s;
-}
+public:
+    explicit ReportWriter(const ReportSink& sink) : m_sink(sink) {}
+    ~ReportWriter() { flush(); }
 
-QString buttonList(const GameState& state)
-{
-    QStringList items;
-    for (const ChoiceButton& b : state.buttons)
-        items += u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
-            jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
-    return jsonList(items);
-}
+    void write(QStringView text)
+    {
+        m_pending += text;
+        flushWhenFull();
+    }
+    // A long text a slice at a time: no escaped copy of the whole is made. Surrogates are
+    // escaped one by one, never written as they are, so the text may be cut anywhere.
+    void writeString(QStringView text)
+    {
+        m_pending += u'"';
+        for (qsizetype at = 0; at < text.size(); at += slice) {
+            appendEscaped(m_pending, text.sliced(at, std::min(slice, text.size() - at)));
+            flushWhenFull();
+        }
+        m_pending += u'"';
+    }
+    // A list of objects, one per line, indented inside the report's top-level object.
+    template <typename Item, typename Write>
+    void writeList(const Item* items, qsizetype count, const Write& writeItem)
+    {
+        if (count == 0)
+            return write(u"[]");
+        for (qsizetype i = 0; i < count; ++i) {
+            write(i == 0 ? u"[\n    " : u",\n    ");
+            writeItem(items[i]);
+        }
+        write(u"\n  ]");
+    }
 
-QString rowList(const GameState& state)
-{
-    QStringList items;
-    for (const InventoryRow& row : state.rows())
-        items += u"{\"text\": %1, \"count\": %2}"_s.arg(jsonString(row.text),
-                                                        QString::number(row.count));
-    return jsonList(items);
-}
+private:
+    static constexpr qsizetype slice = 1 << 15;
 
-QString variableList(const GameState& state)
-{
-    QStringList items;
-    for (int i = 0; i <= state.varMax() && i < state.vars().size(); ++i)
-        items += u"{\"name\": %1, \"value\": %2}"_s.arg(jsonString(state.vars()[i].name),
-                                                        jsonNumber(state.vars()[i].value));
-    return jsonList(items);
-}
+    void flushWhenFull()
+    {
+        if (m_pending.size() >= slice)
+            flush();
+    }
+    void flush()
+    {
+        m_sink(m_pending.toUtf8());
+        m_pending.clear(); // keeps its room for the next piece
+    }
 
-QString messageList(const QList<MessageBoxRequest>& messages)
+    const ReportSink& m_sink;
+    QString m_pending;
+};
+
+QString buttonItem(const ChoiceButton& b)
 {
-    QStringList items;
-    for (const MessageBoxRequest& box : messages)
-        items +=
-            u"{\"title\": %1, \"prompt\": %2}"_s.arg(jsonString(box.title), jsonString(box.prompt));
-    return jsonList(items);
+    return u"{\"tag\": %1, \"caption\": %2, \"enabled\": %3}"_s.arg(
+        jsonString(b.tag), jsonString(b.caption), b.enabled ? u"true"_s : u"false"_s);
 }
 
 } // namespace
 
-QByteArray jsonReport(const ReportInput& input)
+void writeJsonReport(const ReportInput& input, const ReportSink& sink)
 {
     const GameState& state = input.game.state();
+    ReportWriter out(sink);
     QStringList streams;
     for (int n : input.game.openStreams())
         streams += QString::number(n);
-    QString out = u"{\n"_s;
-    out += u"  \"quest\": %1,\n"_s.arg(jsonString(input.quest));
-    out += u"  \"user\": %1,\n"_s.arg(jsonString(input.user));
-    out += u"  \"text\": %1,\n"_s.arg(jsonString(state.screenText));
-    out += u"  \"height\": %1,\n"_s.arg(state.height);
-    out += u"  \"buttons\": %1,\n"_s.arg(buttonList(state));
-    out += u"  \"rows\": %1,\n"_s.arg(rowList(state));
-    out += u"  \"invmax\": %1,\n"_s.arg(state.invMax());
-    out += u"  \"vars\": %1,\n"_s.arg(variableList(state));
-    out += u"  \"varmax\": %1,\n"_s.arg(state.varMax());
-    out += u"  \"messages\": %1,\n"_s.arg(messageList(input.messages));
-    out += u"  \"open_streams\": [%1],\n"_s.arg(streams.join(u", "_s));
-    out += u"  \"encoding\": %1\n"_s.arg(jsonString(encodingName(input.encoding)));
-    out += u"}\n"_s;
-    return out.toUtf8();
+    out.write(u"{\n  \"quest\": %1,\n"_s.arg(jsonString(input.quest)));
+    out.write(u"  \"user\": %1,\n  \"text\": "_s.arg(jsonString(input.user)));
+    out.writeString(state.screenText);
+    out.write(u",\n  \"height\": %1,\n  \"buttons\": "_s.arg(state.height));
+    out.writeList(state.buttons.data(), buttonCount,
+                  [&](const ChoiceButton& b) { out.write(buttonItem(b)); });
+    out.write(u",\n  \"rows\": "_s);
+    out.writeList(state.rows().constData(), state.rows().size(), [&](const InventoryRow& row) {
+        out.write(u"{\"text\": "_s);
+        out.writeString(row.text);
+        out.write(u", \"count\": %1}"_s.arg(row.count));
+    });
+    out.write(u",\n  \"invmax\": %1,\n  \"vars\": "_s.arg(state.invMax()));
+    const qsizetype variables = std::min<qsizetype>(state.varMax() + 1, state.vars().size());
+    out.writeList(state.vars().constData(), variables, [&](const Variable& v) {
+        out.write(u"{\"name\": "_s);
+        out.writeString(v.name);
+        out.write(u", \"value\": %1}"_s.arg(jsonNumber(v.value)));
+    });
+    out.write(u",\n  \"varmax\": %1,\n  \"messages\": "_s.arg(state.varMax()));
+    out.writeList(input.messages.constData(), input.messages.size(),
+                  [&](const MessageBoxRequest& box) {
+                      out.write(u"{\"title\": %1, \"prompt\": "_s.arg(jsonString(box.title)));
+                      out.writeString(box.prompt);
+                      out.write(u"}"_s);
+                  });
+    out.write(u",\n  \"open_streams\": [%1],\n"_s.arg(streams.join(u", "_s)));
+    out.write(u"  \"encoding\": %1\n}\n"_s.arg(jsonString(encodingName(input.encoding))));
+}
+
+QByteArray jsonReport(const ReportInput& input)
+{
+    QByteArray report;
+    writeJsonReport(input, [&report](QByteArrayView piece) { report += piece; });
+    return report;
 }
 
 } // namespace tarnwick::cli

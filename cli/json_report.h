@@ -7,8 +7,12 @@
 #include "message_box.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace tarnwick::cli {
 
@@ -21,8 +25,14 @@ struct ReportInput
     TextEncoding encoding; // of the quest opened at start
 };
 
-QByteArray jsonReport(const ReportInput& input); // UTF-8, ends with a line end
-QString jsonNumber(float value);                 // 9 significant digits, or "inf"/"-inf"/"nan"
-QString jsonString(const QString& text);
+// Where the report's bytes go, piece by piece as they are made.
+using ReportSink = std::function<void(QByteArrayView)>;
+
+// The report, in UTF-8, ending with a line end. The screen text and the lists go out a piece
+// at a time: a state of hundreds of megabytes takes no copy of itself on the way.
+void writeJsonReport(const ReportInput& input, const ReportSink& sink);
+QByteArray jsonReport(const ReportInput& input);
+QString jsonNumber(float value); // 9 significant digits, or "inf"/"-inf"/"nan"
+QString jsonString(QStringView text);
 
 } // namespace tarnwick::cli

@@ -31,16 +31,21 @@ public:
     MessageAnswer showMessage(const MessageBoxRequest& box) override
     {
         messages.append(box);
+        // Its texts, and the allocations and the list's share of each box.
+        constexpr qint64 perBox = sizeof(MessageBoxRequest) + 64;
+        m_heldBytes += (box.title.size() + box.prompt.size()) * qint64(sizeof(QChar)) + perBox;
         return MessageAnswer::Ok;
     }
     std::optional<QString> askSavePath(const FileDialogRequest&) override { return m_savePath; }
     void stateChanged() override {}
     void turnEnded(const TurnReport&) override {}
+    qint64 heldBytes() const override { return m_heldBytes; }
 
     QList<MessageBoxRequest> messages;
 
 private:
     std::optional<QString> m_savePath;
+    qint64 m_heldBytes = 0;
 };
 
 void printError(const QString& text)
@@ -117,11 +122,18 @@ int runActions(const Options& options, quint32 seed)
     const std::optional<TextEncoding> encoding = applyActions(session, options);
     if (!encoding)
         return 2;
-    const QByteArray report =
-        jsonReport({options.quest, options.user, session.game(), frontEnd.messages, *encoding});
-    std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
+    writeJsonReport(
+        {options.quest, options.user, session.game(), frontEnd.messages, *encoding},
+        [](QByteArrayView piece) { std::fwrite(piece.data(), 1, size_t(piece.size()), stdout); });
+    std::fflush(stdout);
     if (session.game().lastStop() == RunStop::StateTooLarge) // the limits given say the rest
         printError(stoppedTurnMessage(RunStop::StateTooLarge, 0, 0).prompt);
+    // The state each action left is the file's, or the reader is told why it is not.
+    session.flushResume();
+    if (const std::optional<QString> why = session.resumeFailure()) {
+        printError(resumeNotKept(*why).title + u": "_s + *why);
+        return 4;
+    }
     return limitReached(session.game()) ? 3 : 0;
 }
 

@@ -59,6 +59,7 @@ private:
 };
 
 constexpr qint64 noUpperLimit = std::numeric_limits<qint64>::max();
+constexpr qint64 maxMemoryMiB = qint64(1) << 20; // a terabyte: any machine's memory
 
 struct OptionRule
 {
@@ -107,6 +108,12 @@ const OptionRule optionRules[] = {
          o.maxRead = c.number(0, noUpperLimit, u"--max-read ждёт неотрицательное целое число"_s)
                          .value_or(o.maxRead);
      }},
+    {"--max-memory"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         o.maxMemory = c.number(1, maxMemoryMiB,
+                                u"--max-memory ждёт число мегабайт от 1 до %1"_s.arg(maxMemoryMiB))
+                           .value_or(o.maxMemory);
+     }},
 };
 
 const OptionRule* ruleFor(const QString& argument)
@@ -134,16 +141,21 @@ QString usageText()
   --max-read N        остановиться с кодом 3, когда всего прочитано N строк
                       (или N МБ текста): выполненные строки, строки меток, на которые
                       ведут переходы, и строки, просмотренные при поиске меток
+  --max-memory N      остановиться с кодом 3, когда игра займёт больше N МБ памяти:
+                      экран, инвентарь, переменные и сообщения для отчёта
+                      (по умолчанию 256)
   --resume-dir ПАПКА  хранить там файл продолжения пользователя и квеста: продолжить
                       с него при запуске, если он есть, и записывать по ходу действий
-                      (быстрая череда действий — одна запись последнего)
+                      (быстрая череда действий — одна запись последнего); в игре
+                      в терминале (--play) — спросить, продолжить ли с него
   --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
                       в виде файл:строка: текст
   --play              играть в терминале вместо вывода JSON
   --version           название и версия программы
 Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
-3 — достигнут предел --max-lines или --max-read, или квест занял больше 256 МБ
-(JSON всё равно выводится).
+3 — достигнут предел --max-lines, --max-read или --max-memory (JSON всё равно
+выводится); 4 — файл продолжения (--resume-dir) не записан: JSON выводится,
+причина — в потоке ошибок.
 )"_s;
 }
 
@@ -154,7 +166,7 @@ RunLimits runLimits(const Options& options)
                          : options.maxRead > noUpperLimit / mostOfALine
                              ? noUpperLimit
                              : options.maxRead * mostOfALine;
-    return {options.maxLines, options.maxRead, bytes};
+    return {options.maxLines, options.maxRead, bytes, options.maxMemory << 20};
 }
 
 Result<Options> parseOptions(const QStringList& arguments)

@@ -43,6 +43,7 @@ struct Options
     std::optional<QString> resumeDir; // where the user's resume files are kept; none: nowhere
     qint64 maxLines = -1;             // -1: no limit
     qint64 maxRead = -1;              // lines read, label searches included; -1: no limit
+    qint64 maxMemory = 256;           // MiB the game may hold: its state and the messages kept
     bool trace = false;               // every line run and label search to standard error
     bool play = false;
     bool help = false;
@@ -50,8 +51,8 @@ struct Options
     QList<Action> actions;
 };
 
-// What --max-lines and --max-read allow. N lines read may hold N times the most a line
-// keeps (1 MiB and its line end) and no more: the unkept rest of a longer line counts
+// What --max-lines, --max-read and --max-memory allow. N lines read may hold N times the most
+// a line keeps (1 MiB and its line end) and no more: the unkept rest of a longer line counts
 // toward that too, so even a line of gigabytes stops the reading soon.
 RunLimits runLimits(const Options& options);
 

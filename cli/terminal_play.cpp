@@ -99,7 +99,13 @@ public:
     }
 
     void stateChanged() override {}
-    void turnEnded(const TurnReport&) override {} // the loop shows the screen after each move
+    // The loop shows the screen after each move, and a stop of the turn as a line of its own:
+    // what is left to tell is a place not kept.
+    void turnEnded(const TurnReport& report) override
+    {
+        for (qsizetype i = report.stuck() ? 1 : 0; i < report.notices.size(); ++i)
+            showMessage(report.notices[i]);
+    }
 
 private:
     Terminal& m_terminal;
@@ -143,6 +149,9 @@ public:
             m_session.setTracer(&m_tracer);
         // In play the limits guard each move of the reader, so a stuck quest can be left.
         m_session.setLimits(runLimits(options));
+        // The reader is asked at the start, as the window asks, whether to go on from it.
+        if (options.resumeDir)
+            m_session.setResumeFolder(*options.resumeDir);
     }
 
     int play(const QString& quest)
@@ -160,7 +169,7 @@ public:
             if (!line)
                 m_terminal.write(u"\n"_s);
             if (!line || !move(line->trimmed().toLower()))
-                return 0;
+                return leave();
         }
     }
 
@@ -187,6 +196,18 @@ private:
         }
         reportStop();
         return true;
+    }
+
+    // The state the last move left is the resume file's, or the reader is told why not.
+    int leave()
+    {
+        m_session.flushResume();
+        if (const std::optional<QString> why = m_session.resumeFailure()) {
+            writePrintable(stderr,
+                           u"tarnwick-run: %1: %2\n"_s.arg(resumeNotKept(*why).title, *why));
+            return 4;
+        }
+        return 0;
     }
 
     void reportStop()

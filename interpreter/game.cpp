@@ -41,7 +41,11 @@ void Game::begin(const std::optional<QString>& resumeFrom)
     // searches its labels anew, in the quest as it is now.
     run([this, &resumeFrom] {
         m_quiet = true;
+        // The file was written from a state within the bound, which the lines rebuild, their
+        // room grown another way: they have room to spare, so that none is left out.
+        m_resumeRoom = m_limits.stateBytes;
         runFile(*resumeFrom);
+        m_resumeRoom = 0;
         m_quiet = false;
     });
 }
@@ -117,6 +121,8 @@ void Game::setLimits(const RunLimits& limits, LimitScope scope)
 {
     m_limits = limits;
     m_limitScope = scope;
+    // The lines kept compiled take no more than half the state's bound beside it.
+    m_questFile.boundKeptBytes(limits.stateBytes / 2);
     m_linesRun = 0;
     m_linesRead = 0;
     m_bytesRead = 0;
@@ -132,11 +138,15 @@ bool Game::openQuest(int n)
 
 void Game::noteQuestEncoding()
 {
-    // Decided for the quest as it is now by any stream or the label scan; else as the main
-    // stream reads it: Windows-1251 while all it read was ASCII.
+    // Decided for the quest as it is now by any stream or the label scan; else by the main
+    // stream, which reads on as far as it must to decide: a run that read no line of the
+    // quest (a resume, a saved game loaded) or only its ASCII start holds text the quest's
+    // encoding must keep, and a saved game is written in it.
     const std::optional<FileIdentity>& quest = m_questFile.identity();
-    const std::optional<DetectedEncoding> known =
+    std::optional<DetectedEncoding> known =
         quest ? m_streams.encodings().find(*quest) : std::nullopt;
+    if (!known && quest && m_streams.identity(mainStream) == quest)
+        known = m_streams.decidedEncoding(mainStream);
     m_state.questEncoding = (known ? *known : m_streams.encoding(mainStream)).encoding;
 }
 

@@ -49,8 +49,9 @@ struct RunLimits
     qint64 linesRead = -1; // lines read: each line run, each line a reading search passes,
                            // each label line a jump lands on, each line the label scan passes
     qint64 bytesRead = -1; // the bytes of those lines, their line ends included
-    // What the state may hold (GameState::heldBytes); a turn that grows it past this stops
-    // rather than take the machine's memory.
+    // What the state may hold (GameState::heldBytes), with what its front end holds of the
+    // game (Game::setHeldElsewhere); a turn that grows it past this stops rather than take
+    // the machine's memory. The quest's lines kept compiled take half as much again at most.
     qint64 stateBytes = qint64(256) << 20;
 };
 
@@ -112,6 +113,10 @@ public:
     // over.
     bool running() const { return m_running; }
 
+    // What the front end holds of the game beside its state (the runner keeps every message
+    // box for its report): counted with the state against RunLimits::stateBytes.
+    void setHeldElsewhere(qint64 bytes) { m_heldElsewhere = bytes; }
+
     // From now on every line run and every label search is reported to tracer (none: not).
     void setTracer(RunTracer* tracer) { m_tracer = tracer; }
     // From now on every turn is told to watcher as it runs (none: not).
@@ -139,6 +144,8 @@ private:
     void fail(const GameEvent& event); // stops the run, telling why
     void tell(const GameEvent& event);
     bool stopped() const { return m_stop != RunStop::None; }
+    // What the state may grow to now.
+    qint64 stateRoom() const { return m_limits.stateBytes + m_resumeRoom - m_heldElsewhere; }
     // game_runs.cpp: streams and labels.
     // False, and the run stopped, once a read limit is used up or the watcher stops the turn.
     bool mayRead()
@@ -188,7 +195,7 @@ private:
     {
         // A line grows the state by no more than its own length, so looking after each one
         // stops a growing turn close to the bound.
-        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+        if (m_state.heldBytes() > stateRoom() && !stopped())
             m_stop = RunStop::StateTooLarge;
         return result.stream != 0 && !stopped();
     }
@@ -201,7 +208,7 @@ private:
     const CompiledLine* compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
                                         LineWork* work, std::shared_ptr<const CompiledLine>* held);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
-    void noteQuestEncoding(); // as the streams decided it so far
+    void noteQuestEncoding(); // the quest's, read on as far as deciding it takes
     void runFrom(int n);
     // from: the statement that searches, of the line that runs (none for a button). When
     // that line is kept, where the search ends is kept with it for the next time.
@@ -259,6 +266,8 @@ private:
     qint64 m_linesRun = 0;
     qint64 m_linesRead = 0;
     qint64 m_bytesRead = 0;
+    qint64 m_heldElsewhere = 0;
+    qint64 m_resumeRoom = 0; // what a resume file's lines may hold beyond the bound
     RunStop m_stop = RunStop::None;
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more

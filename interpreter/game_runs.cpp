@@ -127,8 +127,8 @@ const QuestFile::Line* Game::runStraight(int n, const QuestFile::Line& first)
     const QuestFile::Line* holds = nullptr;
     // Only the variables change in a straight run: the rest of what the state holds is as
     // much as it was before it.
-    const qint64 variablesRoom = m_limits.stateBytes -
-                                 (m_state.heldBytes() - m_state.VariableTable::heldBytes());
+    const qint64 variablesRoom =
+        stateRoom() - (m_state.heldBytes() - m_state.VariableTable::heldBytes());
     for (;;) {
         ++taken;
         bytes += line->after - line->start;
@@ -252,7 +252,7 @@ void Game::runFrom(int n)
         // Lines that neither move a stream nor reach the file or the host run straight on.
         // A line that does nothing leaves the state as it is: within its bound before it.
         if (kept && kept->work <= LineWork::Condition && !m_tracer &&
-            (kept->work != LineWork::Nothing || m_state.heldBytes() <= m_limits.stateBytes)) {
+            (kept->work != LineWork::Nothing || m_state.heldBytes() <= stateRoom())) {
             const QuestFile::Line* holds = runStraight(k, *kept);
             if (!holds)
                 continue;

@@ -154,7 +154,7 @@ void Game::runSavedGame(int n)
             const CompiledLine compiled(line->text);
             result = execute(compiled, true, n);
         }
-        if (m_state.heldBytes() > m_limits.stateBytes && !stopped())
+        if (m_state.heldBytes() > stateRoom() && !stopped())
             m_stop = RunStop::StateTooLarge;
         if (result.stream == 0 || stopped())
             return;

@@ -16,12 +16,11 @@ namespace tarnwick {
 struct GameState : Screen, Inventory, VariableTable
 {
     explicit GameState(quint32 seed = 1) : VariableTable(seed) {}
-    // About what the screen text, the inventory and the variables take in memory; kept as
-    // they grow, so asking costs nothing.
+    // About what the screen, the inventory and the variables take in memory; kept as they
+    // grow, so asking costs nothing.
     qint64 heldBytes() const
     {
-        return qint64(screenText.size()) * qint64(sizeof(QChar)) + Inventory::heldBytes() +
-               VariableTable::heldBytes();
+        return Screen::heldBytes() + Inventory::heldBytes() + VariableTable::heldBytes();
     }
     QString questPath;
     // Of the quest file as it was last opened; a saved game is written in it.

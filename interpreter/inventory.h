@@ -39,11 +39,14 @@ public:
     // so a thousand items cost no more to search than one.
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
-    // About what the rows take in memory: their texts and a little for each row.
+    // About what the rows take in memory, as the allocator gives it out: the list's room, a
+    // row's text and the upper-cased copy its index entry is found by, and for each row the
+    // two allocations' overhead and its share of the index's table.
     qint64 heldBytes() const
     {
-        constexpr qint64 perRow = sizeof(InventoryRow) + 32; // and its share of the index
-        return m_rows.size() * perRow + m_textSize * qint64(sizeof(QChar));
+        constexpr qint64 perRow = 128;
+        return m_rows.capacity() * qint64(sizeof(InventoryRow)) + m_rows.size() * perRow +
+               m_textSize * 2 * qint64(sizeof(QChar));
     }
 
 private:

@@ -64,6 +64,14 @@ public:
     }
     // Forgets everything: what was kept proved wrong.
     void forget();
+    // What the kept lines may take in memory, about: no more lines and characters than fit
+    // in it (a kept line takes some 300 bytes, a character of it some 4), and never more
+    // than the bounds below.
+    void boundKeptBytes(qint64 bytes)
+    {
+        m_mostLines = std::clamp<qint64>(bytes / 2 / 320, 1, maxKeptLines);
+        m_mostCharacters = std::clamp<qint64>(bytes / 2 / 4, 1, maxKeptCharacters);
+    }
     // Changes whenever anything kept is let go or the identity changes: a pointer to a kept
     // line, and anything learnt of the file, holds as long as this stays the same. Never 0.
     quint64 generation() const { return m_generation; }
@@ -98,7 +106,7 @@ public:
     // when the lines kept would hold more than they may: the pool to compile it in.
     const LinePool::Hold& roomFor(qsizetype characters)
     {
-        if (m_keptLines >= maxKeptLines || m_keptCharacters + characters > maxKeptCharacters)
+        if (m_keptLines >= m_mostLines || m_keptCharacters + characters > m_mostCharacters)
             dropLines();
         return m_pool;
     }
@@ -190,6 +198,8 @@ private:
     static LineWork workOf(const Line& line); // what running it takes, from its statements
     qint64 m_keptLines = 0;
     qint64 m_keptCharacters = 0;
+    qint64 m_mostLines = maxKeptLines;
+    qint64 m_mostCharacters = maxKeptCharacters;
     quint64 m_generation = 1;
     // The jumps of the statements that searched last, a slot per statement by its address;
     // one kept in an older generation is not used.

@@ -21,17 +21,35 @@ void clearScreen(Screen& screen)
     screen.screenText.clear();
     screen.height = shortHeight;
     screen.buttons.fill(freeButton());
+    screen.buttonTextSize = 0;
 }
+
+namespace {
+
+// Room for more characters of the text. It grows by a quarter at a time, not by Qt's
+// doubling: the screen is counted by its room (Screen::heldBytes), and a turn that grows it
+// then stops close to the state's bound, not up to twice past it.
+void makeRoom(QString& text, qsizetype more)
+{
+    const qsizetype needed = text.size() + more;
+    if (needed > text.capacity())
+        text.reserve(needed + needed / 4);
+}
+
+} // namespace
 
 void printText(Screen& screen, QStringView text)
 {
     // A bare "print" has nothing to drop and prints nothing.
-    if (!text.isEmpty())
-        screen.screenText += text.chopped(1);
+    if (text.isEmpty())
+        return;
+    makeRoom(screen.screenText, text.size() - 1);
+    screen.screenText += text.chopped(1);
 }
 
 void printLine(Screen& screen, QStringView text)
 {
+    makeRoom(screen.screenText, text.size() + 2);
     screen.screenText += text;
     screen.screenText += u"\r\n"_s;
 }
@@ -55,6 +73,7 @@ void addButton(Screen& screen, QStringView text)
     button.tag = buttonTag(text);
     button.caption = text.sliced(text.indexOf(u',') + 1).toString();
     button.enabled = true;
+    screen.buttonTextSize += button.tag.size() + button.caption.size();
 }
 
 } // namespace tarnwick

@@ -31,8 +31,15 @@ struct Screen
     QString screenText; // lines end in "\r\n"
     std::array<ChoiceButton, buttonCount> buttons;
     int height = shortHeight;
+    qint64 buttonTextSize = 0; // the characters of every enabled button's tag and caption
 
     Screen();
+    // About what the text and the buttons take in memory: the text's whole room, which
+    // grows ahead of it.
+    qint64 heldBytes() const
+    {
+        return (qint64(screenText.capacity()) + buttonTextSize) * qint64(sizeof(QChar));
+    }
 };
 
 // The empty text, the short window, every button free.

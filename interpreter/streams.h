@@ -127,6 +127,14 @@ public:
     qint64 bufferEnd() const { return m_bufferStart + m_buffer.size(); }
     // Whether the encoding is decided: no line read or passed from now on changes it.
     bool encodingDecided() const { return m_detector.decided(); }
+    // The encoding decided now, the file read on from the bytes looked at so far (to its
+    // first bytes that are not ASCII, or its end) when it was not; the place stays.
+    DetectedEncoding decidedEncoding()
+    {
+        if (!m_detector.decided())
+            decideEncoding();
+        return encoding();
+    }
     // Back to the first line.
     void rewind() { seek(m_detector.result().textStart, 0); }
 
@@ -250,6 +258,10 @@ public:
     // Of the reader of n (see LineReader): -1 and false when n is closed.
     qint64 bufferEnd(int n) const { return isOpen(n) ? m_files[n]->bufferEnd() : -1; }
     bool encodingDecided(int n) const { return isOpen(n) && m_files[n]->encodingDecided(); }
+    DetectedEncoding decidedEncoding(int n)
+    {
+        return isOpen(n) ? m_files[n]->decidedEncoding() : DetectedEncoding{};
+    }
     void rewind(int n);
     // The file n has open: its path as it was opened, its encoding, and its identity as it
     // was when it was opened.

@@ -6,7 +6,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tarnwick {
 
@@ -23,6 +26,10 @@ constexpr int decisiveSequences = 16;
 struct Windows1251Table
 {
     char16_t chars[256];
+    // The other way: the characters of bytes 0x80 and above, in order, with their bytes.
+    // U+FFFD (a byte that stands for no character) has none.
+    std::array<std::pair<char16_t, uchar>, 128> upper;
+    qsizetype upperCount = 0;
     Windows1251Table()
     {
         QStringDecoder decoder("windows-1251");
@@ -32,7 +39,21 @@ struct Windows1251Table
                                                   : QString(QChar(char16_t(b)));
             chars[b] = one.size() == 1 ? one[0].unicode() : char16_t(0xFFFD);
             decoder.resetState();
+            if (b >= 0x80 && chars[b] != 0xFFFD && chars[b] >= 0x80)
+                upper[upperCount++] = {chars[b], uchar(b)};
         }
+        std::sort(upper.begin(), upper.begin() + upperCount);
+    }
+    // The byte of c, when Windows-1251 has one.
+    std::optional<uchar> byteOf(char16_t c) const
+    {
+        if (c < 0x80)
+            return uchar(c);
+        const auto end = upper.begin() + upperCount;
+        const auto found = std::lower_bound(upper.begin(), end, std::pair<char16_t, uchar>{c, 0});
+        if (found == end || found->first != c)
+            return std::nullopt;
+        return found->second;
     }
 };
 
@@ -280,6 +301,20 @@ QString decodeWindows1251(const char* bytes, qsizetype size)
     QChar* d = out.data();
     for (qsizetype i = 0; i < size; ++i)
         d[i] = QChar(table.chars[uchar(bytes[i])]);
+    return out;
+}
+
+std::optional<QByteArray> encodeWindows1251(QStringView text)
+{
+    const Windows1251Table& table = windows1251();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<uchar> byte = table.byteOf(text[i].unicode());
+        if (!byte)
+            return std::nullopt;
+        d[i] = char(*byte);
+    }
     return out;
 }
 

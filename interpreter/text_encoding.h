@@ -7,8 +7,11 @@
 // Windows-1251.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 class QIODevice;
 
@@ -96,6 +99,9 @@ QString decodeText(TextEncoding encoding, QByteArrayView bytes);
 // string once the lines are no longer than the longest before.
 QStringView decodeTextInto(TextEncoding encoding, QByteArrayView bytes, QString& out);
 QString decodeWindows1251(const char* bytes, qsizetype size);
+// The text's bytes in Windows-1251; nothing when a character of it has no byte there (an
+// emoji, "ü", U+FFFD), so that writing it would lose the character.
+std::optional<QByteArray> encodeWindows1251(QStringView text);
 
 // Whether every byte has its place in the encoding: well-formed UTF-8 (no overlong form,
 // no surrogate, nothing beyond U+10FFFF, no sequence cut short); in Windows-1251 every

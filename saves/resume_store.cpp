@@ -2,6 +2,7 @@
 // resume_store.cpp: the resume files.
 #include "resume_store.h"
 
+#include "game.h"
 #include "saved_game.h"
 #include "user_file_names.h"
 #include "whole_file.h"
@@ -15,9 +16,6 @@ namespace tarnwick {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A resume file holds a screen, buttons, items and variables: far less than this.
-constexpr qint64 maxResumeBytes = 64 << 20;
 
 // Equal texts; one and the same text (a copy neither side has changed since) at once.
 bool sameText(const QString& a, const QString& b)
@@ -49,7 +47,8 @@ bool sameResume(const SavedState& kept, const GameState& now)
 } // namespace
 
 ResumeStore::ResumeStore(QString folder, FileOutput& output)
-    : m_folder(std::move(folder)), m_output(&output)
+    : m_folder(std::move(folder)), m_output(&output),
+      m_maxFileBytes(resumeFileBound(RunLimits{}.stateBytes))
 {}
 
 QString ResumeStore::fileFor(const QString& questPath, const QString& userName) const
@@ -75,9 +74,11 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath,
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
     QFile file(path);
-    if (QFileInfo(path).isFile() && file.size() <= maxResumeBytes &&
-        file.open(QIODevice::ReadOnly) && // no further than the size it has once open
-        isPlainSavedGame(decodeSavedGame(file.read(std::min(file.size(), maxResumeBytes)))))
+    const qint64 bound = m_maxFileBytes.load();
+    if (QFileInfo(path).isFile() && file.size() > bound)
+        return std::nullopt; // written under a larger bound: the next turn replaces it
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+        isPlainSavedGameFile(file, bound))
         return path;
     QFile::remove(path); // unreadable or damaged: of no use to anyone
     return std::nullopt;
@@ -107,13 +108,17 @@ void ResumeStore::write(const ResumeFile& file)
 {
     // Only this program puts a file there: a link in its place goes, and its target is left
     // alone. Readable by its owner alone, as the folder is.
-    const Result<void> kept = madeOwnFolder(file.folder)
-                                  ? writeWholeFile(file.path, savedGameBytes(file.state, {}),
-                                                   LinkAtPath::Replace, 0600, *file.output)
-                                  : Result<void>(Failure{u"папка не создаётся"_s});
+    const Result<QByteArray> bytes = readableSavedGameBytes(file.state, m_maxFileBytes.load());
+    const Result<void> kept =
+        !bytes ? Result<void>(Failure{bytes.reason()})
+        : madeOwnFolder(file.folder)
+            ? writeWholeFile(file.path, *bytes, LinkAtPath::Replace, 0600, *file.output)
+            : Result<void>(Failure{u"папка не создаётся"_s});
     const std::lock_guard lock(m_outcome);
+    m_failure =
+        kept ? QString() : u"«%1»: %2"_s.arg(QDir::toNativeSeparators(file.path), kept.reason());
     if (!kept && !m_failing)
-        m_untold = u"«%1»: %2"_s.arg(QDir::toNativeSeparators(file.path), kept.reason());
+        m_untold = m_failure;
     m_failing = !kept;
 }
 
@@ -126,6 +131,12 @@ std::optional<QString> ResumeStore::failureToTell()
 bool ResumeStore::failing() const
 {
     return m_failing.load(std::memory_order_acquire);
+}
+
+std::optional<QString> ResumeStore::failure() const
+{
+    const std::lock_guard lock(m_outcome);
+    return m_failing ? std::optional(m_failure) : std::nullopt;
 }
 
 } // namespace tarnwick

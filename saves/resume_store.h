@@ -17,6 +17,15 @@
 
 namespace tarnwick {
 
+// The most a resume file may hold when a turn may hold stateBytes (RunLimits::stateBytes): a
+// file takes at most two and a half bytes for each byte the state holds (an empty screen
+// line is 4 bytes held and "PrintLn " with its line end, 10 bytes written), so every state a
+// turn may leave is kept, and read back.
+inline qint64 resumeFileBound(qint64 stateBytes)
+{
+    return stateBytes * 3;
+}
+
 // One resume file to write: everything the writing needs, so that it can be done on another
 // thread while the game goes on.
 struct ResumeFile
@@ -37,6 +46,9 @@ public:
 
     void setFolder(const QString& folder) { m_folder = folder; }
     void setOutput(FileOutput& output) { m_output = &output; }
+    // The most a file is written with, and read back with (resumeFileBound): a state that
+    // would make more is not kept, and the file before it stays.
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
 
     // Off: nothing is written, and nothing offered.
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -45,7 +57,8 @@ public:
     // The file of the user for the quest, whether or not it exists.
     QString fileFor(const QString& questPath, const QString& userName) const;
     // The file to go on from, when the user has one for the quest that can be used. One that
-    // cannot be read or is damaged is removed, without a word, and nothing is offered.
+    // cannot be read or is damaged is removed, without a word, and nothing is offered; one
+    // over the bound (kept under a larger one) is only not offered.
     std::optional<QString> usableFile(const QString& questPath, const QString& userName) const;
 
     // Writes the file for the state's quest, whole or not at all: a failure leaves the
@@ -61,8 +74,9 @@ public:
     // Why keeping failed, said once: after a failure, until a file is kept again, the reader
     // is told once, not at every turn (a full disk would otherwise interrupt every choice).
     std::optional<QString> failureToTell();
-    // The last file written could not be.
+    // The last file written could not be; why, when it could not.
     bool failing() const;
+    std::optional<QString> failure() const;
 
 private:
     QString m_folder;
@@ -74,6 +88,8 @@ private:
     mutable std::mutex m_outcome;
     std::atomic<bool> m_failing = false; // the last keep failed; set under m_outcome
     std::optional<QString> m_untold;     // why, not yet said
+    QString m_failure;                   // why the last keep failed, while it is failing
+    std::atomic<qint64> m_maxFileBytes;  // read on the writer's thread
 };
 
 } // namespace tarnwick

@@ -6,8 +6,7 @@
 #include "user_file_names.h"
 
 #include <QDir>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QFile>
 
 #include <cmath>
 
@@ -18,6 +17,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString lineEnd = u"\r\n"_s;
+
+// A size as the reader reads it: "3 МБ", "12 КБ", "700 байт", rounded up.
+QString sizeInWords(qint64 bytes)
+{
+    if (bytes >= 1 << 20)
+        return u"%1 МБ"_s.arg((bytes + (1 << 20) - 1) >> 20);
+    if (bytes >= 1 << 10)
+        return u"%1 КБ"_s.arg((bytes + (1 << 10) - 1) >> 10);
+    return u"%1 байт"_s.arg(bytes);
+}
 
 // Plain decimal digits of |value| rounded to seven significant digits.
 QString sevenDigits(double magnitude)
@@ -119,11 +128,12 @@ QByteArray savedGameBytes(const SavedState& state, QStringView label)
     const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     if (state.questEncoding == TextEncoding::Utf8)
         return utf8;
-    QStringEncoder encoder("windows-1251");
-    const QByteArray ansi = encoder.encode(text);
-    // Windows-1251 whose every letter pairs up as UTF-8 ("Жё" is a UTF-8 "ж") would be
-    // read back as UTF-8, and so changed: such a save keeps its text in UTF-8 with the mark.
-    return detectEncoding(ansi).encoding == TextEncoding::Utf8 ? utf8 : ansi;
+    // A text Windows-1251 cannot hold (an emoji from a saved game loaded into this quest)
+    // would lose characters; Windows-1251 whose every letter pairs up as UTF-8 ("Жё" is a
+    // UTF-8 "ж") would be read back as UTF-8, and so changed. Either is kept in UTF-8 with
+    // the mark, which every loader reads.
+    const std::optional<QByteArray> ansi = encodeWindows1251(text);
+    return !ansi || detectEncoding(*ansi).encoding == TextEncoding::Utf8 ? utf8 : *ansi;
 }
 
 QString savedGameEnding(const QString& userName)
@@ -157,34 +167,98 @@ QString decodeSavedGame(const QByteArray& bytes)
     return decodeText(detectEncoding(bytes).encoding, bytes);
 }
 
-bool isPlainSavedGame(const QString& text)
+namespace {
+
+// The lines of a saved game without a label as the writer makes them, one at a time: the
+// parts in the order the writer makes them; each line belongs to the part it stands in, or
+// to a later one.
+class PlainSavedGameLines
 {
-    if (!text.endsWith(lineEnd))
-        return false;
-    // The parts in the order the writer makes them; each line belongs to the part it
-    // stands in, or to a later one.
-    enum Part { Screen, Buttons, Items, Variables };
-    Part part = Screen;
-    bool inventory = false;
-    bool variables = false;
-    for (QStringView line : QStringView(text).chopped(2).split(lineEnd)) {
-        if (part <= Screen && line.startsWith(u"PrintLn "_s)) {
-        } else if (part <= Buttons && line.startsWith(u"Btn "_s)) {
-            part = Buttons;
-        } else if (part <= Buttons && line == u"InvKill"_s) {
-            part = Items;
-            inventory = true;
-        } else if (part == Items && !variables && line.startsWith(u"Inv+ "_s)) {
-        } else if (part == Items && line == u"PerKill"_s) {
-            part = Variables;
-            variables = true;
-        } else if (part == Variables && line.contains(u'=') && !line.contains(u';') &&
+public:
+    bool take(QStringView line)
+    {
+        if (m_part <= Screen && line.startsWith(u"PrintLn "_s)) {
+        } else if (m_part <= Buttons && line.startsWith(u"Btn "_s)) {
+            m_part = Buttons;
+        } else if (m_part <= Buttons && line == u"InvKill"_s) {
+            m_part = Items;
+        } else if (m_part == Items && line.startsWith(u"Inv+ "_s)) {
+        } else if (m_part == Items && line == u"PerKill"_s) {
+            m_part = Variables;
+        } else if (m_part == Variables && line.contains(u'=') && !line.contains(u';') &&
                    !line.contains(u'&')) {
         } else {
             return false;
         }
+        return true;
     }
-    return inventory && variables;
+    bool complete() const { return m_part == Variables; }
+
+private:
+    enum Part { Screen, Buttons, Items, Variables };
+    Part m_part = Screen;
+};
+
+} // namespace
+
+bool isPlainSavedGame(const QString& text)
+{
+    if (!text.endsWith(lineEnd))
+        return false;
+    PlainSavedGameLines lines;
+    for (QStringView line : QStringView(text).chopped(2).split(lineEnd))
+        if (!lines.take(line))
+            return false;
+    return lines.complete();
+}
+
+bool isPlainSavedGameFile(QFile& file, qint64 maxBytes)
+{
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        return false;
+    EncodingDetector detector(size);
+    detector.readOn(file);
+    const DetectedEncoding encoding = detector.result();
+    if (!file.seek(encoding.textStart))
+        return false;
+    // A piece at a time, so that checking a file of hundreds of megabytes takes no more
+    // than a piece and a line. A line the player would cut reads back otherwise.
+    PlainSavedGameLines lines;
+    QByteArray held;
+    for (qint64 left = size - encoding.textStart; left > 0;) {
+        const QByteArray piece = file.read(std::min<qint64>(left, 1 << 20));
+        if (piece.isEmpty())
+            return false;
+        left -= piece.size();
+        held += piece;
+        qsizetype start = 0;
+        for (qsizetype end; (end = held.indexOf("\r\n", start)) >= 0; start = end + 2)
+            if (end - start > maxLineBytes ||
+                !lines.take(
+                    decodeText(encoding.encoding, QByteArrayView(held).sliced(start, end - start))))
+                return false;
+        held.remove(0, start);
+        if (held.size() > maxLineBytes + 1) // a CR may wait for its LF
+            return false;
+    }
+    return held.isEmpty() && lines.complete();
+}
+
+Result<QByteArray> readableSavedGameBytes(const SavedState& state, qint64 maxBytes)
+{
+    QByteArray bytes = savedGameBytes(state, {});
+    if (bytes.size() > maxBytes)
+        return Failure{u"сохраняемое больше %1, столько не прочитать"_s.arg(sizeInWords(maxBytes))};
+    for (qsizetype start = 0, end; start < bytes.size(); start = end + 2) {
+        end = bytes.indexOf("\r\n", start);
+        if (end < 0)
+            break;
+        if (end - start > maxLineBytes)
+            return Failure{u"строка текста длиннее %1, её не прочитать целиком"_s.arg(
+                sizeInWords(maxLineBytes))};
+    }
+    return bytes;
 }
 
 Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes, FileOutput& output)

@@ -11,6 +11,8 @@
 
 #include <array>
 
+class QFile;
+
 namespace tarnwick {
 
 // The parts of a game's state that a saved game holds: the screen text, the enabled buttons,
@@ -37,9 +39,10 @@ inline QString savedGameText(const GameState& state, QStringView label)
     return savedGameText(savedStateOf(state), label);
 }
 
-// The bytes of the saved game's file: in the quest's encoding, so that nothing of its text
-// is lost; UTF-8 begins with the byte-order mark, which tells a loader its encoding. The
-// rare Windows-1251 text that a loader would take for UTF-8 is written as UTF-8 too.
+// The bytes of the saved game's file: in the quest's encoding; UTF-8 begins with the
+// byte-order mark, which tells a loader its encoding. A text that Windows-1251 cannot hold
+// whole, and the rare Windows-1251 text that a loader would take for UTF-8, are written as
+// UTF-8 too: no character is ever lost.
 QByteArray savedGameBytes(const SavedState& state, QStringView label);
 inline QByteArray savedGameBytes(const GameState& state, QStringView label)
 {
@@ -79,6 +82,12 @@ Result<QString> writeSavedGameFile(const QString& path, const QByteArray& bytes,
 // Whether text is a saved game without a label as the writer makes it: screen lines,
 // buttons, "InvKill", items, "PerKill", variables, each line ending in CR LF, nothing else.
 bool isPlainSavedGame(const QString& text);
+// The same of an open file, read from its start a piece at a time; false also for a file over
+// maxBytes, or with a line the player would cut (longer than maxLineBytes).
+bool isPlainSavedGameFile(QFile& file, qint64 maxBytes);
+// The bytes of a saved game without a label, when they read back whole: no more than
+// maxBytes, and no line the player would cut. Else why not, in words for the reader.
+Result<QByteArray> readableSavedGameBytes(const SavedState& state, qint64 maxBytes);
 
 // The "save" statement's writing: the saved game for the name chosen in the save dialog, named
 // for the user who saves (savedGamePath), whole or not at all (writeSavedGameFile). The path

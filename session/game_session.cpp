@@ -34,6 +34,7 @@ quint32 GameSession::clockSeed()
 void GameSession::setLimits(const RunLimits& limits, LimitScope scope)
 {
     m_game.setLimits(limits, scope);
+    m_resume.setMaxFileBytes(resumeFileBound(limits.stateBytes));
 }
 
 void GameSession::setUserName(const QString& name)
@@ -147,6 +148,7 @@ void GameSession::report(const GameEvent& event)
 {
     m_pace.pause(); // the turn waits for the reader
     m_frontEnd.showMessage(readerMessage(event));
+    m_game.setHeldElsewhere(m_frontEnd.heldBytes());
     m_pace.resume();
 }
 

@@ -43,6 +43,9 @@ public:
         Q_UNUSED(linesRun);
         return true;
     }
+    // What it keeps of the game beside the state, in bytes (the runner keeps every message
+    // box for its report): counted with the state against the game's memory bound.
+    virtual qint64 heldBytes() const { return 0; }
 };
 
 class GameSession : private Host, private SaveWriter, private ResumeKeeper, private RunWatcher
@@ -85,6 +88,8 @@ public:
     // would).
     void resumeWritten();
     void tellResumeFailure();
+    // Why the last resume file could not be written, while none has been since.
+    std::optional<QString> resumeFailure() const { return m_resume.failure(); }
     void setResumeOutput(FileOutput& output) { m_resume.setOutput(output); }
     // Whether the reader is asked before a quest goes on from its resume file; without the
     // question (the runner's --resume-dir) it always does.

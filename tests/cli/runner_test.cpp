@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,24 @@ QJsonArray enabledTags(const QJsonObject& json)
         if (b[u"enabled"_s].toBool())
             tags.append(b[u"tag"_s]);
     return tags;
+}
+
+// The runner run with its standard output to out: its exit status and its peak resident
+// memory in KiB. GNU time starts it: a program started by the test itself would be counted
+// with the test's own memory, which its start shares for a moment.
+std::pair<int, long> statusAndPeakMemory(const QStringList& arguments, const QString& out)
+{
+    const QString peak = out + u".peak"_s;
+    QProcess process;
+    process.setStandardOutputFile(out);
+    process.start(u"/usr/bin/time"_s,
+                  QStringList{u"-f"_s, u"%M"_s, u"-o"_s, peak, QStringLiteral(TARNWICK_RUN)} +
+                      arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, 0};
+    // time adds "Command exited with non-zero status N" before the figure.
+    return {process.exitCode(),
+            QString::fromUtf8(readFile(peak)).trimmed().section(u'\n', -1).toLong()};
 }
 
 } // namespace
@@ -407,4 +426,76 @@ TEST(Runner, ALineOverAMegabyteIsCutAndSaidSoOnce)
     const QJsonObject told{{u"title"_s, u"Слишком длинная строка"_s},
                            {u"prompt"_s, u"Строка 2 квеста длиннее 1 МБ; её конец пропущен."_s}};
     EXPECT_EQ(r.json[u"messages"_s].toArray(), QJsonArray{told});
+}
+
+TEST(Runner, TheMemoryBoundHoldsWhatTheWholeProcessTakes)
+{
+    // Each quest grows past a bound of 32 MB its own way; the runner stops it (status 3),
+    // reports it in whole, and has taken no more than twice the bound: the state counted as
+    // the allocator gives it out, every message box kept for the report, the lines kept
+    // compiled, and the report written a piece at a time.
+    QuestDir dir;
+    const auto lines = [](int count, const QString& form) {
+        QStringList quest;
+        for (int i = 0; i < count; ++i)
+            quest << form.arg(i);
+        return quest;
+    };
+    const QString longName = QString(100'000, u'n');
+    const std::pair<const char*, QStringList> cases[] = {
+        {"a line of a megabyte printed over and over",
+         {u":Loop"_s, u"pln "_s + QString(1'000'000, u'x'), u"goto Loop"_s}},
+        {"items of long names", lines(80, u"inv+ %1"_s + longName)},
+        {"many short items", lines(200'000, u"inv+ i%1"_s)},
+        {"many variables", lines(400'000, u"V%1=1"_s)},
+    };
+    for (const auto& [what, quest] : cases) {
+        SCOPED_TRACE(what);
+        const QString report = dir.path(u"report.json"_s);
+        const auto [status, peakKiB] = statusAndPeakMemory(
+            {u"--max-memory"_s, u"32"_s, dir.write(u"grows.qst"_s, quest)}, report);
+        EXPECT_EQ(status, 3);
+        QJsonParseError error;
+        QJsonDocument::fromJson(readFile(report), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+#if defined(__SANITIZE_ADDRESS__)
+        Q_UNUSED(peakKiB); // the sanitizer's own memory is beside the point
+#else
+        EXPECT_LT(peakKiB, 2 * 32 * 1024);
+#endif
+    }
+}
+
+TEST(Runner, AResumeFileNotWrittenIsSaidWithAStatusOfItsOwn)
+{
+    QuestDir dir;
+    const QString notAFolder = dir.write(u"file"_s, QByteArray("x"));
+    const Result r = runner({fixture("market.qst"), u"--resume-dir"_s, notAFolder + u"/resume"_s});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.json[u"text"_s], runner({fixture("market.qst")}).json[u"text"_s]);
+    EXPECT_TRUE(r.err.contains(u"Место остановки не запомнено"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"папка не создаётся"_s)) << r.err.toStdString();
+}
+
+TEST(Runner, PlayInTheTerminalKeepsTheResumeFileAndAsksToGoOn)
+{
+    QuestDir dir;
+    const QString quest =
+        dir.write(u"q.qst"_s, QStringList{u"pln Прихожая."_s, u"btn Hall,В зал"_s, u"End"_s,
+                                          u":Hall"_s, u"pln Зал."_s, u"btn Hall,Ещё"_s, u"End"_s});
+    const QString resume = dir.path(u"resume"_s);
+    const QStringList play = {u"--play"_s, quest, u"--resume-dir"_s, resume};
+    const Result first = runner(play, "1\nq\n");
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_EQ(QDir(resume).entryList(QDir::Files).size(), 1);
+    // Asked at the start: yes goes on where the reader stopped, no starts afresh.
+    const auto afterQuestion = [](const Result& r) {
+        return QString::fromUtf8(r.out).section(u"(д — да, н — нет)"_s, 1);
+    };
+    const Result yes = runner(play, "д\nq\n");
+    EXPECT_TRUE(yes.out.contains("Продолжить с того места")) << yes.out.toStdString();
+    EXPECT_TRUE(afterQuestion(yes).contains(u"Зал."_s)) << yes.out.toStdString();
+    const Result no = runner(play, "н\nq\n");
+    EXPECT_TRUE(afterQuestion(no).contains(u"Прихожая."_s)) << no.out.toStdString();
+    EXPECT_FALSE(afterQuestion(no).contains(u"Зал."_s)) << no.out.toStdString();
 }

@@ -274,8 +274,11 @@ TEST_F(StartsTest, AWatcherIsToldOfEveryTurnAndMayStopALongOne)
 TEST_F(StartsTest, ATurnThatOutgrowsTheStateBoundStops)
 {
     // Screen text, inventory rows and variables each, past 1 MB; and the same below it, or
-    // grown and shrunk again many times over, run to the end.
+    // grown and shrunk again many times over, run to the end. What is counted is what they
+    // take from the allocator: an item's 300 characters take about 1,400 bytes (its text, the
+    // upper-cased copy it is found by, and what each allocation and the index add).
     constexpr qint64 bound = 1 << 20;
+    constexpr int below = 500;
     QStringList addAndDrop;
     for (int i = 0; i < 3000; ++i)
         addAndDrop << u"inv+ n%1"_s.arg(i) + QString(300, u'a')
@@ -284,9 +287,9 @@ TEST_F(StartsTest, ATurnThatOutgrowsTheStateBoundStops)
         {u"screen"_s, growing(u"p %1"_s, 3000, 300), RunStop::StateTooLarge},
         {u"items"_s, growing(u"inv+ %1"_s, 3000, 300), RunStop::StateTooLarge},
         {u"variables"_s, growing(u"%1=1"_s, 3000, 300), RunStop::StateTooLarge},
-        {u"screen below"_s, growing(u"p %1"_s, 1000, 300), RunStop::None},
-        {u"items below"_s, growing(u"inv+ %1"_s, 1000, 300), RunStop::None},
-        {u"variables below"_s, growing(u"%1=1"_s, 1000, 300), RunStop::None},
+        {u"screen below"_s, growing(u"p %1"_s, below, 300), RunStop::None},
+        {u"items below"_s, growing(u"inv+ %1"_s, below, 300), RunStop::None},
+        {u"variables below"_s, growing(u"%1=1"_s, below, 300), RunStop::None},
         {u"items gained and given"_s, addAndDrop, RunStop::None},
     };
     for (const auto& [name, lines, stop] : cases) {
@@ -296,8 +299,10 @@ TEST_F(StartsTest, ATurnThatOutgrowsTheStateBoundStops)
         bounded.setLimits({-1, -1, -1, bound});
         ASSERT_TRUE(bounded.startUp(dir.write(u"grows.qst"_s, lines)));
         EXPECT_EQ(bounded.lastStop(), stop);
-        EXPECT_LT(bounded.state().heldBytes(), bound + 2000); // one line past it at most
-        EXPECT_GT(bounded.linesRun(), stop == RunStop::None ? lines.size() - 1 : 1000);
+        // One line past it at most, and the room the text or a list grew by with it: a
+        // quarter for the screen, the list of rows doubles (a small part of what it holds).
+        EXPECT_LT(bounded.state().heldBytes(), bound * 5 / 4 + 2000);
+        EXPECT_GT(bounded.linesRun(), stop == RunStop::None ? lines.size() - 1 : below);
     }
 }
 

@@ -144,6 +144,46 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
     EXPECT_TRUE(host.messages.size() == 1); // only the quest's own "inv+" of the start-up
 }
 
+TEST_F(ResumeTest, EveryFileWrittenReadsBackAndOneThatWouldNotIsNotWritten)
+{
+    start(quest);
+    ASSERT_TRUE(game.pressButton(0));
+    const QString file = store.fileFor(path, ivan);
+    const QByteArray kept = readFile(file);
+    // At the bound a file is written and offered back; a byte past it, the file before
+    // stays, and the reader is told why. (The window's bound is 3 times the state's 256 MB.)
+    store.setMaxFileBytes(kept.size());
+    store.keep(game.state(), ivan);
+    EXPECT_EQ(store.usableFile(path, ivan), file);
+    ASSERT_TRUE(game.pressButton(0)); // "Ещё": the room's text again, a few bytes more
+    ASSERT_GT(expected(game).size(), kept.size());
+    EXPECT_TRUE(store.failing());
+    const std::optional<QString> why = store.failureToTell();
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->contains(u"столько не прочитать"_s)) << why->toStdString();
+    EXPECT_EQ(readFile(file), kept);
+    EXPECT_EQ(store.usableFile(path, ivan), file);
+    // Under a smaller bound than it was written with, a file is not offered, nor removed.
+    store.setMaxFileBytes(kept.size() - 1);
+    EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
+    EXPECT_EQ(readFile(file), kept);
+
+    // A screen line the player would cut when reading it back (printed piece by piece) is
+    // not written either.
+    store.setMaxFileBytes(qint64(1) << 30);
+    const QString line = QString(maxLineBytes / 4 + 1, u'x');
+    QStringList pieces{u"btn Room,Ещё"_s};
+    for (int i = 0; i < 5; ++i)
+        pieces << u"print "_s + line + u" "_s;
+    ASSERT_TRUE(game.loadQuest(dir.write(u"long.qst"_s, pieces)));
+    ASSERT_GT(game.state().screenText.size(), maxLineBytes);
+    const QString longFile = store.fileFor(game.state().questPath, ivan);
+    EXPECT_FALSE(QFile::exists(longFile));
+    const std::optional<QString> cut = store.failure(); // told already: failing since
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->contains(u"строка текста длиннее 1 МБ"_s)) << cut->toStdString();
+}
+
 TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
 {
     start(quest);

@@ -489,9 +489,14 @@ TEST(SavedGameRoundTrip, OnAFullDiskTheRunnerKeepsTheSaveAndTheResumeFileAndSays
     const QByteArray kept = readFile(resumeFile);
     EXPECT_EQ(saved, QByteArray("InvKill\r\nPerKill\r\nN= 2 \r\n"));
     small.fill();
-    // Resumed at start-up, a press, and a save: every file written is refused whole.
-    const QJsonObject json = runner(options + QStringList{u"--press"_s, u"0"_s, quest}, &status);
-    ASSERT_EQ(status, 0);
+    // Resumed at start-up, a press, and a save: every file written is refused whole. The save
+    // is said in the report, the resume file on standard error and by the exit status.
+    const ProgramRun full = runProgram(QStringLiteral(TARNWICK_RUN),
+                                       options + QStringList{u"--press"_s, u"0"_s, quest});
+    ASSERT_EQ(full.status, 4);
+    EXPECT_TRUE(full.err.contains(u"Место остановки не запомнено"_s)) << full.err.toStdString();
+    EXPECT_TRUE(full.err.contains(u"на диске нет места"_s)) << full.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(full.out).object();
     const QJsonArray messages = json[u"messages"_s].toArray();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0][u"title"_s].toString(), u"Сохранение не записано"_s);

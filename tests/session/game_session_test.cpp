@@ -5,6 +5,7 @@
 #include "game_session.h"
 #include "quest_files.h"
 #include "reader_messages.h"
+#include "saved_game.h"
 #include "turn_announcement.h"
 
 #include <QDir>
@@ -383,6 +384,70 @@ TEST_F(GameSessionTest, TheMenuSaveWritesWhatSaveWithoutALabelWritesAndReadsBack
     EXPECT_EQ(read.buttons, made.buttons);
     EXPECT_EQ(read.rows(), made.rows());
     EXPECT_EQ(read.vars().mid(0, 2), made.vars().mid(0, 2));
+}
+
+TEST_F(GameSessionTest, AUtf8QuestWithoutAMarkKeepsEveryCharacterOnEveryWayIn)
+{
+    // Characters Windows-1251 has no byte for, in the screen, a caption, an item and a
+    // variable's name; the quest's first line is ASCII, so nothing but reading on from it
+    // tells its encoding.
+    const QByteArray bytes =
+        u"; start\r\nbtn Go,Дальше\r\nEnd\r\n:Go\r\ncls\r\npln Смайлик 😀, умлаут ü, омега Ω, "
+        u"иена ¥\r\ninv+ меч 😀\r\nÜBER=3\r\nbtn Go,Снова 😀\r\nEnd\r\n"_s.toUtf8();
+    const QString quest = dir.write(u"emoji.qst"_s, bytes);
+    const QString folder = dir.path(u"resume"_s);
+    const auto sameGame = [](const GameState& a, const GameState& b) {
+        EXPECT_EQ(a.screenText, b.screenText);
+        EXPECT_EQ(a.buttons, b.buttons);
+        // The items (New game and Load quest add a blank row each) and the variables.
+        EXPECT_EQ(a.rows().mid(0, a.invMax() + 1), b.rows().mid(0, b.invMax() + 1));
+        EXPECT_EQ(a.vars().mid(0, a.varMax() + 1), b.vars().mid(0, b.varMax() + 1));
+        EXPECT_EQ(b.questEncoding, TextEncoding::Utf8);
+    };
+    session.setResumeFolder(folder);
+    ASSERT_TRUE(session.openQuest(quest));
+    ASSERT_TRUE(session.pressChoice(0));
+    const GameState played = session.state();
+    ASSERT_TRUE(played.screenText.contains(u"😀"_s));
+    session.flushResume();
+    const QString resumeFile = folder + u'/' + QDir(folder).entryList(QDir::Files).value(0);
+    const QByteArray kept = readFile(resumeFile);
+
+    // A resume, twice: the same state, and a file that needs no writing again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        RecordingFrontEnd next;
+        GameSession resumed(next, 1);
+        resumed.setResumeFolder(folder);
+        ASSERT_TRUE(resumed.openQuest(quest));
+        sameGame(played, resumed.state());
+        resumed.flushResume();
+        EXPECT_EQ(readFile(resumeFile), kept);
+    }
+
+    // The menu's save, loaded on an empty screen, then saved again: the same bytes.
+    front.savePaths = {dir.path(u"one"_s), dir.path(u"two"_s)};
+    session.saveGame();
+    const QString empty = dir.write(u"empty.qst"_s, QStringList{u"End"_s});
+    RecordingFrontEnd other;
+    GameSession reader(other, 1);
+    other.savePaths = {dir.path(u"two"_s)};
+    ASSERT_TRUE(reader.openQuest(empty));
+    ASSERT_TRUE(reader.loadGame(dir.path(u"one.Default.qsv"_s)));
+    EXPECT_EQ(reader.state().screenText, played.screenText);
+    EXPECT_EQ(reader.state().rows(), played.rows());
+    reader.saveGame(); // an ASCII quest: Windows-1251 cannot hold the text, UTF-8 does
+    EXPECT_EQ(decodeSavedGame(readFile(dir.path(u"two.Default.qsv"_s))), savedGameText(played, {}));
+
+    // Load quest and New game read the quest afresh; the state they reach is the same.
+    ASSERT_TRUE(session.loadQuest(quest));
+    ASSERT_TRUE(session.pressChoice(0));
+    sameGame(played, session.state());
+    ASSERT_TRUE(session.newGame());
+    ASSERT_TRUE(session.pressChoice(0));
+    sameGame(played, session.state());
+    session.flushResume();
+    EXPECT_EQ(readFile(resumeFile), kept);
 }
 
 TEST(ReaderMessages, EveryEventInTheReadersOwnWords)
