@@ -15,8 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Files read from disk kept at once: the few a request on one quest reaches, each up to
-// maxBytesRead.
+// Files not open kept as read, each up to maxBytesRead: a few, so that requests going back
+// and forth between quests do not read them again.
 constexpr size_t keptReads = 4;
 
 // The encoding the editor's text will be written in: the one the player finds in the file
