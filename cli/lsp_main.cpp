@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // lsp_main.cpp: tarnwick-lsp, the language server for quest authors, over standard input and
-// output. Messages are answered as they come; the diagnostics of the documents changed are
-// sent once no more input waits, so a burst of edits is checked once, at its last text.
+// output. Messages are answered as they come, and long work is done in slices between them;
+// the diagnostics of the documents changed are sent once no more input waits and no work is
+// left, so a burst of edits is checked once, at its last text.
 #include "server.h"
 #include "terminal_text.h"
 #include "version.h"
@@ -64,6 +65,17 @@ int serve()
     MessageReader reader;
     std::vector<char> chunk(1 << 16);
     for (;;) {
+        // Long work goes on a slice at a time while no input waits, so that what comes
+        // meanwhile (a cancel, a newer request) is read and answered between two slices.
+        if (!inputWaits()) {
+            if (server.busy()) {
+                if (!send(server.work()))
+                    return 1;
+                continue;
+            }
+            if (!send(server.idle()))
+                return 1;
+        }
         const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -79,8 +91,6 @@ int serve()
             if (server.exitStatus())
                 return *server.exitStatus();
         }
-        if (!inputWaits() && !send(server.idle()))
-            return 1;
     }
 }
 

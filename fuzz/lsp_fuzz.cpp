@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         REQUIRE(areAnswers(server.receive(frame)));
         if (server.exitStatus())
             break;
+        while (server.busy())
+            REQUIRE(areAnswers(server.work()));
     }
     REQUIRE(areAnswers(server.idle()));
     return 0;

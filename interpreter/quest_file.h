@@ -46,6 +46,11 @@ enum class LineWork : quint8 {
 class QuestFile
 {
 public:
+    // What the compiled lines may hold before they are all dropped and compiled again as they
+    // run: a quest far longer than anything a reader plays costs no more memory than this.
+    static constexpr qint64 maxKeptLines = 200'000;
+    static constexpr qint64 maxKeptCharacters = 16'000'000;
+
     // Looks at path as it is now and forgets what was kept of any other file or state.
     // Nothing when the file cannot be looked at (gone, not a regular file).
     std::optional<FileIdentity> refresh(const QString& path);
@@ -188,10 +193,6 @@ private:
     std::vector<std::unique_ptr<Page>> m_pages;
     // Where the lines kept are made: a new pool once they are all let go.
     LinePool::Hold m_pool = LinePool::Hold::made();
-    // What the compiled lines may hold before they are all dropped and compiled again as they
-    // run: a quest far longer than anything a reader plays costs no more memory than this.
-    static constexpr qint64 maxKeptLines = 200'000;
-    static constexpr qint64 maxKeptCharacters = 16'000'000;
     void dropLines();
     // The page, made, and the pages before it at least as places.
     Page& newPage(size_t page);

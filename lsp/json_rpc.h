@@ -19,6 +19,8 @@ enum class ErrorCode {
     InvalidParams = -32602,
     ServerNotInitialized = -32002,
     RequestFailed = -32803,
+    RequestCancelled = -32800,
+    ContentModified = -32801,
 };
 
 struct Message

@@ -16,9 +16,9 @@ constexpr QByteArrayView headerEnd = "\r\n\r\n";
 constexpr QByteArrayView lengthField = "Content-Length:";
 
 // The body length a header gives, or why it gives none.
-std::optional<qsizetype> bodyLength(QByteArrayView header, QString* why)
+std::optional<qint64> bodyLength(QByteArrayView header, QString* why)
 {
-    std::optional<qsizetype> length;
+    std::optional<qint64> length;
     for (const QByteArray& field : header.toByteArray().split('\n')) {
         const QByteArray line = field.endsWith('\r') ? field.chopped(1) : field;
         const qsizetype colon = line.indexOf(':');
@@ -29,15 +29,15 @@ std::optional<qsizetype> bodyLength(QByteArrayView header, QString* why)
         if (line.first(colon).compare("Content-Length", Qt::CaseInsensitive) != 0)
             continue; // Content-Type and the like change nothing: bodies are UTF-8 JSON
         const QByteArray value = line.sliced(colon + 1).trimmed();
+        // Ten digits at most: a longer number is no length anything sends.
         bool ok = value.size() <= 10 && !value.isEmpty();
         for (char c : value)
             ok = ok && c >= '0' && c <= '9';
-        const qint64 n = ok ? value.toLongLong() : -1;
-        if (n < 0 || n > MessageReader::maxBody) {
-            *why = u"a Content-Length that is not a length up to 512 MiB"_s;
+        if (!ok) {
+            *why = u"a Content-Length that is not a length"_s;
             return std::nullopt;
         }
-        length = qsizetype(n);
+        length = value.toLongLong();
     }
     if (!length)
         *why = u"a header without Content-Length"_s;
@@ -48,6 +48,10 @@ std::optional<qsizetype> bodyLength(QByteArrayView header, QString* why)
 
 void MessageReader::feed(QByteArrayView bytes)
 {
+    passRefused();
+    const qsizetype passed = qsizetype(std::min<qint64>(m_refusedLeft, bytes.size()));
+    m_refusedLeft -= passed;
+    bytes = bytes.sliced(passed);
     if (m_pos > 0 && m_pos >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_pos);
         m_pos = 0;
@@ -55,8 +59,18 @@ void MessageReader::feed(QByteArrayView bytes)
     m_buffer.append(bytes);
 }
 
+void MessageReader::passRefused()
+{
+    const qsizetype passed = qsizetype(std::min<qint64>(m_refusedLeft, unread()));
+    m_refusedLeft -= passed;
+    m_pos += passed;
+}
+
 std::optional<Frame> MessageReader::next()
 {
+    passRefused();
+    if (m_refusedLeft > 0)
+        return std::nullopt;
     while (!m_bodyLength) {
         const qsizetype before = m_pos;
         if (std::optional<Frame> fault = readHeader())
@@ -66,8 +80,13 @@ std::optional<Frame> MessageReader::next()
     }
     if (unread() < *m_bodyLength)
         return std::nullopt;
-    Frame frame{m_buffer.sliced(m_pos, *m_bodyLength), {}};
-    m_pos += *m_bodyLength;
+    Frame frame;
+    if (m_pos == 0 && m_buffer.size() == *m_bodyLength) { // all that is held: not copied
+        frame.body = std::exchange(m_buffer, {});
+    } else {
+        frame.body = m_buffer.sliced(m_pos, *m_bodyLength);
+        m_pos += *m_bodyLength;
+    }
     m_bodyLength.reset();
     return frame;
 }
@@ -93,13 +112,27 @@ std::optional<Frame> MessageReader::readHeader()
     if (end < 0)
         return std::nullopt;
     QString why;
-    const std::optional<qsizetype> length =
+    const std::optional<qint64> length =
         bodyLength(QByteArrayView(m_buffer).sliced(m_pos, end - m_pos), &why);
     if (!length)
         return skipToNextHeader(why, end + headerEnd.size());
     m_pos = end + headerEnd.size();
-    m_bodyLength = length;
     m_skipping = false;
+    if (*length > m_maxBody) {
+        m_refusedLeft = *length;
+        return Frame{{},
+                     u"a message of %1 bytes was skipped: the server takes messages of up to %2 "
+                     u"bytes"_s.arg(QString::number(*length), QString::number(m_maxBody)),
+                     true};
+    }
+    m_bodyLength = qsizetype(*length);
+    if (unread() < *m_bodyLength) {
+        // The body's room at once, the bytes before it let go: a long body is not copied
+        // as it grows, and is handed over without a copy when it is all that is held.
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        m_buffer.reserve(*m_bodyLength);
+    }
     return std::nullopt;
 }
 
@@ -118,11 +151,13 @@ std::optional<Frame> MessageReader::skipToNextHeader(const QString& why, qsizety
 
 std::optional<Frame> MessageReader::finish()
 {
-    const bool inside = m_bodyLength || m_buffer.indexOf(lengthField, m_pos) >= 0;
+    const bool inside =
+        m_bodyLength || m_refusedLeft > 0 || m_buffer.indexOf(lengthField, m_pos) >= 0;
     m_buffer.clear();
     m_pos = 0;
     m_bodyLength.reset();
     m_skipping = false;
+    m_refusedLeft = 0;
     if (!inside)
         return std::nullopt;
     return Frame{{}, u"the input ended inside a message"_s};

@@ -59,6 +59,7 @@ std::optional<QStringView> namedLabel(CheckedAs checked, QStringView argument)
 class FactReader
 {
 public:
+    explicit FactReader(QuestFacts facts) : m_facts(std::move(facts)) {}
     void line(qint64 number, QStringView text);
     QuestFacts take() { return std::move(m_facts); }
 
@@ -182,10 +183,18 @@ std::optional<CompiledStatement> lastStatement(const CompiledLine& line)
 
 QuestFacts readQuestFacts(const std::vector<QStringView>& lines)
 {
-    FactReader reader;
-    for (size_t i = 0; i < lines.size(); ++i)
+    QuestFacts facts;
+    readMoreQuestFacts(facts, lines, 0, lines.size());
+    return facts;
+}
+
+void readMoreQuestFacts(QuestFacts& facts, const std::vector<QStringView>& lines, size_t from,
+                        size_t to)
+{
+    FactReader reader(std::move(facts));
+    for (size_t i = from; i < to; ++i)
         reader.line(qint64(i), lines[i]);
-    return reader.take();
+    facts = reader.take();
 }
 
 QString labelFormOf(QStringView label)

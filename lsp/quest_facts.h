@@ -68,6 +68,10 @@ struct QuestFacts
 
 // lines: as the player keeps them.
 QuestFacts readQuestFacts(const std::vector<QStringView>& lines);
+// Reads lines from..to on into facts, which hold what the lines before from hold: a long
+// text is read in slices, with the same facts in the end.
+void readMoreQuestFacts(QuestFacts& facts, const std::vector<QStringView>& lines, size_t from,
+                        size_t to);
 
 // The form of a label line naming label, as its search would compare it.
 QString labelFormOf(QStringView label);

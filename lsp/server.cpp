@@ -27,6 +27,9 @@ Reply failed(ErrorCode code, const QString& reason)
 }
 
 constexpr int fullSync = 1;
+constexpr int warningMessage = 2; // the protocol's MessageType
+
+const QString outdated = u"the document changed before the answer was ready"_s;
 
 QJsonObject capabilities()
 {
@@ -44,11 +47,21 @@ QJsonObject capabilities()
 
 } // namespace
 
+LanguageServer::LanguageServer(const ServerLimits& limits)
+    : m_limits(limits), m_documents(limits.bytesRead)
+{}
+
 std::vector<QByteArray> LanguageServer::receive(const Frame& frame)
 {
     std::vector<QByteArray> out;
     if (!frame.fault.isEmpty()) {
-        out.push_back(errorMessage({}, ErrorCode::ParseError, frame.fault));
+        // A message too long to take is an invalid request whatever it held; what it would
+        // have changed is not known, and the author is told.
+        out.push_back(errorMessage(
+            {}, frame.refused ? ErrorCode::InvalidRequest : ErrorCode::ParseError, frame.fault));
+        if (frame.refused)
+            warn(frame.fault);
+        sayMeanwhile(out);
         return out;
     }
     const std::variant<Message, BadMessage> read = readMessage(frame.body);
@@ -57,13 +70,39 @@ std::vector<QByteArray> LanguageServer::receive(const Frame& frame)
         return out;
     }
     const Message& message = std::get<Message>(read);
-    if (message.kind == Message::Kind::Request)
-        out.push_back(request(message));
-    else if (message.kind == Message::Kind::Notification)
+    if (message.kind == Message::Kind::Request) {
+        if (std::optional<QByteArray> answer = request(message))
+            out.push_back(std::move(*answer));
+    } else if (message.kind == Message::Kind::Notification) {
         notification(message);
-    std::move(m_log.begin(), m_log.end(), std::back_inserter(out));
-    m_log.clear();
+    }
+    sayMeanwhile(out);
     return out; // a response to a request of ours: the server sends none
+}
+
+std::vector<QByteArray> LanguageServer::work()
+{
+    std::vector<QByteArray> out;
+    if (m_waiting.empty())
+        return out;
+    const QString uri = m_waiting.back().uri;
+    const Document* document = m_documents.find(uri);
+    if (!document || document->serial() != m_waiting.back().serial) {
+        abandon(uri); // its file changed or went
+    } else if (document->workOutFacts(m_limits.sliceCharacters)) {
+        // Every request waiting on the document is answered, in the order they came.
+        std::vector<Message> done;
+        std::erase_if(m_waiting, [&](Waiting& w) {
+            if (w.uri == uri)
+                done.push_back(std::move(w.message));
+            return w.uri == uri;
+        });
+        for (const Message& message : done)
+            if (std::optional<QByteArray> answer = request(message))
+                out.push_back(std::move(*answer));
+    }
+    sayMeanwhile(out);
+    return out;
 }
 
 std::vector<QByteArray> LanguageServer::idle()
@@ -78,35 +117,91 @@ std::vector<QByteArray> LanguageServer::idle()
     return out;
 }
 
-QByteArray LanguageServer::request(const Message& message)
+void LanguageServer::warn(const QString& text)
 {
-    using Handler = Reply (LanguageServer::*)(const QJsonObject&);
-    static const std::pair<QString, Handler> handlers[] = {
-        {u"initialize"_s, &LanguageServer::initialize},
-        {u"shutdown"_s, &LanguageServer::shutdown},
-        {u"textDocument/definition"_s, &LanguageServer::definition},
-        {u"textDocument/references"_s, &LanguageServer::references},
-        {u"textDocument/prepareRename"_s, &LanguageServer::prepareRename},
-        {u"textDocument/rename"_s, &LanguageServer::rename},
-        {u"textDocument/hover"_s, &LanguageServer::hover},
-        {u"textDocument/documentSymbol"_s, &LanguageServer::documentSymbol},
-        {u"textDocument/completion"_s, &LanguageServer::completion},
-        {u"textDocument/codeAction"_s, &LanguageServer::codeAction},
+    // Shown, not only logged: each says that what the author sees is not all there is.
+    m_log.push_back(notificationMessage(
+        u"window/showMessage"_s, QJsonObject{{u"type"_s, warningMessage}, {u"message"_s, text}}));
+}
+
+void LanguageServer::sayMeanwhile(std::vector<QByteArray>& out)
+{
+    for (const QString& cut : m_documents.takeCuts())
+        warn(cut);
+    std::move(m_log.begin(), m_log.end(), std::back_inserter(out));
+    m_log.clear();
+}
+
+std::optional<QByteArray> LanguageServer::request(const Message& message)
+{
+    using Answer = Reply (LanguageServer::*)(const QJsonObject&);
+    struct Handler
+    {
+        QString method;
+        Answer answer;
+        bool onFacts; // it reads the facts of the document its params name
+    };
+    static const Handler handlers[] = {
+        {u"initialize"_s, &LanguageServer::initialize, false},
+        {u"shutdown"_s, &LanguageServer::shutdown, false},
+        {u"textDocument/definition"_s, &LanguageServer::definition, true},
+        {u"textDocument/references"_s, &LanguageServer::references, true},
+        {u"textDocument/prepareRename"_s, &LanguageServer::prepareRename, true},
+        {u"textDocument/rename"_s, &LanguageServer::rename, true},
+        {u"textDocument/hover"_s, &LanguageServer::hover, true},
+        {u"textDocument/documentSymbol"_s, &LanguageServer::documentSymbol, true},
+        {u"textDocument/completion"_s, &LanguageServer::completion, true},
+        {u"textDocument/codeAction"_s, &LanguageServer::codeAction, false},
     };
     Reply reply;
     const auto handler = std::find_if(std::begin(handlers), std::end(handlers),
-                                      [&](const auto& h) { return h.first == message.method; });
+                                      [&](const Handler& h) { return h.method == message.method; });
     if (m_stage == Stage::Starting && message.method != u"initialize"_s)
         reply = failed(ErrorCode::ServerNotInitialized, u"initialize comes first"_s);
     else if (m_stage == Stage::ShutDown)
         reply = failed(ErrorCode::InvalidRequest, u"the server is shut down: only exit is left"_s);
     else if (handler == std::end(handlers))
         reply = failed(ErrorCode::MethodNotFound, u"no such method: "_s + message.method);
+    else if (handler->onFacts && waits(message))
+        return std::nullopt;
     else
-        reply = (this->*handler->second)(message.params.toObject());
+        reply = (this->*handler->answer)(message.params.toObject());
     if (reply.error)
         return errorMessage(message.id, *reply.error, reply.reason);
     return resultMessage(message.id, reply.result);
+}
+
+bool LanguageServer::waits(const Message& message)
+{
+    const QString uri = documentUri(message.params.toObject());
+    const Document* document = uri.isEmpty() ? nullptr : m_documents.find(uri);
+    if (!document || document->factsKnown())
+        return false;
+    abandon(uri, document->serial()); // those on what its file held before
+    m_waiting.push_back({message, uri, document->serial()});
+    return true;
+}
+
+void LanguageServer::abandon(const QString& uri, quint64 current)
+{
+    std::erase_if(m_waiting, [&](const Waiting& w) {
+        if (w.uri != uri || w.serial == current)
+            return false;
+        m_log.push_back(errorMessage(w.message.id, ErrorCode::ContentModified, outdated));
+        return true;
+    });
+}
+
+void LanguageServer::cancelRequest(const QJsonObject& params)
+{
+    const QJsonValue id = params.value(u"id"_s);
+    std::erase_if(m_waiting, [&](const Waiting& w) {
+        if (w.message.id != id)
+            return false;
+        m_log.push_back(errorMessage(w.message.id, ErrorCode::RequestCancelled,
+                                     u"the request was cancelled"_s));
+        return true;
+    });
 }
 
 void LanguageServer::notification(const Message& message)
@@ -116,12 +211,13 @@ void LanguageServer::notification(const Message& message)
         {u"textDocument/didOpen"_s, &LanguageServer::didOpen},
         {u"textDocument/didChange"_s, &LanguageServer::didChange},
         {u"textDocument/didClose"_s, &LanguageServer::didClose},
+        {u"$/cancelRequest"_s, &LanguageServer::cancelRequest},
         {u"exit"_s, &LanguageServer::exit},
     };
     const auto handler = std::find_if(std::begin(handlers), std::end(handlers),
                                       [&](const auto& h) { return h.first == message.method; });
     // Before initialize and after shutdown only exit counts; unknown notifications, such as
-    // "initialized" and "$/cancelRequest", need nothing done.
+    // "initialized", need nothing done.
     const bool running = m_stage == Stage::Running;
     if (handler != std::end(handlers) && (running || message.method == u"exit"_s))
         (this->*handler->second)(message.params.toObject());

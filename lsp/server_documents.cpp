@@ -25,6 +25,37 @@ Reply failed(ErrorCode code, const QString& reason)
     return {{}, code, reason};
 }
 
+// A name as an answer quotes it: a long one cut short.
+QString shortened(const QString& name)
+{
+    constexpr qsizetype quoted = 60;
+    return name.size() <= quoted ? name : name.first(quoted) + u'…';
+}
+
+// The first line that would be longer than the player keeps of a line once each of words
+// (in the order of the text) is newName, if any.
+std::optional<qint64> lineTooLong(const Document& document, const std::vector<Word>& words,
+                                  const QString& newName)
+{
+    for (size_t i = 0; i < words.size();) {
+        const qint64 line = words[i].line;
+        const QStringView text = document.lines()[size_t(line)];
+        QString renamed;
+        qsizetype at = 0;
+        for (; i < words.size() && words[i].line == line; ++i) {
+            // A word inside one before it (a label line holding a statement) is in its edit.
+            const qsizetype from = std::max(words[i].columns.from, at);
+            renamed += text.sliced(at, from - at);
+            renamed += newName;
+            at = std::max(words[i].columns.to, from);
+        }
+        renamed += text.sliced(at);
+        if (keptCharacters(document.encoding(), renamed) < renamed.size())
+            return line;
+    }
+    return std::nullopt;
+}
+
 // A version is a whole number; a client that sends none gets 0.
 qint64 versionOf(const QJsonObject& document)
 {
@@ -39,6 +70,7 @@ void LanguageServer::didOpen(const QJsonObject& params)
     const QString uri = document.value(u"uri"_s).toString();
     if (uri.isEmpty() || !document.value(u"text"_s).isString())
         return;
+    abandon(uri);
     m_documents.open(uri, document.value(u"text"_s).toString(), versionOf(document));
     m_changed.insert(uri);
 }
@@ -60,6 +92,7 @@ void LanguageServer::didChange(const QJsonObject& params)
                                        u"a range was left out"_s}}));
         return;
     }
+    abandon(uri);
     if (m_documents.change(uri, last.value(u"text"_s).toString(), versionOf(document)))
         m_changed.insert(uri);
 }
@@ -67,6 +100,7 @@ void LanguageServer::didChange(const QJsonObject& params)
 void LanguageServer::didClose(const QJsonObject& params)
 {
     const QString uri = documentUri(params);
+    abandon(uri);
     m_documents.close(uri);
     m_changed.insert(uri); // its diagnostics go with it
 }
@@ -106,10 +140,16 @@ LanguageServer::Reply LanguageServer::references(const QJsonObject& params)
 {
     const bool withLabelLines =
         params.value(u"context"_s).toObject().value(u"includeDeclaration"_s).toBool(true);
-    return aboutLabel(params, [withLabelLines](const Place& place, const LabelAt& label) {
+    return aboutLabel(params, [&](const Place& place, const LabelAt& label) {
+        const std::vector<Word> words =
+            referencesOf(place.document->facts(), label.form, withLabelLines);
+        const size_t listed = std::min(words.size(), size_t(m_limits.locations));
         QJsonArray locations;
-        for (const Word& word : referencesOf(place.document->facts(), label.form, withLabelLines))
-            locations.append(locationJson(place.uri, word));
+        for (size_t i = 0; i < listed; ++i)
+            locations.append(locationJson(place.uri, words[i]));
+        if (listed < words.size())
+            warn(u"%1 places name this label; the first %2 are listed"_s.arg(
+                QString::number(words.size()), QString::number(listed)));
         return result(locations);
     });
 }
@@ -157,7 +197,10 @@ LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)
 
 LanguageServer::Reply LanguageServer::prepareRename(const QJsonObject& params)
 {
-    return aboutLabel(params, [](const Place& place, const LabelAt& label) {
+    return aboutLabel(params, [&](const Place& place, const LabelAt& label) {
+        if (std::optional<Reply> refused =
+                tooManyEdits(referencesOf(place.document->facts(), label.form, true).size()))
+            return *refused;
         const QStringView line = place.document->lines()[size_t(label.word.line)];
         const Columns& c = label.word.columns;
         return result(
@@ -166,20 +209,40 @@ LanguageServer::Reply LanguageServer::prepareRename(const QJsonObject& params)
     });
 }
 
-std::optional<LanguageServer::Reply>
-LanguageServer::renameRefused(const QuestFacts& facts, const QString& form, const QString& newName)
+std::optional<LanguageServer::Reply> LanguageServer::tooManyEdits(size_t edits)
 {
+    if (edits <= size_t(m_limits.locations))
+        return std::nullopt;
+    // A rename cut short would leave statements naming the old label.
+    return failed(
+        ErrorCode::RequestFailed,
+        u"the label is named in %1 places, more than the %2 that one rename changes"_s.arg(
+            QString::number(edits), QString::number(m_limits.locations)));
+}
+
+std::optional<LanguageServer::Reply>
+LanguageServer::renameRefused(const Document& document, const QString& form, const QString& newName)
+{
+    // Checked first, as it is the quickest: any other check reads the whole name.
+    if (keptCharacters(document.encoding(), QString(u':' + newName)) < newName.size() + 1)
+        return failed(ErrorCode::RequestFailed,
+                      u"\"%1\" is too long for a label: its label line would be longer in %2 "
+                      u"than the %3 bytes the player keeps of a line"_s.arg(
+                          shortened(newName), encodingName(document.encoding()),
+                          QString::number(maxLineBytes)));
     if (!isValidLabel(newName))
         return failed(ErrorCode::RequestFailed,
                       u"\"%1\" cannot be a label: a label line, goto, proc and btn would not "
                       u"all read it as one label (it is empty, or holds a comment, an \"&\", a "
-                      u"comma, a \"=\", or blanks at its ends)"_s.arg(newName));
+                      u"comma, a \"=\", or blanks at its ends)"_s.arg(shortened(newName)));
     const QString newForm = labelFormOf(newName);
-    const LabelLineFact* taken = newForm == form ? nullptr : definitionOf(facts, newForm);
+    const LabelLineFact* taken =
+        newForm == form ? nullptr : definitionOf(document.facts(), newForm);
     if (taken)
-        return failed(ErrorCode::RequestFailed,
-                      u"the label \"%1\" is taken: line %2 has it, and the renamed label would "
-                      u"lead there"_s.arg(newName, QString::number(taken->word.line + 1)));
+        return failed(
+            ErrorCode::RequestFailed,
+            u"the label \"%1\" is taken: line %2 has it, and the renamed label would "
+            u"lead there"_s.arg(shortened(newName), QString::number(taken->word.line + 1)));
     return std::nullopt;
 }
 
@@ -195,11 +258,25 @@ LanguageServer::Reply LanguageServer::rename(const QJsonObject& params)
     const std::optional<LabelAt> label = place->label();
     if (!label)
         return failed(ErrorCode::RequestFailed, u"no label stands there"_s);
-    const QuestFacts& facts = place->document->facts();
-    if (std::optional<Reply> refused = renameRefused(facts, label->form, newName))
+    const Document& document = *place->document;
+    if (std::optional<Reply> refused = renameRefused(document, label->form, newName))
         return *refused;
+    const std::vector<Word> words = referencesOf(document.facts(), label->form, true);
+    if (std::optional<Reply> refused = tooManyEdits(words.size()))
+        return *refused;
+    if (qint64(words.size()) * newName.size() > m_limits.renameCharacters)
+        return failed(ErrorCode::RequestFailed,
+                      u"the rename would write %1 characters, more than the %2 one answer "
+                      u"holds"_s.arg(QString::number(qint64(words.size()) * newName.size()),
+                                     QString::number(m_limits.renameCharacters)));
+    if (const std::optional<qint64> line = lineTooLong(document, words, newName))
+        return failed(ErrorCode::RequestFailed,
+                      u"renamed, line %1 would be longer in %2 than the %3 bytes the player "
+                      u"keeps of a line"_s.arg(QString::number(*line + 1),
+                                               encodingName(document.encoding()),
+                                               QString::number(maxLineBytes)));
     QJsonArray edits;
-    for (const Word& word : referencesOf(facts, label->form, true))
+    for (const Word& word : words)
         edits.append(QJsonObject{{u"range"_s, rangeJson(word)}, {u"newText"_s, newName}});
     return result(QJsonObject{{u"changes"_s, QJsonObject{{place->uri, edits}}}});
 }

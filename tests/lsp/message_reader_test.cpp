@@ -3,11 +3,14 @@
 // frame no message skipped and said, with the messages after them still found.
 #include "message_reader.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace tarnwick::lsp;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST(MessageReader, SkipsWhatFramesNoMessageAndFindsTheMessagesAfterIt)
              Case{"a negative length",
                   "Content-Length: -2\r\n\r\n{}" + next,
                   {"fault", "{\"id\":2}"}},
-             Case{"a length beyond 512 MiB",
+             Case{"a length of more than ten digits",
                   "Content-Length: 99999999999\r\n\r\n{}" + next,
                   {"fault", "{\"id\":2}"}},
              Case{"junk before a header", "junk" + next, {"fault", "{\"id\":2}"}},
@@ -91,5 +94,29 @@ TEST(MessageReader, SkipsWhatFramesNoMessageAndFindsTheMessagesAfterIt)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(framesOf(c.bytes, c.bytes.size()), c.frames);
         EXPECT_EQ(framesOf(c.bytes, 3), c.frames);
+    }
+}
+
+TEST(MessageReader, PassesABodyTooLongByItsLengthWithoutHoldingIt)
+{
+    // Its body holds what looks like a header: the bytes are passed by the length alone.
+    const QByteArray refused =
+        message("{\"text\":\"" + QByteArray(500, 'x') + "Content-Length: 2\r\n\r\n{}\"}");
+    const QByteArray bytes = refused + message(R"({"id":2})");
+    for (qsizetype piece : {1, 7, 64, 4096}) {
+        SCOPED_TRACE(piece);
+        MessageReader reader(100);
+        QStringList frames;
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+            EXPECT_LE(reader.held(), std::max<qsizetype>(piece, 100) + 40);
+            while (const std::optional<Frame> frame = reader.next())
+                frames += frame->refused ? frame->fault : QString::fromUtf8(frame->body);
+        }
+        const qsizetype body = refused.size() - refused.indexOf("\r\n\r\n") - 4;
+        EXPECT_EQ(frames, (QStringList{u"a message of %1 bytes was skipped: the server takes "
+                                       u"messages of up to 100 bytes"_s.arg(body),
+                                       u"{\"id\":2}"_s}));
+        EXPECT_FALSE(reader.finish());
     }
 }

@@ -112,3 +112,40 @@ TEST(QuestFacts, ALabelIsANameEveryStatementReadsAlike)
                                 u"x=1"_s, u"a\nb"_s, u"a\rb"_s})
         EXPECT_FALSE(isValidLabel(name)) << name.toStdString();
 }
+
+TEST(QuestFacts, ReadInSlicesTheyAreTheFactsOfTheWholeText)
+{
+    Read read(u"pln Начало\n"
+              u":Room\n"
+              u"\n"
+              u"pln Комната & btn Room,Снова\n"
+              u"inv+ ключ & x=x+1\n"
+              u"if ключ and y>1 then goto Room\n"
+              u":Next\n"
+              u"p Дальше\n"_s);
+    // Every fact, placed, and the first print of each section, which a slice may find for a
+    // label line of the slice before.
+    const auto all = [&](const QuestFacts& facts) {
+        QStringList out;
+        for (const LabelLineFact& l : facts.labels)
+            out += l.form + read.words(l.word) + u'|' + l.firstPrint.value_or(u"-"_s);
+        for (const LabelUseFact& u : facts.uses)
+            out += u.form + read.words(u.word) + QString::number(int(u.by));
+        for (const ButtonFact& b : facts.buttons)
+            out += b.form + b.caption + QString::number(b.line);
+        for (const NameFact& n : facts.items)
+            out += n.key + read.words(n.word);
+        for (const NameFact& n : facts.variables)
+            out += n.key + read.words(n.word);
+        return out;
+    };
+    const QStringList whole = all(read.facts);
+    EXPECT_EQ(whole.size(), 10);
+    for (size_t cut = 0; cut <= read.lines.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        QuestFacts facts;
+        readMoreQuestFacts(facts, read.lines, 0, cut);
+        readMoreQuestFacts(facts, read.lines, cut, read.lines.size());
+        EXPECT_EQ(all(facts), whole);
+    }
+}

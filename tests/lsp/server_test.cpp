@@ -3,7 +3,7 @@
 // outlined, hovered and completed, and a quest not open read from its file as the player
 // reads it.
 #include "quest_files.h"
-#include "server.h"
+#include "server_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,8 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString uri = u"file:///nowhere/hello.qst"_s;
-
 const QString hello = u"pln Ты стоишь у развилки.\r\n"
                       u"btn Left,Пойти налево\r\n"
                       u"btn Rihgt,Пойти направо\r\n"
@@ -30,90 +28,6 @@ const QString hello = u"pln Ты стоишь у развилки.\r\n"
                       u":Weather\r\n"
                       u"if дождь>0 then pln Идёт дождь. & goto LEFT\r\n"
                       u"End\r\n"_s;
-
-QJsonObject at(qint64 line, qint64 character, const QString& document = uri)
-{
-    return {{u"textDocument"_s, QJsonObject{{u"uri"_s, document}}},
-            {u"position"_s, QJsonObject{{u"line"_s, line}, {u"character"_s, character}}}};
-}
-
-// "line:from-to" of a Range.
-QString span(const QJsonValue& range)
-{
-    const QJsonObject start = range[u"start"_s].toObject();
-    const QJsonObject end = range[u"end"_s].toObject();
-    EXPECT_EQ(start[u"line"_s], end[u"line"_s]);
-    return u"%1:%2-%3"_s.arg(start[u"line"_s].toInt() + 1)
-        .arg(start[u"character"_s].toInt())
-        .arg(end[u"character"_s].toInt());
-}
-
-class Session
-{
-public:
-    Session() { request(u"initialize"_s, QJsonObject{}); }
-    // The response to a request.
-    QJsonObject request(const QString& method, const QJsonObject& params)
-    {
-        const QJsonObject message{{u"jsonrpc"_s, u"2.0"_s},
-                                  {u"id"_s, ++m_id},
-                                  {u"method"_s, method},
-                                  {u"params"_s, params}};
-        const std::vector<QByteArray> out = receive(message);
-        EXPECT_EQ(out.size(), 1u) << method.toStdString();
-        return out.empty() ? QJsonObject{} : QJsonDocument::fromJson(out[0]).object();
-    }
-    QJsonValue result(const QString& method, const QJsonObject& params)
-    {
-        const QJsonObject response = request(method, params);
-        EXPECT_FALSE(response.contains(u"error"_s)) << QJsonDocument(response).toJson().data();
-        return response[u"result"_s];
-    }
-    void notify(const QString& method, const QJsonObject& params)
-    {
-        EXPECT_TRUE(
-            receive({{u"jsonrpc"_s, u"2.0"_s}, {u"method"_s, method}, {u"params"_s, params}})
-                .empty());
-    }
-    void open(const QString& text, const QString& document = uri)
-    {
-        notify(u"textDocument/didOpen"_s,
-               {{u"textDocument"_s, QJsonObject{{u"uri"_s, document},
-                                                {u"version"_s, 1},
-                                                {u"languageId"_s, u"tarnwick"_s},
-                                                {u"text"_s, text}}}});
-    }
-    // The publishDiagnostics params sent once the input is idle.
-    std::vector<QJsonObject> idle()
-    {
-        std::vector<QJsonObject> published;
-        for (const QByteArray& body : m_server.idle()) {
-            const QJsonObject message = QJsonDocument::fromJson(body).object();
-            EXPECT_EQ(message[u"method"_s], u"textDocument/publishDiagnostics"_s);
-            published.push_back(message[u"params"_s].toObject());
-        }
-        return published;
-    }
-
-private:
-    std::vector<QByteArray> receive(const QJsonObject& message)
-    {
-        return m_server.receive({QJsonDocument(message).toJson(QJsonDocument::Compact), {}});
-    }
-
-    LanguageServer m_server;
-    int m_id = 0;
-};
-
-QStringList spansOf(const QJsonValue& locations)
-{
-    QStringList spans;
-    for (const QJsonValue& location : locations.toArray()) {
-        EXPECT_EQ(location[u"uri"_s], uri);
-        spans += span(location[u"range"_s]);
-    }
-    return spans;
-}
 
 } // namespace
 
