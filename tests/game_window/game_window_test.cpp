@@ -577,10 +577,9 @@ TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
     };
     for (const Case& c : {
              Case{u"Иван Петров"_s, {u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s}},
-             Case{u"b"_s, {u"g.a.b.qsv"_s}},
-             Case{u"a.b"_s, {u"g.a%2Eb.qsv"_s}},
-             Case{u"."_s, {u"g.%2E.qsv"_s}},
-             Case{u".."_s, {u"g.%2E%2E.qsv"_s}},
+             Case{u"b"_s, {u"g.a.b.qsv"_s}}, Case{u"a.b"_s, {u"g.a%2Eb.qsv"_s}},
+             Case{u"."_s, {u"g.%2E.qsv"_s}}, Case{u".."_s, {u"g.%2E%2E.qsv"_s}},
+             Case{u""_s, {u"g...qsv"_s, u"g..qsv"_s}}, // its saves "g." and "g"
          }) {
         SCOPED_TRACE(c.user.toStdString());
         EXPECT_EQ(listed(dir.path(u""_s), loadGameDialog(dir.path(u""_s), c.user)),
