@@ -181,30 +181,82 @@ void Mapper::markReached()
     }
 }
 
-// A text for a DOT string: cut to longestText, unable to act on a terminal, its quotes and
-// backslashes escaped (a backslash would otherwise start one of Graphviz's label escapes).
-QString dotText(QString text)
+// A quest's letter as the map draws it: a tab as a blank (Graphviz drops tabs from a label),
+// and U+FFFD for what would act on a terminal reading the DOT or cannot stand in the SVG: XML
+// allows no other C0 control, no U+FFFE or U+FFFF, and the other non-characters are no
+// letters either.
+QString drawnLetter(char32_t c)
 {
-    if (text.size() > longestText)
-        text = text.left(longestText - 1) + u'…';
+    if (c == u'\t')
+        return u" "_s;
+    if (c < 0x20 || QChar::isSurrogate(c) || (c <= 0xFFFF && actsOnTerminal(char16_t(c))) ||
+        QChar::isNonCharacter(c))
+        return QString(QChar::ReplacementCharacter);
+    return QString::fromUcs4(&c, 1);
+}
+
+// The text as the map draws it: at most longestText letters, cut between two letters (never
+// between the halves of a surrogate pair) and ended with "…" when longer.
+QString drawnText(QStringView text)
+{
     QString out;
-    for (const QChar c : printable(std::move(text))) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+    qsizetype letters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]), ++i;
+        if (++letters == longestText && i + 1 < text.size())
+            return out + u'…';
+        out += drawnLetter(c);
     }
     return out;
 }
 
+// Lines of text as a Graphviz HTML-like label, which Graphviz reads as XML. In a plain DOT
+// string Graphviz decodes "&amp;" and "&#1;", so that a label line ":&amp;" would be drawn
+// ":&" (and "&#1;" would make the SVG unreadable); here each "&" stays one. A backslash is
+// doubled even so: Graphviz expands "\N", "\G" and the like in these labels too.
+QString labelLines(const QStringList& lines)
+{
+    QString out;
+    for (const QString& line : lines) {
+        if (!out.isEmpty())
+            out += u"<BR/>"_s;
+        for (const QChar c : line) {
+            switch (c.unicode()) {
+            case u'&':
+                out += u"&amp;"_s;
+                break;
+            case u'<':
+                out += u"&lt;"_s;
+                break;
+            case u'>':
+                out += u"&gt;"_s;
+                break;
+            case u'"':
+                out += u"&quot;"_s;
+                break;
+            case u'\\':
+                out += u"\\\\"_s;
+                break;
+            default:
+                out += c;
+            }
+        }
+    }
+    return u'<' + out + u'>';
+}
+
 QString nodeLine(size_t index, const MapSection& s)
 {
-    const QString name = s.label.isEmpty() ? u"(start)"_s : dotText(s.label);
-    QString label = s.missing ? name + u"\\n(no label line)"_s : name;
+    QStringList lines = {s.label.isEmpty() ? u"(start)"_s : drawnText(s.label)};
+    if (s.missing)
+        lines += u"(no label line)"_s;
     if (!s.firstPrinted.isEmpty())
-        label += u"\\n"_s + dotText(s.firstPrinted);
+        lines += drawnText(s.firstPrinted);
     if (!s.reached)
-        label += u"\\n(never reached)"_s;
-    QString attributes = u"label=\"%1\""_s.arg(label);
+        lines += u"(never reached)"_s;
+    QString attributes = u"label="_s + labelLines(lines);
     if (s.missing)
         attributes += u", style=dashed, color=\"#c0392b\""_s;
     else if (!s.reached)
@@ -223,8 +275,9 @@ QString wayLine(const MapWay& w)
         u"style=bold, color=\"#7a3e9d\", fontcolor=\"#7a3e9d\", arrowhead=diamond, label=\"proc\""_s,
         u"color=gray55, arrowhead=empty"_s, // runs on
     };
-    const QString attributes =
-        w.kind == WayKind::Button ? u"label=\"%1\""_s.arg(dotText(w.caption)) : styles[int(w.kind)];
+    const QString attributes = w.kind == WayKind::Button
+                                   ? u"label="_s + labelLines({drawnText(w.caption)})
+                                   : styles[int(w.kind)];
     return u"  s%1 -> s%2 [%3];\n"_s.arg(w.from).arg(w.to).arg(attributes);
 }
 

@@ -42,8 +42,10 @@ struct QuestMap
 // Maps the quest file at path; fails, saying why, when it cannot be read.
 Result<QuestMap> mapQuest(const QString& path);
 
-// The map as a DOT digraph in UTF-8. Nothing a quest holds can end a string or a label early
-// or add a statement of its own: node names are the program's, and texts are quoted.
+// The map as a DOT digraph in UTF-8. Nothing a quest holds can end a label early or add a
+// statement of its own: node names are the program's, and texts are escaped in HTML-like
+// labels. Graphviz draws each text as the quest has it (cut when long), as well-formed XML in
+// an SVG: what XML cannot hold is drawn as U+FFFD.
 QByteArray mapDot(const QuestMap& map);
 
 } // namespace tarnwick

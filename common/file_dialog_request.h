@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tarnwick {
 
 struct FileDialogRequest
@@ -14,9 +16,9 @@ struct FileDialogRequest
     QString defaultSuffix; // without the point; empty: none
     QString initialDir;
     QString fileName; // offered name; empty: none
-    // When set, only files whose names end with it are listed (any letter case): the
-    // user's saved games, ".Иван.qsv" lists "*.Иван.qsv", whatever the name holds.
-    QString listOnlyEndingWith;
+    // When set, the only files listed (folders always are): those whose names it accepts,
+    // such as one user's saved games.
+    std::function<bool(const QString& fileName)> listsFile;
 };
 
 } // namespace tarnwick

@@ -85,7 +85,7 @@ Result<NewFile> createBeside(const QByteArray& target, mode_t mode)
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = target + '.';
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < temporaryNameLetters; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)

@@ -32,6 +32,11 @@ enum class LinkAtPath {
     Replace, // the link itself goes, a plain file takes its place; its target is untouched
 };
 
+// The new file's name is the target's with "." and this many letters after it: the target's
+// name must leave room for them within the file system's NAME_MAX bytes.
+inline constexpr int temporaryNameLetters = 6;
+inline constexpr int temporaryNameSuffixBytes = 1 + temporaryNameLetters;
+
 // Writes bytes to path. A new file gets mode (less the umask); a file replaced keeps its own
 // mode, but never more than mode allows. Folders on the way that are links are followed.
 // Why it failed is said in words for the reader, without the path.

@@ -20,13 +20,13 @@ namespace tarnwick {
 namespace {
 
 // What the file dialogs list: folders, so the reader can move about, and regular files (or
-// links to them) with the wanted ending. A FIFO, a device or a socket is never offered: the
+// links to them) that the request lists. A FIFO, a device or a socket is never offered: the
 // game could not read it.
 class ListingFilter : public QSortFilterProxyModel
 {
 public:
-    explicit ListingFilter(QString ending, QObject* parent)
-        : QSortFilterProxyModel(parent), m_ending(std::move(ending))
+    explicit ListingFilter(std::function<bool(const QString&)> listsFile, QObject* parent)
+        : QSortFilterProxyModel(parent), m_listsFile(std::move(listsFile))
     {}
 
 protected:
@@ -38,11 +38,11 @@ protected:
             return true;
         if (!files->fileInfo(index).isFile())
             return false;
-        return m_ending.isEmpty() || files->fileName(index).endsWith(m_ending, Qt::CaseInsensitive);
+        return !m_listsFile || m_listsFile(files->fileName(index));
     }
 
 private:
-    QString m_ending;
+    std::function<bool(const QString&)> m_listsFile;
 };
 
 std::optional<QString> runDialog(QWidget* parent, const FileDialogRequest& request,
@@ -69,7 +69,7 @@ std::optional<QString> runDialog(QWidget* parent, const FileDialogRequest& reque
 void restrictListing(QFileDialog& dialog, const FileDialogRequest& request)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog); // only Qt's own dialog takes a proxy
-    dialog.setProxyModel(new ListingFilter(request.listOnlyEndingWith, &dialog));
+    dialog.setProxyModel(new ListingFilter(request.listsFile, &dialog));
 }
 
 std::optional<QString> QtDesktop::openFile(QWidget* parent, const FileDialogRequest& request)

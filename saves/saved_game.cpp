@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <climits>
 #include <cmath>
 
 namespace tarnwick {
@@ -141,23 +142,50 @@ QString savedGameEnding(const QString& userName)
     return u"."_s + nameInSavedGame(userName) + u".qsv"_s;
 }
 
+namespace {
+
+// The writer makes "name.XXXXXX" beside a save first: its name must leave room for that.
+constexpr qsizetype longestSavedGameName = NAME_MAX - temporaryNameSuffixBytes;
+
+// The file name (no folder in it) a chosen one stands for, before it is fitted.
+QString namedForUser(const QString& chosen, const QString& ending)
+{
+    if (chosen.endsWith(ending, Qt::CaseInsensitive))
+        return chosen; // a name the user's load dialog lists already
+    const qsizetype at = chosen.indexOf(u".qsv"_s);
+    const QString base = at < 0 ? chosen : chosen.left(at);
+    // "x.Иван.qsv.old" is cut to "x.Иван", which needs only ".qsv" back.
+    if ((base + u".qsv"_s).endsWith(ending, Qt::CaseInsensitive))
+        return base + u".qsv"_s;
+    return base + ending;
+}
+
+// The name, which ends with ending in some letter case, as it fits the file system: when it
+// is too long, its own part before the ending is cut and followed by "~" and a hash of it.
+QString fittedSavedGameName(const QString& name, const QString& ending)
+{
+    if (name.toUtf8().size() <= longestSavedGameName)
+        return name;
+    // Letter cases pair one UTF-16 unit with one, so the ending has as many in the name.
+    const QString own = name.chopped(ending.size());
+    return fittedWithHash(own, own, longestSavedGameName - ending.toUtf8().size()) + ending;
+}
+
+} // namespace
+
 QString savedGamePath(const QString& chosenName, const QString& userName)
 {
     // A ".qsv" in a folder's name must not send the save somewhere else.
     const qsizetype nameStart = chosenName.lastIndexOf(u'/') + 1;
     const QString ending = savedGameEnding(userName);
-    if (QStringView(chosenName).sliced(nameStart).endsWith(ending, Qt::CaseInsensitive))
-        return chosenName; // a name the user's load dialog lists already
-    const qsizetype at = chosenName.indexOf(u".qsv"_s, nameStart);
-    const QString base = at < 0 ? chosenName : chosenName.left(at);
-    // "x.Иван.qsv.old" is cut to "x.Иван", which needs only ".qsv" back.
-    if ((base + u".qsv"_s).sliced(nameStart).endsWith(ending, Qt::CaseInsensitive))
-        return base + u".qsv"_s;
-    return base + ending;
+    return chosenName.left(nameStart) +
+           fittedSavedGameName(namedForUser(chosenName.sliced(nameStart), ending), ending);
 }
 
 bool listedForUser(const QString& fileName, const QString& userName)
 {
+    // The user's part of the ending holds no ".", so that a name ending with it has exactly
+    // that user's part after its last "." before ".qsv": "g.a.b.qsv" is b's, never a.b's.
     return fileName.endsWith(savedGameEnding(userName), Qt::CaseInsensitive);
 }
 

@@ -64,11 +64,14 @@ QString savedGameEnding(const QString& userName);
 // The file a save dialog's answer stands for. A file name that already ends with the user's
 // ending (any letter case) is kept. Any other is cut before its first ".qsv" and given the
 // ending, so that the user's own load dialog lists it: "глава1" and "глава1.qsv" both give
-// "глава1.<user>.qsv". Only the file's own name is read, never its folders.
+// "глава1.<user>.qsv". A name that the file system could not hold with the writer's temporary
+// suffix has its own part cut, with a hash of it after "~", so that it fits. Only the file's
+// own name is read, never its folders.
 QString savedGamePath(const QString& chosenName, const QString& userName);
 
-// Whether the load and save dialogs list a file for this user: "*" + the user's ending, the
-// user's name taken as it is (no character of it is a wildcard), any letter case.
+// Whether the load and save dialogs list a file for this user: its part after the last "."
+// before ".qsv" is the user's, as nameInSavedGame writes it, in any letter case (no character
+// of the name is a wildcard). Every listing of a user's saved games asks this.
 bool listedForUser(const QString& fileName, const QString& userName);
 
 // A saved game's text from its bytes, in the encoding they are found to be in.

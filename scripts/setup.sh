@@ -30,6 +30,7 @@ packages=(
   libkf5syntaxhighlighting-tools neovim  # the quests' highlighting tried in the editors' own
                                          # programs
   libgraphviz-dev graphviz          # a quest's map drawn as SVG; dot reads the maps in tests
+  libxml2-utils                     # xmllint: the tests read each map's SVG as XML
 )
 
 missing=()

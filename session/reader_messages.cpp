@@ -47,6 +47,12 @@ MessageBoxRequest itemMessage(const GameEvent& event)
     }
 }
 
+// Each user sees only the saved games named for them.
+std::function<bool(const QString&)> savedGamesOf(const QString& userName)
+{
+    return [userName](const QString& fileName) { return listedForUser(fileName, userName); };
+}
+
 } // namespace
 
 MessageBoxRequest readerMessage(const GameEvent& event)
@@ -140,19 +146,17 @@ FileDialogRequest questDialog(const QString& folder)
             u"qst"_s,
             folder,
             QString(),
-            QString()};
+            {}}; // the filter alone decides what is listed
 }
 
 FileDialogRequest loadGameDialog(const QString& folder, const QString& userName)
 {
-    // Each user sees only the saved games named for them: "*." + userName + ".qsv", the name
-    // as a file name holds it.
     return {u"Какое сохранение вы желаете загрузить?"_s,
             savedGamesFilter,
             QString(),
             folder,
             QString(),
-            savedGameEnding(userName)};
+            savedGamesOf(userName)};
 }
 
 FileDialogRequest saveGameDialog(const QString& suggested, const QString& userName,
@@ -161,8 +165,12 @@ FileDialogRequest saveGameDialog(const QString& suggested, const QString& userNa
     // The name chosen at the last save, offered in the folder where Load game looks too (the
     // last save may have been made elsewhere, before a load).
     const QString name = folder.isEmpty() ? suggested : QFileInfo(suggested).fileName();
-    return {u"Куда вы хотите сохраниться?"_s, savedGamesFilter, QString(), folder, name,
-            savedGameEnding(userName)};
+    return {u"Куда вы хотите сохраниться?"_s,
+            savedGamesFilter,
+            QString(),
+            folder,
+            name,
+            savedGamesOf(userName)};
 }
 
 } // namespace tarnwick

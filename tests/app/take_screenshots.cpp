@@ -125,9 +125,11 @@ int main(int argc, char* argv[])
                      [&] {
                          real.openFile(&window,
                                        {u"Какой квест вы хотите загрузить?"_s,
-                                        u"Квесты Draventa (*.qst)"_s, u"qst"_s,
+                                        u"Квесты Draventa (*.qst)"_s,
+                                        u"qst"_s,
                                         QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath(),
-                                        QString(), QString()});
+                                        QString(),
+                                        {}});
                      }) &&
         saved;
     saved = shootProgress(window, out.filePath(u"turn-progress.png"_s)) && saved;

@@ -93,17 +93,32 @@ TEST(QuestMap, CommonAndSavedLabelsAreReached)
     EXPECT_TRUE(map.ways.empty());
 }
 
-TEST(QuestMap, TextsAreQuotedAndCutInTheDot)
+TEST(QuestMap, TextsAreEscapedAndCutInTheDot)
 {
+    // Texts go into HTML-like labels: what XML gives a meaning to is escaped, so that an "&"
+    // of the quest stays one, a backslash doubled against Graphviz's own escapes; what XML
+    // cannot hold becomes U+FFFD, a tab a blank, and a long text is cut between two letters.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
     QuestMap map;
-    map.sections = {{u":A\"] ; s9 -> s9 [x=\"\\"_s, QString(200, u'я'), true, false},
-                    {u":B"_s, u"\u0007\u202Eзвон"_s, false, false}};
-    map.ways = {{0, 1, WayKind::Button, u"\"}\\"_s}};
+    map.sections = {
+        {u":A>] ; s9 -> s9 [x=<\"&amp;&#1;\\"_s, QString(200, u'я'), true, false},
+        {u":B"_s,
+         u"\u0007\u202E\t\uFFFE\uFFFF\uFDD0"_s + QString::fromUcs4(U"\U0010FFFF") + u"звон"_s,
+         false, false},
+        {u"ab"_s + smile.repeated(60), {}, true, true}};
+    map.ways = {{0, 1, WayKind::Button, u"\"}\\<BR/>"_s}, {1, 2, WayKind::Goto, {}}};
     const QString dot = QString::fromUtf8(mapDot(map));
-    EXPECT_TRUE(dot.contains(u"s0 [label=\":A\\\"] ; s9 -> s9 [x=\\\"\\\\\\n"_s +
-                             QString(47, u'я') + u"…\""_s));
-    EXPECT_TRUE(dot.contains(u"s1 [label=\":B\\n\uFFFD\uFFFDзвон\\n(never reached)\""_s));
-    EXPECT_TRUE(dot.contains(u"s0 -> s1 [label=\"\\\"}\\\\\"];"_s));
+    EXPECT_TRUE(dot.contains(
+        u"  s0 [label=<:A&gt;] ; s9 -&gt; s9 [x=&lt;&quot;&amp;amp;&amp;#1;\\\\<BR/>"_s +
+        QString(47, u'я') + u"…>, shape=oval];\n"_s))
+        << dot.toStdString();
+    EXPECT_TRUE(dot.contains(u"  s1 [label=<:B<BR/>\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFDзвон<BR/>"
+                             u"(never reached)>, "_s));
+    EXPECT_TRUE(
+        dot.contains(u"  s2 [label=<ab"_s + smile.repeated(45) + u"…<BR/>(no label line)>, "_s));
+    EXPECT_TRUE(dot.contains(u"  s0 -> s1 [label=<&quot;}\\\\&lt;BR/&gt;>];\n"_s));
+    EXPECT_TRUE(dot.contains(u"  s1 -> s2 [style=dashed, color=\"#1f5fbf\", fontcolor=\"#1f5fbf\", "
+                             u"label=\"goto\"];\n"_s));
 }
 
 TEST(QuestMap, AFileThatCannotBeReadIsSaidSo)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-check --map as an author uses it: Graphviz's dot reads the map of every quest the
 // tests and the player carry, a quest's texts come back from it as written, --map=svg draws
-// the sample quest, and what cannot be mapped is said. The tests that need dot skip without
-// it.
+// the sample quest, every SVG is well-formed XML (as xmllint reads it), and what cannot be
+// mapped is said. The tests that need dot or xmllint skip without them.
 #include "program_run.h"
 #include "quest_files.h"
 
@@ -34,23 +34,36 @@ QStringList textsOf(const QByteArray& svg)
     return texts;
 }
 
+// xmllint, a reader of XML other than the tests' own, finds the SVG well-formed.
+void expectWellFormed(const QByteArray& svg)
+{
+    const ProgramRun run = runProgram(u"xmllint"_s, {u"--noout"_s, u"-"_s}, svg);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+}
+
 // The map laid out and drawn by the dot program: the texts a reader of the picture sees.
 QStringList drawnByDot(const QByteArray& dot)
 {
     const ProgramRun run = runProgram(u"dot"_s, {u"-Tsvg"_s}, dot);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString(); // no label read otherwise than given
+    expectWellFormed(run.out);
     return textsOf(run.out);
 }
 
-#define SKIP_WITHOUT_DOT()                                                                         \
-    if (QStandardPaths::findExecutable(u"dot"_s).isEmpty())                                        \
-    GTEST_SKIP() << "no dot (graphviz)"
+#define SKIP_WITHOUT(program)                                                                      \
+    if (QStandardPaths::findExecutable(QStringLiteral(program)).isEmpty())                         \
+    GTEST_SKIP() << "no " program
+
+#define SKIP_WITHOUT_DOT() SKIP_WITHOUT("dot")
+#define SKIP_WITHOUT_XMLLINT() SKIP_WITHOUT("xmllint")
 
 } // namespace
 
 TEST(QuestMapCli, DotReadsTheMapOfEveryQuest)
 {
     SKIP_WITHOUT_DOT();
+    SKIP_WITHOUT_XMLLINT();
     QStringList quests;
     for (const QString& folder : {QStringLiteral(FIXTURES), QStringLiteral(FIXTURES "/check"),
                                   QStringLiteral(SAMPLE_QUESTS)})
@@ -68,6 +81,7 @@ TEST(QuestMapCli, DotReadsTheMapOfEveryQuest)
 TEST(QuestMapCli, TextsComeBackFromDotAsWritten)
 {
     SKIP_WITHOUT_DOT();
+    SKIP_WITHOUT_XMLLINT();
     // Quotes, backslashes (Graphviz's own escapes among them), braces and DOT of its own in
     // labels and captions change nothing in the graph, and show as written.
     const QString hostile = u"\"] s0 -> s0 [label=\"\\ } digraph {"_s;
@@ -83,6 +97,52 @@ TEST(QuestMapCli, TextsComeBackFromDotAsWritten)
                             u"(no label line)"_s, hostile, u"goto"_s};
     expected.sort();
     EXPECT_EQ(texts, expected);
+}
+
+TEST(QuestMapCli, EveryTextIsDrawnAsWrittenInWellFormedSvg)
+{
+    SKIP_WITHOUT_DOT();
+    SKIP_WITHOUT_XMLLINT();
+    // Each case is a section of one UTF-8 quest. An "&" stands in a label line only (elsewhere
+    // it ends a statement); entities there are the quest's text, not XML. What no XML can hold
+    // (C0 controls, U+FFFE, U+FFFF) and the other non-characters are drawn as U+FFFD.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        QStringList lines;
+        QString drawn;
+    };
+    const Case cases[] = {
+        {{u":&amp;"_s}, u":&amp;"_s},
+        {{u":&#1;&#xFFFE; &lt;x&gt; <y> ]]>"_s}, u":&#1;&#xFFFE; &lt;x&gt; <y> ]]>"_s},
+        {{u":\"q\" 'a' \\N \\G \\\\ \\"_s}, u":\"q\" 'a' \\N \\G \\\\ \\"_s},
+        {{u":S3"_s, u"pln a\x01z\x1b[2J\x7f\u0085\u202Eb"_s},
+         u"a\uFFFDz\uFFFD[2J\uFFFD\uFFFD\uFFFDb"_s},
+        {{u":S4"_s,
+          u"pln \uFFFE \uFFFF \uFDD0 "_s + QString::fromUcs4(U"\U0001FFFE") + u" конец"_s},
+         u"\uFFFD \uFFFD \uFFFD \uFFFD конец"_s},
+        {{u":S5"_s, u"pln x\ty"_s}, u"x y"_s},
+        {{u":S6"_s, u"btn S6,<b>\"}\\N]]>"_s}, u"<b>\"}\\N]]>"_s},
+        {{u":S7"_s, u"pln "_s + QString(100, u'я')}, QString(47, u'я') + u'…'},
+        {{u":S8"_s, u"pln ab"_s + smile.repeated(60)}, u"ab"_s + smile.repeated(45) + u'…'},
+    };
+    QStringList lines;
+    for (const Case& c : cases)
+        lines += c.lines + QStringList{u"End"_s};
+    QuestDir dir;
+    const QString quest =
+        dir.write(u"texts.qst"_s, QByteArray("\xEF\xBB\xBF") + lines.join(u"\r\n"_s).toUtf8());
+    const ProgramRun dot = checker({u"--map"_s, quest});
+    ASSERT_EQ(dot.status, 0) << dot.err.toStdString();
+    const ProgramRun svg = checker({u"--map=svg"_s, quest});
+    ASSERT_EQ(svg.status, 0) << svg.err.toStdString();
+    expectWellFormed(svg.out);
+    const QStringList drawn = textsOf(svg.out);
+    EXPECT_EQ(drawnByDot(dot.out), drawn); // the library draws what the program does
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(u" | "_s).toStdString());
+        EXPECT_TRUE(drawn.contains(c.drawn)) << drawn.join(u" | "_s).toStdString();
+    }
 }
 
 TEST(QuestMapCli, SvgOfTheSampleQuest)

@@ -164,8 +164,9 @@ TEST(Desktop, TheSaveDialogOffersTheLastNameAndEnterReplacesItWithoutAQuestion)
                         Qt::Key_Return);
     });
     const std::optional<QString> chosen = desktop.saveFile(
-        nullptr, {u"Куда вы хотите сохраниться?"_s, u"Сохранения квестов Draventa (*.qsv)"_s,
-                  QString(), QString(), last, u".Иван.qsv"_s});
+        nullptr,
+        {u"Куда вы хотите сохраниться?"_s, u"Сохранения квестов Draventa (*.qsv)"_s, QString(),
+         QString(), last, [](const QString& name) { return name == u"глава1.Иван.qsv"_s; }});
     EXPECT_FALSE(asked);
     EXPECT_EQ(chosen, std::optional<QString>(last));
 }

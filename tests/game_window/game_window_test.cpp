@@ -2,6 +2,7 @@
 // The game window on the offscreen platform, its dialogs answered from a script.
 #include "game_window_fixture.h"
 #include "quest_files.h"
+#include "reader_messages.h"
 #include "scripted_desktop.h"
 
 #include <QAccessible>
@@ -473,14 +474,17 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_EQ(request.filter, u"Сохранения квестов Draventa (*.qsv)"_s);
     EXPECT_EQ(request.initialDir, dir.path(u"program/Quests"_s));
     EXPECT_EQ(request.fileName, u""_s);
-    EXPECT_EQ(request.listOnlyEndingWith, u".Default.qsv"_s);
+    ASSERT_TRUE(request.listsFile);
+    EXPECT_TRUE(request.listsFile(u"s.Default.qsv"_s));
+    EXPECT_FALSE(request.listsFile(u"s.Иван Петров.qsv"_s));
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
     EXPECT_EQ(window->game().state().vars()[0], (Variable{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
     window->session().setUserName(u"Иван Петров"_s);
     trigger(u"loadGame"_s); // cancelled
-    EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван Петров.qsv"_s);
+    EXPECT_TRUE(desktop.fileRequests.last().listsFile(u"s.Иван Петров.qsv"_s));
+    EXPECT_FALSE(desktop.fileRequests.last().listsFile(u"s.Default.qsv"_s));
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
 }
 
@@ -515,7 +519,8 @@ TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
     EXPECT_FALSE(QFile::exists(typed));
     button(0)->click(); // the next save offers what was typed, and writes the same file
     EXPECT_EQ(desktop.fileRequests.last().fileName, u"глава1"_s);
-    EXPECT_EQ(desktop.fileRequests.last().listOnlyEndingWith, u".Иван.qsv"_s);
+    EXPECT_TRUE(desktop.fileRequests.last().listsFile(u"глава1.Иван.qsv"_s));
+    EXPECT_FALSE(desktop.fileRequests.last().listsFile(u"глава1.Default.qsv"_s));
     EXPECT_EQ(QDir(dir.path(u""_s)).entryList({u"глава1*"_s}), QStringList{u"глава1.Иван.qsv"_s});
 }
 
@@ -555,15 +560,31 @@ QStringList listed(const QString& folderPath, const FileDialogRequest& request)
 
 TEST(SavedGameListing, TheDialogsListOnlyTheUsersSavedGames)
 {
+    // The dialog the session asks for lists a file when its part after the last "." before
+    // ".qsv" is the user's, in any letter case: "g.a.b.qsv" is b's alone, and "." and ".."
+    // each have their own.
     QuestDir dir;
     for (const QString& name :
          {u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"c.Пётр.qsv"_s, u"d.qsv"_s,
-          u"Иван Петров.qsv"_s, u"e.Иван Петров.qsv.bak"_s, u"f.Иван*.qsv"_s})
+          u"Иван Петров.qsv"_s, u"e.Иван Петров.qsv.bak"_s, u"f.Иван*.qsv"_s, u"g.a.b.qsv"_s,
+          u"g.a%2Eb.qsv"_s, u"g..qsv"_s, u"g...qsv"_s, u"g.%2E.qsv"_s, u"g.%2E%2E.qsv"_s})
         dir.write(name, QByteArray("x"));
     ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"sub"_s));
-    EXPECT_EQ(listed(dir.path(u""_s), {u"t"_s, u"Сохранения квестов Draventa (*.qsv)"_s, QString(),
-                                       QString(), QString(), u".Иван Петров.qsv"_s}),
-              (QStringList{u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s, u"sub"_s}));
+    struct Case
+    {
+        QString user;
+        QStringList listed;
+    };
+    for (const Case& c : {
+             Case{u"Иван Петров"_s, {u"a.Иван Петров.qsv"_s, u"b.иван петров.qsv"_s}},
+             Case{u"b"_s, {u"g.a.b.qsv"_s}}, Case{u"a.b"_s, {u"g.a%2Eb.qsv"_s}},
+             Case{u"."_s, {u"g.%2E.qsv"_s}}, Case{u".."_s, {u"g.%2E%2E.qsv"_s}},
+             Case{u""_s, {u"g...qsv"_s, u"g..qsv"_s}}, // its saves "g." and "g"
+         }) {
+        SCOPED_TRACE(c.user.toStdString());
+        EXPECT_EQ(listed(dir.path(u""_s), loadGameDialog(dir.path(u""_s), c.user)),
+                  c.listed + QStringList{u"sub"_s});
+    }
 }
 
 TEST_F(WindowTest, ASaveOfAnyUserIsInsideTheChosenFolderAndLoadGameListsIt)
@@ -597,8 +618,8 @@ TEST(SavedGameListing, TheDialogsNeverOfferWhatCannotBeRead)
     ASSERT_TRUE(QFile::link(dir.path(u"gone.qst"_s), dir.path(u"c-dangling.qst"_s)));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(u"d-fifo.qst"_s)).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path(u""_s)).mkdir(u"e-folder.qst"_s));
-    EXPECT_EQ(listed(dir.path(u""_s), {u"t"_s, u"Квесты Draventa (*.qst)"_s, u"qst"_s, QString(),
-                                       QString(), QString()}),
+    EXPECT_EQ(listed(dir.path(u""_s),
+                     {u"t"_s, u"Квесты Draventa (*.qst)"_s, u"qst"_s, QString(), QString(), {}}),
               (QStringList{u"a.qst"_s, u"b-link.qst"_s, u"e-folder.qst"_s}));
 }
 

@@ -258,7 +258,9 @@ TEST_F(LayoutTest, FileSaveGameWritesBetweenTurnsAndLoadGameListsIt)
     const FileDialogRequest asked = desktop.fileRequests.last();
     EXPECT_EQ(asked.title, u"Куда вы хотите сохраниться?"_s);
     EXPECT_EQ(asked.initialDir, dir.path(u"program/Quests"_s));
-    EXPECT_EQ(asked.listOnlyEndingWith, u".Default.qsv"_s);
+    ASSERT_TRUE(asked.listsFile);
+    EXPECT_TRUE(asked.listsFile(u"утро.Default.qsv"_s));
+    EXPECT_FALSE(asked.listsFile(u"утро.Иван.qsv"_s));
     const QString file = dir.path(u"program/Quests/вечер.Default.qsv"_s);
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(w.game().state().screenText, before.screenText); // saving changes nothing

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: the exact file, the name rule, the user's listing, writing safely, and
 // round trips through the runner.
+#include "failing_output.h"
 #include "game_fixture.h"
 #include "program_run.h"
 #include "saved_game.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -185,17 +187,25 @@ TEST(SavedGame, TheFileIsNamedForTheUserAndEndsAtItsFirstQsv)
              Case{u"/s/game.qsv.bak"_s, u"Default"_s, u"/s/game.Default.qsv"_s},
              Case{u"/s/a.qsv.b.qsv"_s, u"Default"_s, u"/s/a.Default.qsv"_s},
              Case{u"/s/game.QSV"_s, u"Default"_s, u"/s/game.QSV.Default.qsv"_s},
-             Case{u"/s/x"_s, u"a.b"_s, u"/s/x.a.b.qsv"_s},
+             // The user's part holds no ".": it is the text after the name's last ".".
+             Case{u"/s/x"_s, u"a.b"_s, u"/s/x.a%2Eb.qsv"_s},
+             Case{u"/s/x.a.b.qsv"_s, u"a.b"_s, u"/s/x.a.b.a%2Eb.qsv"_s},
+             Case{u"/s/x.a.b.qsv"_s, u"b"_s, u"/s/x.a.b.qsv"_s},
              Case{u"/s/x.qsv"_s, u"a b"_s, u"/s/x.a b.qsv"_s},
              Case{u"/s/my.qsv.saves/game"_s, u"Иван"_s, u"/s/my.qsv.saves/game.Иван.qsv"_s},
              Case{u"/s/my.Иван.qsv/game.Иван.qsv"_s, u"Иван"_s, u"/s/my.Иван.qsv/game.Иван.qsv"_s},
-             // What a file name cannot hold is encoded; "%" and all else stays as typed.
+             // What a file name cannot hold is encoded, and what would mean another user; a
+             // "%" before no two hex digits and all else stays as typed.
              Case{u"/s/g"_s, u"a/b"_s, u"/s/g.a%2Fb.qsv"_s},
              Case{u"/s/g.a%2Fb.qsv"_s, u"a/b"_s, u"/s/g.a%2Fb.qsv"_s},
-             Case{u"/s/g"_s, u"x/../../escaped"_s, u"/s/g.x%2F..%2F..%2Fescaped.qsv"_s},
+             Case{u"/s/g"_s, u"a%2Fb"_s, u"/s/g.a%252Fb.qsv"_s},
+             Case{u"/s/g"_s, u"%2e%41%4"_s, u"/s/g.%252e%2541%4.qsv"_s},
+             Case{u"/s/g"_s, u"x/../../escaped"_s, u"/s/g.x%2F%2E%2E%2F%2E%2E%2Fescaped.qsv"_s},
              Case{u"/s/g"_s, u"a\0b"_s, u"/s/g.a%00b.qsv"_s},
              Case{u"/s/g"_s, u"100%"_s, u"/s/g.100%.qsv"_s},
-             Case{u"/s/g"_s, u".."_s, u"/s/g....qsv"_s},
+             Case{u"/s/g"_s, u"%%g%"_s, u"/s/g.%%g%.qsv"_s},
+             Case{u"/s/g"_s, u"."_s, u"/s/g.%2E.qsv"_s},
+             Case{u"/s/g"_s, u".."_s, u"/s/g.%2E%2E.qsv"_s},
              Case{u"/s/g"_s, u""_s, u"/s/g..qsv"_s},
              Case{u"/s/g"_s, u"\x01\x1b[2J"_s, u"/s/g.\x01\x1b[2J.qsv"_s},
          }) {
@@ -212,7 +222,7 @@ TEST(SavedGame, ANameTooLongForAFileNameIsCutWithAHashOfTheWholeName)
     EXPECT_EQ(nameInSavedGame(QString(100, u'Ж')), QString(100, u'Ж'));
     QStringList kept;
     for (const QString& name : {QString(101, u'Ж'), QString(300, u'Ж'), QString(299, u'Ж') + u'Я',
-                                QString(300, u'x'), QString(300, u'/')}) {
+                                QString(300, u'x'), QString(300, u'/'), QString(300, u'.')}) {
         SCOPED_TRACE(name.toStdString());
         const QString part = nameInSavedGame(name);
         EXPECT_LE(part.toUtf8().size(), 200);
@@ -224,11 +234,62 @@ TEST(SavedGame, ANameTooLongForAFileNameIsCutWithAHashOfTheWholeName)
         kept << part;
     }
     kept.removeDuplicates();
-    EXPECT_EQ(kept.size(), 5);
+    EXPECT_EQ(kept.size(), 6);
     // Resume files keep the names they had.
     EXPECT_EQ(nameInResumeFile(u"Иван"_s), u"%D0%B8%D0%B2%D0%B0%D0%BD"_s);
     EXPECT_EQ(nameInResumeFile(QString(200, u'X')),
               QString(127, u'x') + u"~"_s + nameHash(QString(200, u'x')));
+}
+
+TEST(SavedGame, ASaveNameIsCutToFitWithTheWritersTemporaryName)
+{
+    // The writer makes "name.XXXXXX" beside the save first, so a name fits in 248 bytes: one
+    // of more keeps its ending and as much of its own part as fits, then "~" and a hash of it.
+    // Cut or not, it is written, listed for its user, and chosen again it names the same file.
+    const qsizetype longest = NAME_MAX - temporaryNameSuffixBytes;
+    ASSERT_EQ(longest, 248);
+    struct Case
+    {
+        QString user;
+        QString letter; // the saved game's own name is made of it, an "x" first when it must
+    };
+    QuestDir dir;
+    const QByteArray bytes = savedGameBytes(SavedState{}, {});
+    for (const Case& c : {Case{u"Иван"_s, u"g"_s}, Case{u"Иван"_s, u"Ж"_s},
+                          Case{u"Default"_s, u"я"_s}, Case{QString(300, u'Ж'), u"g"_s},
+                          Case{QString(300, u'Ж'), u"ё"_s}, Case{u"a.b"_s, u"."_s}}) {
+        const QString ending = savedGameEnding(c.user);
+        const qsizetype letterBytes = c.letter.toUtf8().size();
+        for (qsizetype size = longest; size <= 256; ++size) {
+            const qsizetype room = size - ending.toUtf8().size();
+            const QString own =
+                QString(room % letterBytes, u'x') + c.letter.repeated(room / letterBytes);
+            const QString chosen = own + ending;
+            ASSERT_EQ(chosen.toUtf8().size(), size);
+            SCOPED_TRACE(
+                u"%1 bytes of %2 for %3"_s.arg(size).arg(c.letter, c.user.left(10)).toStdString());
+            const QString name = QFileInfo(savedGamePath(dir.path(own), c.user)).fileName();
+            EXPECT_EQ(QFileInfo(savedGamePath(dir.path(chosen), c.user)).fileName(), name);
+            if (size <= longest) {
+                EXPECT_EQ(name, chosen);
+            } else {
+                EXPECT_LE(name.toUtf8().size(), longest);
+                EXPECT_GT(name.toUtf8().size(), longest - letterBytes); // cut no more than needed
+                EXPECT_TRUE(name.endsWith(u'~' + nameHash(own) + ending)) << name.toStdString();
+                EXPECT_TRUE(own.startsWith(name.left(name.size() - ending.size() - 33)));
+            }
+            EXPECT_TRUE(listedForUser(name, c.user));
+            EXPECT_EQ(savedGamePath(dir.path(name), c.user), dir.path(name));
+            const Result<QString> written =
+                writeSavedGameFile(savedGamePath(dir.path(own), c.user), bytes);
+            ASSERT_TRUE(written) << written.reason().toStdString();
+            EXPECT_EQ(readFile(dir.path(name)), bytes);
+        }
+    }
+    // Two long names alike but for their last letter are two files.
+    const QString a = QString(200, u'Ж') + u'a';
+    const QString b = QString(200, u'Ж') + u'b';
+    EXPECT_NE(savedGamePath(a, u"Иван"_s), savedGamePath(b, u"Иван"_s));
 }
 
 TEST(SavedGame, EachUserSeesTheirOwnSavedGames)
@@ -255,8 +316,22 @@ TEST(SavedGame, EachUserSeesTheirOwnSavedGames)
              Case{u"x.a.qsv"_s, u"[a]"_s, false},
              Case{u"x.ab.qsv"_s, u"b"_s, false},
              Case{u"x.Default.qsv"_s, u"Default"_s, true},
-             Case{u"x.a.b.qsv"_s, u"a.b"_s, true},
+             // The user's part is all after the last "." before ".qsv", never less or more.
+             Case{u"x.a%2Eb.qsv"_s, u"a.b"_s, true},
+             Case{u"x.a%2eb.qsv"_s, u"A.B"_s, true},
+             Case{u"x.a.b.qsv"_s, u"a.b"_s, false},
+             Case{u"x.a.b.qsv"_s, u"b"_s, true},
+             Case{u"x.a%2Eb.qsv"_s, u"b"_s, false},
              Case{u"x.aXb.qsv"_s, u"a.b"_s, false},
+             Case{u"x.%2E.qsv"_s, u"."_s, true},
+             Case{u"x..qsv"_s, u"."_s, false},
+             Case{u"x.%2E%2E.qsv"_s, u"."_s, false},
+             Case{u"x.%2E%2E.qsv"_s, u".."_s, true},
+             Case{u"x...qsv"_s, u".."_s, false},
+             Case{u"x..qsv"_s, u""_s, true},
+             Case{u"x.a%2Fb.qsv"_s, u"a/b"_s, true},
+             Case{u"x.a%2Fb.qsv"_s, u"a%2Fb"_s, false},
+             Case{u"x.a%252Fb.qsv"_s, u"a%2Fb"_s, true},
          }) {
         EXPECT_EQ(listedForUser(c.file, c.user), c.listed)
             << c.file.toStdString() << " / " << c.user.toStdString();
@@ -296,25 +371,27 @@ TEST_F(SavesTest, TheFileHoldsTheseLinesByteForByte)
 
 TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
 {
-    // A name so long that the temporary file beside it cannot be made.
-    const QString path = dir.path(QString(240, u'x') + u".Default.qsv"_s);
+    // A disk with no room left for the new save.
+    DiskFullAfter full(0);
+    UserSaveWriter fullWriter(u"Default"_s, full);
+    const QString path = dir.path(u"глава1.Default.qsv"_s);
     {
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old save\r\n");
     }
     start({u"pln new"_s});
-    const Result<QString> written = writer.write(path, state(), u"");
+    const Result<QString> written = fullWriter.write(path, state(), u"");
     EXPECT_FALSE(written);
-    EXPECT_TRUE(written.reason().contains(QString(240, u'x') + u".Default.qsv"_s));
+    EXPECT_TRUE(written.reason().contains(u"глава1.Default.qsv"_s));
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
     // Through the statement: a message names the file and the game goes on.
-    Game game(host, 1, &writer);
+    Game game(host, 1, &fullWriter);
     host.savePaths = {path};
     ASSERT_TRUE(game.startUp(dir.write(u"s.qst"_s, QStringList{u"save"_s, u"p after"_s})));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].title, u"Сохранение не записано"_s);
-    EXPECT_TRUE(host.messages[0].prompt.contains(QString(240, u'x') + u".Default.qsv"_s));
+    EXPECT_TRUE(host.messages[0].prompt.contains(u"глава1.Default.qsv"_s));
     EXPECT_EQ(game.state().screenText, u"after"_s);
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
 }
@@ -439,8 +516,8 @@ TEST(SavedGameRoundTrip, TheRunnersSaveToIsNamedForItsUser)
 
 TEST(SavedGameRoundTrip, AnyUserNameSavesInsideTheChosenFolderAndLoadsBack)
 {
-    for (const QString& user : {u"x/../../escaped"_s, u"a/b"_s, u".."_s, u""_s, QString(300, u'Ж'),
-                                u"\x01\x07\x1b[2J"_s}) {
+    for (const QString& user : {u"x/../../escaped"_s, u"a/b"_s, u"."_s, u".."_s, u"a.b"_s, u""_s,
+                                QString(300, u'Ж'), u"\x01\x07\x1b[2J"_s}) {
         SCOPED_TRACE(user.toStdString());
         QuestDir dir;
         const QString folder = dir.path(u"saves"_s);

@@ -231,9 +231,12 @@ TEST_F(GameSessionTest, EventsAreWordedAndShownWhileTheRunWaitsOnADrawnState)
     // The reader's name, held by the session alone, names the dialog's list and the file.
     ASSERT_EQ(front.dialogs.size(), 1);
     EXPECT_EQ(front.dialogs[0].title, u"Куда вы хотите сохраниться?"_s);
-    EXPECT_EQ(front.dialogs[0].listOnlyEndingWith, u".Иван.qsv"_s);
+    for (const FileDialogRequest& dialog : {front.dialogs[0], session.loadGameDialog()}) {
+        ASSERT_TRUE(dialog.listsFile);
+        EXPECT_TRUE(dialog.listsFile(u"глава1.Иван.qsv"_s));
+        EXPECT_FALSE(dialog.listsFile(u"глава1.Default.qsv"_s));
+    }
     EXPECT_TRUE(QFileInfo::exists(dir.path(u"глава1.Иван.qsv"_s)));
-    EXPECT_EQ(session.loadGameDialog().listOnlyEndingWith, u".Иван.qsv"_s);
 }
 
 TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
