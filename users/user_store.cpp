@@ -174,7 +174,8 @@ UserStore::UserStore(const QString& iniFile, FileOutput& output, qsizetype maxLi
         m_cutCopy = std::make_unique<QTemporaryDir>();
         const QString copy = m_cutCopy->filePath(QFileInfo(m_file).fileName());
         if (m_cutCopy->isValid())
-            static_cast<void>(writeWholeFile(copy, *beginning, LinkAtPath::Refuse, 0600));
+            static_cast<void>(writeWholeFile(copy, *beginning, LinkAtPath::Refuse, 0600,
+                                             systemFileOutput(), Leftovers::NoneThere));
         m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
         m_cut = u"в нём больше %1 строк"_s.arg(QLocale(QLocale::Russian).toString(maxLines));
         m_unkept = m_cut;
@@ -253,7 +254,7 @@ Result<void> UserStore::change(const std::function<void(QSettings&)>& edit)
         return Failure{u"список пользователей не записывается (%1)"_s.arg(*m_cut)};
     prepareFolder();
     const Result<void> written =
-        changeSettingsFile(QFileInfo(fileName()).absoluteFilePath(), edit, m_output);
+        changeSettingsFile(QFileInfo(fileName()).absoluteFilePath(), edit, m_output, m_lockWait);
     m_settings->sync(); // the file as it is now, this change in it or not
     if (written)
         return {};

@@ -7,6 +7,7 @@
 
 #include "message_box.h"
 #include "result.h"
+#include "settings_lock.h"
 #include "whole_file.h"
 
 #include <QHash>
@@ -91,6 +92,10 @@ public:
     std::optional<QString> lastLogin() const;
     Result<void> setLastLogin(const QString& name);
 
+    // What the reader is shown while another running copy holds the file (none: a change
+    // gives up after a short wait). Not owned; it outlives the store or is set back to none.
+    void setLockWait(LockWait* wait) { m_lockWait = wait; }
+
     // What the reader is told the first time a change could not be written: the settings
     // are not kept this time. Given once; nothing before a failure or after the first time.
     std::optional<MessageBoxRequest> unkeptNotice();
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<QSettings> m_settings;    // read only: changes go through change()
     mutable std::optional<Index> m_index;
     FileOutput& m_output;
+    LockWait* m_lockWait = nullptr;
     std::optional<QString> m_unkept; // why the first change that failed did
     std::optional<QString> m_cut;    // why nothing is written: the file was read in part
     bool m_told = false;
