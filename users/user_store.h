@@ -42,7 +42,7 @@ struct User
     friend bool operator==(const User&, const User&) = default;
 };
 
-// How many lines of the settings file are read at most. QSettings reads about 400,000 lines
+// How many lines of the settings file are read at most. QSettings reads some 370,000 lines
 // a second here, and the login window waits for them: a longer file is read up to this line,
 // and then never written over, so that the names past it are not lost.
 constexpr qsizetype maxSettingsLines = 200'000;
