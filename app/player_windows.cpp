@@ -5,6 +5,7 @@
 #include "new_user_window.h"
 #include "reader_preferences.h"
 
+#include <QApplication>
 #include <QScreen>
 
 namespace tarnwick {
@@ -36,6 +37,18 @@ PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& 
     QObject::connect(&m_login, &LoginWindow::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
     QObject::connect(&m_login, &LoginWindow::backToGame, &m_login, [this] { showActive(game()); });
+    m_users.setLockWait(this);
+}
+
+PlayerWindows::~PlayerWindows()
+{
+    m_users.setLockWait(nullptr);
+}
+
+bool PlayerWindows::waitWhile(const std::function<bool()>& stillHeld)
+{
+    QWidget* shown = QApplication::activeWindow();
+    return m_desktop.waitForOtherCopy(shown ? shown : &m_login, stillHeld);
 }
 
 AboutWindow& PlayerWindows::about()

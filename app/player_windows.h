@@ -16,10 +16,11 @@ namespace tarnwick {
 
 void centreOnScreen(QWidget& window);
 
-class PlayerWindows
+class PlayerWindows : private LockWait
 {
 public:
     PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir, quint32 seed);
+    ~PlayerWindows() override;
 
     // A quest named on the command line: the first login opens it instead of asking.
     void setStartQuest(const std::optional<QString>& path) { m_startQuest = path; }
@@ -40,6 +41,9 @@ public:
     AboutWindow& about();
 
 private:
+    // While another copy holds the settings file: the desktop's wait, over the window the
+    // reader is in.
+    bool waitWhile(const std::function<bool()>& stillHeld) override;
     void loggedIn(const QString& name);
     void giveFolders();
     void connectGame();

@@ -57,6 +57,7 @@ public:
     std::optional<QString> saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
     MessageAnswer message(QWidget*, const MessageBoxRequest& box) override { return box.onEscape; }
     QString askPassword(QWidget*, const QString&, const QString&) override { return {}; }
+    bool waitForOtherCopy(QWidget*, const std::function<bool()>&) override { return false; }
     void quit() override {}
     QRect availableArea(const QWidget*) override { return QRect(0, 0, 1920, 1080); }
 };

@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,15 +81,24 @@ struct NewFile
     QByteArray path;
 };
 
-// A file of a new name beside the target: "name.XXXXXX".
-Result<NewFile> createBeside(const QByteArray& target, mode_t mode)
+// Six letters and digits that isOwnTemporarySuffix takes for the writer's own.
+QByteArray newSuffix()
 {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(temporaryNameLetters, '\0');
+    do {
+        for (char& c : suffix)
+            c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    } while (!isOwnTemporarySuffix(QString::fromLatin1(suffix)));
+    return suffix;
+}
+
+// A file of a new name beside the target: "name.XXXXXX".
+Result<NewFile> createBeside(const QByteArray& target, mode_t mode)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = target + '.';
-        for (int i = 0; i < temporaryNameLetters; ++i)
-            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const QByteArray name = target + '.' + newSuffix();
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return NewFile{fd, name};
@@ -138,11 +150,95 @@ void syncFolder(const QString& path)
     }
 }
 
+// Whether the folder's leftovers of files of this ending are yet to be looked for in this
+// process. Once is enough: a copy of the program leaves one behind only when it is ended in
+// the middle of a write, so what there is to find was mostly there before this copy started;
+// looking at every write would list a folder of many resume files at every turn.
+bool firstLookAt(const QString& folder, QStringView ending)
+{
+    static std::mutex guard; // resume files are written on a thread of their own
+    static QSet<QString> looked;
+    const QString key = folder + u'\n' + ending.toString().toCaseFolded();
+    const std::lock_guard lock(guard);
+    if (looked.contains(key))
+        return false;
+    looked.insert(key);
+    return true;
+}
+
+// Removes the leftovers of earlier writes of files like path from its folder. The entries are
+// looked at and removed by name within the folder, never through a link.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    if (!firstLookAt(target.absolutePath(), target.suffix()))
+        return;
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    const uid_t reader = ::geteuid();
+    const time_t now = ::time(nullptr);
+    const QString targetName = target.fileName();
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat st;
+        if (isLeftoverName(QFile::decodeName(entry->d_name), targetName) &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mayRemoveLeftover(st, reader, now))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries); // closes folder too
+}
+
 } // namespace
 
-Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAtPath atLink,
-                            mode_t mode, FileOutput& output)
+bool isOwnTemporarySuffix(QStringView suffix)
 {
+    if (suffix.size() != temporaryNameLetters)
+        return false;
+    bool small = false, capital = false, digit = false;
+    for (const QChar c : suffix) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            small = true;
+        else if (u >= u'A' && u <= u'Z')
+            capital = true;
+        else if (u >= u'0' && u <= u'9')
+            digit = true;
+        else
+            return false;
+    }
+    return int(small) + int(capital) + int(digit) >= 2;
+}
+
+bool mayRemoveLeftover(const struct stat& entry, uid_t reader, time_t now)
+{
+    return S_ISREG(entry.st_mode) && entry.st_uid == reader && now - entry.st_mtime > 60;
+}
+
+bool isLeftoverName(QStringView name, QStringView target)
+{
+    const qsizetype dot = name.size() - temporaryNameSuffixBytes;
+    if (dot < 1 || name[dot] != u'.' || !isOwnTemporarySuffix(name.sliced(dot + 1)))
+        return false;
+    const QStringView written = name.first(dot); // the name of the file being written
+    const qsizetype endingAt = target.lastIndexOf(u'.');
+    if (endingAt <= 0) // no ending ("name", ".hidden"): that very name
+        return written == target;
+    const QStringView ending = target.sliced(endingAt); // ".resume"
+    return written.size() > ending.size() && written.endsWith(ending, Qt::CaseInsensitive);
+}
+
+Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAtPath atLink,
+                            mode_t mode, FileOutput& output, Leftovers leftovers)
+{
+    if (leftovers == Leftovers::RemoveOnce)
+        removeLeftovers(path);
     const QByteArray target = QFile::encodeName(path);
     struct stat old;
     const bool exists = ::lstat(target.constData(), &old) == 0;

@@ -8,7 +8,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
+#include <ctime>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace tarnwick {
@@ -37,11 +41,32 @@ enum class LinkAtPath {
 inline constexpr int temporaryNameLetters = 6;
 inline constexpr int temporaryNameSuffixBytes = 1 + temporaryNameLetters;
 
+// Whether the folder written in may hold new files that an earlier write left behind, when
+// its program was ended in the middle of it.
+enum class Leftovers {
+    RemoveOnce, // removed at the first write in the folder in this process (of files of the
+                // same ending as the one written: "*.resume.XXXXXX" beside "a.resume")
+    NoneThere,  // a folder made for this write alone
+};
+
 // Writes bytes to path. A new file gets mode (less the umask); a file replaced keeps its own
 // mode, but never more than mode allows. Folders on the way that are links are followed.
 // Why it failed is said in words for the reader, without the path.
 Result<void> writeWholeFile(const QString& path, const QByteArray& bytes, LinkAtPath atLink,
-                            mode_t mode, FileOutput& output = systemFileOutput());
+                            mode_t mode, FileOutput& output = systemFileOutput(),
+                            Leftovers leftovers = Leftovers::RemoveOnce);
+
+// The six letters and digits that end the name of the writer's new file ("a.resume.Xy3k9Q").
+// Never all of one kind (all small letters, all capitals, all digits), so that a name a person
+// gives a file ("a.qsv.backup", "a.qsv.240101") is never taken for one.
+bool isOwnTemporarySuffix(QStringView suffix);
+// Whether a folder's entry, as lstat(2) found it, may be removed as a leftover: a regular file
+// (never a link, never a folder) of the reader's, unchanged for over a minute before now (a
+// copy of the program that is writing it changes it all along).
+bool mayRemoveLeftover(const struct stat& entry, uid_t reader, time_t now);
+// Whether name is the writer's new file for a file of target's ending: "<any>.<ending>.XXXXXX"
+// (the ending in any letter case); for a target without one, "<target>.XXXXXX".
+bool isLeftoverName(QStringView name, QStringView target);
 
 // What the error (an errno of a write) means, in words the reader can act on.
 QString whyNotWritten(int error);

@@ -12,10 +12,14 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 namespace tarnwick {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -206,6 +210,35 @@ QString QtDesktop::askPassword(QWidget* parent, const QString& prompt, const QSt
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password); // never shown on screen
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+bool QtDesktop::waitForOtherCopy(QWidget* parent, const std::function<bool()>& stillHeld)
+{
+    CentredBox<QProgressDialog> dialog(shownWindow(parent));
+    if (parent)
+        dialog.setWindowIcon(parent->window()->windowIcon());
+    dialog.setWindowTitle(u"Tarnwick"_s);
+    dialog.setLabelText(u"Ожидание другой копии программы…"_s);
+    dialog.setCancelButtonText(u"Отмена"_s);
+    dialog.setRange(0, 0); // how long the other copy takes cannot be known
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    dialog.setMinimumWidth(titleBarWidth(dialog.windowTitle()));
+    dialog.setWindowModality(Qt::ApplicationModal); // no other step while this one waits
+    bool ended = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!stillHeld()) {
+            ended = true;
+            dialog.accept();
+        }
+    });
+    // "Отмена" only resets a progress dialog that does not close itself.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, &QDialog::reject);
+    poll.start(100);
+    dialog.exec();
+    return ended;
 }
 
 void QtDesktop::quit()

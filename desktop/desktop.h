@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QFileDialog;
@@ -26,6 +27,10 @@ public:
     virtual MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) = 0;
     // An input box whose text is masked; the empty text on cancel.
     virtual QString askPassword(QWidget* parent, const QString& prompt, const QString& title) = 0;
+    // While another running copy of the program holds a file this one must change: a window
+    // that says so, with "Отмена", over parent; it asks stillHeld now and then and closes when
+    // it says no (true), or when the reader gives up (false).
+    virtual bool waitForOtherCopy(QWidget* parent, const std::function<bool()>& stillHeld) = 0;
     // quitGame: clean up and end the process. Never returns in the real program.
     virtual void quit() = 0;
     // Where a window may stand on the screen it is on (the taskbar and panels left out).
@@ -41,6 +46,7 @@ public:
     std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override;
     MessageAnswer message(QWidget* parent, const MessageBoxRequest& box) override;
     QString askPassword(QWidget* parent, const QString& prompt, const QString& title) override;
+    bool waitForOtherCopy(QWidget* parent, const std::function<bool()>& stillHeld) override;
     void quit() override;
     QRect availableArea(const QWidget* window) override;
 

@@ -10,9 +10,12 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QStyle>
 
 #include <algorithm>
@@ -60,9 +63,21 @@ LoginWindow::LoginWindow(UserStore& store, Desktop& desktop, QWidget* parent)
 
 void LoginWindow::buildNameList()
 {
-    m_userList = new QComboBox(this); // pick a row; nothing can be typed
+    m_userList = new QComboBox(this);
     m_userList->setObjectName(u"userList"_s);
     m_userList->setGeometry(twipRect(120, 120, 4215, 315));
+    // A list of any length: its rows are set at once, its width is the window's, and a name
+    // is found by typing part of it, in any letter case; what is typed never becomes a row.
+    m_names = new QStringListModel(m_userList);
+    m_userList->setModel(m_names);
+    m_userList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_userList->setEditable(true);
+    m_userList->setInsertPolicy(QComboBox::NoInsert);
+    auto* search = new QCompleter(m_names, m_userList);
+    search->setCaseSensitivity(Qt::CaseInsensitive);
+    search->setFilterMode(Qt::MatchContains);
+    search->setCompletionMode(QCompleter::PopupCompletion);
+    m_userList->setCompleter(search);
     // Qt reads a drop-down list by the label that names it, not by its own accessible name;
     // the window has no room for one, so the label is read and never shown.
     auto* label = new QLabel(u"Имя пользователя"_s, this);
@@ -71,14 +86,18 @@ void LoginWindow::buildNameList()
     label->hide();
     offerToScreenReader(label, false); // read through the list it names
     m_userList->setAccessibleName(label->text());
+    m_userList->lineEdit()->setAccessibleName(label->text());
+    connect(m_userList, &QComboBox::currentIndexChanged, this, &LoginWindow::noteChosen);
+}
+
+void LoginWindow::noteChosen(int row)
+{
     // The name chosen: a screen reader finds it as the row selected in the list that drops
     // down, which Qt selects only while that list is shown; and says it on coming to the list
     // only as its description (there it says the label, not the value).
-    connect(m_userList, &QComboBox::currentIndexChanged, this, [this](int row) {
-        m_userList->view()->selectionModel()->setCurrentIndex(m_userList->model()->index(row, 0),
-                                                              QItemSelectionModel::ClearAndSelect);
-        m_userList->setAccessibleDescription(m_userList->itemText(row));
-    });
+    m_userList->view()->selectionModel()->setCurrentIndex(m_userList->model()->index(row, 0),
+                                                          QItemSelectionModel::ClearAndSelect);
+    m_userList->setAccessibleDescription(m_userList->itemText(row));
 }
 
 void LoginWindow::buildButtons()
@@ -137,12 +156,20 @@ LoginWindow::~LoginWindow()
 
 void LoginWindow::reloadUsers()
 {
-    m_userList->clear();
+    m_users = m_login.users();
+    QStringList names;
+    QStringList hashes;
+    names.reserve(m_users.size());
+    hashes.reserve(m_users.size());
+    for (const User& user : std::as_const(m_users)) {
+        names.append(user.name);
+        hashes.append(user.hash);
+    }
+    m_names->setStringList(names);
     m_hashes->clear();
-    m_users.clear();
-    for (const User& user : m_login.users())
-        addRow(user);
+    m_hashes->addItems(hashes);
     m_userList->setCurrentIndex(0);
+    noteChosen(0);
     m_login.tellIfSettingsUnkept(*this);
 }
 
@@ -150,8 +177,10 @@ void LoginWindow::selectLastUser()
 {
     const QString last = m_login.lastUser();
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users[i].name.compare(last, Qt::CaseInsensitive) == 0)
+        if (m_users[i].name.compare(last, Qt::CaseInsensitive) == 0) {
             m_userList->setCurrentIndex(i);
+            return; // one row per name
+        }
 }
 
 void LoginWindow::appendUser(const User& user)
@@ -167,17 +196,34 @@ void LoginWindow::addRow(const User& user)
     m_users.append(user);
 }
 
+std::optional<int> LoginWindow::chosenRow()
+{
+    const QString typed = m_userList->currentText();
+    int row = m_userList->currentIndex();
+    if (row < 0 || row >= m_users.size() || m_users[row].name != typed)
+        row = m_userList->findText(typed, Qt::MatchFixedString); // in any letter case
+    if (row >= 0 && row < m_users.size())
+        return row;
+    if (!typed.isEmpty())
+        message({u"Имени «%1» нет в списке. Выберите имя из списка или создайте новое кнопкой "
+                 u"«Новое имя»."_s.arg(typed),
+                 QString()});
+    return std::nullopt;
+}
+
 void LoginWindow::logIn()
 {
-    const int i = m_userList->currentIndex();
-    if (i < 0 || i >= m_users.size() || m_users[i].name.isEmpty())
+    const std::optional<int> row = chosenRow();
+    if (!row || m_users[*row].name.isEmpty())
         return;
-    if (!m_login.mayLogIn(m_users[i], *this))
+    m_userList->setCurrentIndex(*row);
+    const User user = m_users[*row];
+    if (!m_login.mayLogIn(user, *this))
         return; // the window stays as it is
-    m_login.rememberLogin(m_users[i].name);
+    m_login.rememberLogin(user.name);
     m_login.tellIfSettingsUnkept(*this);
     hide();
-    emit loggedIn(m_users[i].name);
+    emit loggedIn(user.name);
 }
 
 void LoginWindow::newUser()
@@ -193,7 +239,8 @@ void LoginWindow::quit()
 
 void LoginWindow::deleteUser()
 {
-    if (m_login.deleteUser(m_userList->currentText(), *this))
+    const std::optional<int> row = chosenRow();
+    if (row && m_login.deleteUser(m_users[*row].name, *this))
         reloadUsers();
 }
 

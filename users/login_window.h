@@ -9,9 +9,12 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QStringListModel;
 
 namespace tarnwick {
 
@@ -24,7 +27,8 @@ public:
     LoginWindow(UserStore& store, Desktop& desktop, QWidget* parent = nullptr);
     ~LoginWindow() override;
 
-    // Rebuilds both lists from the store, "Default" written first; row 0 selected.
+    // Rebuilds both lists from the store, "Default" written first; row 0 selected. The name
+    // list can be typed in: it offers the names that hold what is typed, in any letter case.
     void reloadUsers();
     // At start: the name that logged in last selected, or "Default" when it has gone.
     void selectLastUser();
@@ -59,12 +63,17 @@ private:
     void buildButtons();
     void fitToCaptionsAndTitle();
     void addRow(const User& user);
+    void noteChosen(int row); // where a screen reader looks for the name chosen
+    // The row of the name chosen or typed whole (in any letter case); none, and the reader
+    // told so, for a name the list does not hold.
+    std::optional<int> chosenRow();
 
     Login m_login;
     Desktop& m_desktop;
     QComboBox* m_userList;
-    QListWidget* m_hashes; // never visible: row i holds the password hash of m_userList's row i
-    QList<User> m_users;   // row i is the user of m_userList's row i
+    QStringListModel* m_names; // the rows of m_userList
+    QListWidget* m_hashes;     // never visible: row i holds the password hash of m_userList's row i
+    QList<User> m_users;       // row i is the user of m_userList's row i
     QList<QPushButton*> m_buttons; // left to right
     NewUserWindow* m_newUserWindow;
     bool m_gameExists = false;

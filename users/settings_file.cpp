@@ -9,14 +9,18 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnwick {
 
@@ -24,25 +28,104 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Failure lockFailure(QLockFile::LockError error)
-{
-    if (error == QLockFile::LockFailedError)
-        return {u"файл занят другой копией программы"_s};
-    if (error == QLockFile::PermissionError)
-        return {u"нет права на запись"_s};
-    return {u"файл блокировки не создаётся (на диске нет места?)"_s};
-}
+const QString stageFile = u"settings.ini"_s;
+const QString stageCheck = u"settings.ini.check"_s;
 
 // A folder of this change's own beside the file (so on the same disk, as private as the
-// file's own): ".Tarnwick.ini-XXXXXX".
+// file's own): ".Tarnwick.ini-XXXXXX", named as isStageName knows it.
 Result<QString> makeStage(const QString& path)
 {
     const QFileInfo file(path);
-    QByteArray name =
-        QFile::encodeName(file.absolutePath() + u"/."_s + file.fileName() + u"-XXXXXX"_s);
-    if (!::mkdtemp(name.data()))
-        return Failure{whyNotWritten(errno)};
-    return QFile::decodeName(name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name =
+            QFile::encodeName(file.absolutePath() + u"/."_s + file.fileName() + u"-XXXXXX"_s);
+        if (!::mkdtemp(name.data()))
+            return Failure{whyNotWritten(errno)};
+        const QString made = QFile::decodeName(name);
+        if (isStageName(QFileInfo(made).fileName(), path))
+            return made;
+        ::rmdir(name.constData());
+    }
+    return Failure{whyNotWritten(EEXIST)};
+}
+
+// Whether name is one the stage holds: its copy of the settings, the copy's check, QSettings'
+// lock of the copy, and the new files the careful writer and QSettings write them through.
+bool isStagedName(QStringView name)
+{
+    if (name == stageFile || name == stageCheck || name == QString(stageFile + u".lock"_s))
+        return true;
+    const QStringView written = name.chopped(std::min<qsizetype>(name.size(), 7));
+    return (written == stageFile || written == stageCheck) && name[written.size()] == u'.' &&
+           name.size() == written.size() + 7;
+}
+
+// Removes a stage a change cut short left in the folder: a folder of the reader's, holding
+// only the stage's own files, all of which (and the folder) have been left alone for a minute.
+void removeStage(int folder, const char* name, uid_t reader, time_t now)
+{
+    const int stage = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (stage < 0)
+        return;
+    DIR* entries = ::fdopendir(stage);
+    if (!entries) {
+        ::close(stage);
+        return;
+    }
+    QList<QByteArray> files;
+    bool onlyStaged = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray file(entry->d_name);
+        if (file == "." || file == "..")
+            continue;
+        struct stat st;
+        onlyStaged = onlyStaged && isStagedName(QFile::decodeName(file)) &&
+                     ::fstatat(stage, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     mayRemoveLeftover(st, reader, now);
+        files.append(file);
+    }
+    if (onlyStaged) {
+        for (const QByteArray& file : std::as_const(files))
+            ::unlinkat(stage, file.constData(), 0);
+        ::unlinkat(folder, name, AT_REMOVEDIR);
+    }
+    ::closedir(entries);
+}
+
+// The stages that changes cut short left beside the file at path, looked for once in this
+// process, as the careful writer looks for its own (see Leftovers).
+void removeStagesOnce(const QString& path)
+{
+    static std::mutex guard;
+    static QSet<QString> looked;
+    {
+        const std::lock_guard lock(guard);
+        if (looked.contains(path))
+            return;
+        looked.insert(path);
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    const uid_t reader = ::geteuid();
+    const time_t now = ::time(nullptr);
+    QList<QByteArray> stages;
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat st;
+        if (isStageName(QFile::decodeName(entry->d_name), path) &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == reader && now - st.st_mtime > 60)
+            stages.append(entry->d_name);
+    }
+    for (const QByteArray& stage : std::as_const(stages))
+        removeStage(folder, stage.constData(), reader, now);
+    ::closedir(entries);
 }
 
 // The file's bytes; none when it cannot be read, empty when it is not there.
@@ -92,10 +175,11 @@ Result<QByteArray> editedText(const QString& copy, const std::function<void(QSet
             return Failure{u"новый текст настроек не записывается"_s};
     }
     const std::optional<QByteArray> text = contentsOf(copy);
-    const QString check = copy + u".check"_s;
+    const QString check = QFileInfo(copy).dir().filePath(stageCheck);
     if (!text)
         return Failure{u"новый текст настроек не читается"_s};
-    if (Result<void> copied = writeWholeFile(check, *text, LinkAtPath::Refuse, 0600, output);
+    if (Result<void> copied =
+            writeWholeFile(check, *text, LinkAtPath::Refuse, 0600, output, Leftovers::NoneThere);
         !copied)
         return Failure{copied.reason()};
     if (!readBackAsSet(everything(QSettings(check, QSettings::IniFormat)), meant))
@@ -133,12 +217,20 @@ void dateAfter(const QString& path, std::optional<qint64> replaced)
 
 } // namespace
 
+bool isStageName(QStringView name, const QString& path)
+{
+    const QString prefix = u'.' + QFileInfo(path).fileName() + u'-';
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
+           isOwnTemporarySuffix(name.sliced(prefix.size()));
+}
+
 Result<void> changeSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit,
-                                FileOutput& output)
+                                FileOutput& output, LockWait* wait)
 {
     QLockFile lock(path + u".lock"_s); // the lock QSettings takes for the file
-    if (!lock.tryLock(10000))
-        return lockFailure(lock.error());
+    if (Result<void> taken = takeSettingsLock(lock, wait); !taken)
+        return taken;
+    removeStagesOnce(path);
     const Result<QString> stage = makeStage(path);
     if (!stage)
         return Failure{stage.reason()};
@@ -146,9 +238,10 @@ Result<void> changeSettingsFile(const QString& path, const std::function<void(QS
     const std::optional<QByteArray> current = contentsOf(path);
     if (!current)
         return Failure{u"файл настроек не читается"_s};
-    const QString copy = *stage + u"/settings.ini"_s;
+    const QString copy = *stage + u'/' + stageFile;
     if (!current->isEmpty())
-        if (Result<void> copied = writeWholeFile(copy, *current, LinkAtPath::Refuse, 0600, output);
+        if (Result<void> copied = writeWholeFile(copy, *current, LinkAtPath::Refuse, 0600, output,
+                                                 Leftovers::NoneThere);
             !copied)
             return copied;
     const Result<QByteArray> text = editedText(copy, edit, output);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "result.h"
+#include "settings_lock.h"
 #include "whole_file.h"
 
 #include <QString>
@@ -19,9 +20,14 @@ class QSettings;
 namespace tarnwick {
 
 // Applies edit to the settings in the INI file at path and writes them back, readable by
-// their owner alone. A link at path is left as it is and nothing written. Why it failed is
-// said in words for the reader.
+// their owner alone. A link at path is left as it is and nothing written. While another
+// running copy holds the file, wait shows the reader (see takeSettingsLock). Why it failed is
+// said in words for the reader. What changes cut short left beside the file goes.
 Result<void> changeSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit,
-                                FileOutput& output = systemFileOutput());
+                                FileOutput& output = systemFileOutput(), LockWait* wait = nullptr);
+
+// Whether name is one a change gives the folder it makes beside the file at path
+// (".Tarnwick.ini-XXXXXX").
+bool isStageName(QStringView name, const QString& path);
 
 } // namespace tarnwick

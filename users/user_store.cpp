@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,7 +43,10 @@ QString encode(const QString& name)
 
 QString decode(const QString& key)
 {
-    return QUrl::fromPercentEncoding(key.toLatin1());
+    // Most keys are plain ASCII letters and digits, which stand for themselves.
+    const bool plain = std::all_of(key.begin(), key.end(),
+                                   [](QChar c) { return c.unicode() < 0x80 && c != u'%'; });
+    return plain ? key : QUrl::fromPercentEncoding(key.toLatin1());
 }
 
 // The encoded keys of name in the section, in any letter case of it.
@@ -107,26 +112,124 @@ Access accessFor(const QList<QVariant>& values)
     return Access::Open;
 }
 
+namespace {
+
+// The first maxLines lines of the file when it holds more (or the lines in its first
+// maxBytes, when they are that long); nothing when it is short enough to read whole, or is
+// no file to read: QSettings then reads it as it does.
+std::optional<QByteArray> beginningOfLongFile(const QString& path, qsizetype maxLines)
+{
+    constexpr qsizetype maxBytes = 64 << 20;
+    if (!QFileInfo(path).isFile()) // a FIFO would wait for a writer
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray read;
+    qsizetype lines = 0;
+    qsizetype lastLineEnd = 0; // past the last whole line read
+    while (read.size() <= maxBytes) {
+        const QByteArray more = file.read(1 << 20);
+        if (more.isEmpty())
+            return std::nullopt; // all of it: short enough
+        for (qsizetype at = more.indexOf('\n'); at >= 0; at = more.indexOf('\n', at + 1)) {
+            lastLineEnd = read.size() + at + 1;
+            if (++lines == maxLines)
+                break;
+        }
+        read += more;
+        if (lines == maxLines) {
+            if (lastLineEnd < read.size() || !file.atEnd())
+                return read.left(lastLineEnd);
+            return std::nullopt;
+        }
+    }
+    if (file.atEnd())
+        return std::nullopt;
+    return read.left(lastLineEnd);
+}
+
+std::array<qint64, 4> stateOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
 UserStore::UserStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             u"Tarnwick"_s, u"Tarnwick"_s)),
-      m_output(systemFileOutput())
+    : UserStore(QSettings(QSettings::IniFormat, QSettings::UserScope, u"Tarnwick"_s, u"Tarnwick"_s)
+                    .fileName())
 {}
 
-UserStore::UserStore(const QString& iniFile, FileOutput& output)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)), m_output(output)
-{}
+UserStore::UserStore(const QString& iniFile, FileOutput& output, qsizetype maxLines)
+    : m_file(QFileInfo(iniFile).absoluteFilePath()), m_output(output)
+{
+    if (const std::optional<QByteArray> beginning = beginningOfLongFile(m_file, maxLines)) {
+        // What was read is kept aside for QSettings, which reads a file whole; the file itself
+        // is never written while only part of it is known.
+        m_cutCopy = std::make_unique<QTemporaryDir>();
+        const QString copy = m_cutCopy->filePath(QFileInfo(m_file).fileName());
+        if (m_cutCopy->isValid())
+            static_cast<void>(writeWholeFile(copy, *beginning, LinkAtPath::Refuse, 0600,
+                                             systemFileOutput(), Leftovers::NoneThere));
+        m_settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+        m_cut = u"в нём больше %1 строк"_s.arg(QLocale(QLocale::Russian).toString(maxLines));
+        m_unkept = m_cut;
+        return;
+    }
+    m_settings = std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+}
 
 UserStore::~UserStore() = default;
 
 QString UserStore::fileName() const
 {
-    return m_settings->fileName();
+    return m_file;
+}
+
+const UserStore::Index& UserStore::index() const
+{
+    m_settings->sync(); // what another copy of the program wrote meanwhile
+    const std::array<qint64, 4> state = stateOf(m_settings->fileName());
+    if (m_index && m_index->fileState == state)
+        return *m_index;
+    Index index{state, {}, {}};
+    QStringList names; // the folded names, in the order first met
+    m_settings->beginGroup(section);
+    for (const QString& key : m_settings->childKeys()) {
+        if (key.isEmpty())
+            continue;
+        const QString folded = decode(key).toCaseFolded();
+        QStringList& keys = index.keysByName[folded];
+        if (keys.isEmpty())
+            names.append(folded);
+        keys.append(key);
+    }
+    // By name in any letter case, as QString::compare without regard to case orders them:
+    // that is the order of the case-folded names.
+    std::stable_sort(names.begin(), names.end());
+    index.users.reserve(names.size());
+    for (const QString& folded : std::as_const(names)) {
+        const QStringList& keys = index.keysByName[folded];
+        QList<QVariant> values;
+        for (const QString& key : keys)
+            values.append(m_settings->value(key));
+        const Access access = accessFor(values);
+        index.users.append({decode(keys.first()), access,
+                            access == Access::Password ? values.first().toString() : QString()});
+    }
+    m_settings->endGroup();
+    m_index = std::move(index);
+    return *m_index;
 }
 
 QStringList UserStore::storedKeys(const QString& name) const
 {
-    return keysOf(*m_settings, name);
+    return index().keysByName.value(name.toCaseFolded());
 }
 
 void UserStore::prepareFolder()
@@ -147,9 +250,11 @@ void UserStore::prepareFolder()
 
 Result<void> UserStore::change(const std::function<void(QSettings&)>& edit)
 {
+    if (m_cut)
+        return Failure{u"список пользователей не записывается (%1)"_s.arg(*m_cut)};
     prepareFolder();
     const Result<void> written =
-        changeSettingsFile(QFileInfo(fileName()).absoluteFilePath(), edit, m_output);
+        changeSettingsFile(QFileInfo(fileName()).absoluteFilePath(), edit, m_output, m_lockWait);
     m_settings->sync(); // the file as it is now, this change in it or not
     if (written)
         return {};
@@ -163,6 +268,13 @@ std::optional<MessageBoxRequest> UserStore::unkeptNotice()
     if (!m_unkept || m_told)
         return std::nullopt;
     m_told = true;
+    if (m_cut)
+        return MessageBoxRequest{
+            u"Список пользователей в «%1» слишком длинный: %2. Прочитано только начало, поэтому "
+            u"в списке не все имена. Файл не будет переписан, чтобы остальные имена не пропали, "
+            u"и на этот раз настройки не будут сохранены."_s.arg(
+                QDir::toNativeSeparators(fileName()), *m_cut),
+            u"Настройки не сохраняются"_s, MessageButtons::Ok, MessageIcon::Exclamation};
     return MessageBoxRequest{
         u"Не удалось записать настройки в «%1»: %2. На этот раз настройки не будут сохранены; "
         u"прежние остаются как были."_s.arg(QDir::toNativeSeparators(fileName()), *m_unkept),
@@ -273,51 +385,20 @@ QList<QPair<QString, QString>> UserStore::list() const
 
 QList<User> UserStore::users() const
 {
-    m_settings->sync();
-    struct Keys
-    {
-        QString name;
-        QList<QVariant> values;
-    };
-    QList<Keys> names;
-    m_settings->beginGroup(section);
-    for (const QString& key : m_settings->childKeys()) {
-        if (key.isEmpty())
-            continue;
-        const QString name = decode(key);
-        auto same = std::find_if(names.begin(), names.end(), [&](const Keys& k) {
-            return k.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (same == names.end())
-            same = names.insert(names.end(), Keys{name, {}});
-        same->values.append(m_settings->value(key));
-    }
-    m_settings->endGroup();
-    QList<User> users;
-    for (const Keys& k : names) {
-        const Access access = accessFor(k.values);
-        users.append(
-            {k.name, access, access == Access::Password ? k.values.first().toString() : QString()});
-    }
-    std::stable_sort(users.begin(), users.end(), [](const User& a, const User& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    return users;
+    return index().users;
 }
 
 std::optional<User> UserStore::find(const QString& name) const
 {
-    QList<QVariant> values;
-    QString stored;
-    for (const QString& key : storedKeys(name)) {
-        if (stored.isEmpty())
-            stored = decode(key);
-        values.append(m_settings->value(section + u'/' + key));
-    }
-    if (values.isEmpty())
+    const QStringList keys = storedKeys(name);
+    if (keys.isEmpty())
         return std::nullopt;
+    QList<QVariant> values;
+    for (const QString& key : keys)
+        values.append(m_settings->value(section + u'/' + key));
     const Access access = accessFor(values);
-    return User{stored, access, access == Access::Password ? values.first().toString() : QString()};
+    return User{decode(keys.first()), access,
+                access == Access::Password ? values.first().toString() : QString()};
 }
 
 Result<QString> hashPassword(const QString& password)

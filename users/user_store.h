@@ -7,19 +7,23 @@
 
 #include "message_box.h"
 #include "result.h"
+#include "settings_lock.h"
 #include "whole_file.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace tarnwick {
 
@@ -38,14 +42,20 @@ struct User
     friend bool operator==(const User&, const User&) = default;
 };
 
+// How many lines of the settings file are read at most. QSettings reads some 370,000 lines
+// a second here, and the login window waits for them: a longer file is read up to this line,
+// and then never written over, so that the names past it are not lost.
+constexpr qsizetype maxSettingsLines = 200'000;
+
 class UserStore
 {
 public:
     // The store of the program: an INI file in the user's configuration folder.
     UserStore();
     // A store in the given INI file (tests keep theirs in a temporary folder, and may give
-    // the file's bytes an output that fails).
-    explicit UserStore(const QString& iniFile, FileOutput& output = systemFileOutput());
+    // the file's bytes an output that fails, or read fewer lines).
+    explicit UserStore(const QString& iniFile, FileOutput& output = systemFileOutput(),
+                       qsizetype maxLines = maxSettingsLines);
     ~UserStore();
 
     // Every change below is written to the file whole, or not at all: a change that cannot
@@ -82,18 +92,36 @@ public:
     std::optional<QString> lastLogin() const;
     Result<void> setLastLogin(const QString& name);
 
+    // What the reader is shown while another running copy holds the file (none: a change
+    // gives up after a short wait). Not owned; it outlives the store or is set back to none.
+    void setLockWait(LockWait* wait) { m_lockWait = wait; }
+
     // What the reader is told the first time a change could not be written: the settings
     // are not kept this time. Given once; nothing before a failure or after the first time.
     std::optional<MessageBoxRequest> unkeptNotice();
 
 private:
+    // The section "Users" as read last, for lookups in any letter case without a walk
+    // through every key; made anew whenever the file read has changed since.
+    struct Index
+    {
+        std::array<qint64, 4> fileState{};      // device, inode, size and time of change (ns)
+        QHash<QString, QStringList> keysByName; // by the case-folded name, in the file's order
+        QList<User> users;                      // one per name, by name in any letter case
+    };
+    const Index& index() const;
     QStringList storedKeys(const QString& name) const; // the encoded keys of name
     static QString preferencesOf(const QString& name); // the group of name's preferences
     void prepareFolder(); // made 0700 when it is not there, and kept private
     Result<void> change(const std::function<void(QSettings&)>& edit);
-    std::unique_ptr<QSettings> m_settings; // read only: changes go through change()
+    QString m_file;
+    std::unique_ptr<QTemporaryDir> m_cutCopy; // the beginning of a file too long to read whole
+    std::unique_ptr<QSettings> m_settings;    // read only: changes go through change()
+    mutable std::optional<Index> m_index;
     FileOutput& m_output;
+    LockWait* m_lockWait = nullptr;
     std::optional<QString> m_unkept; // why the first change that failed did
+    std::optional<QString> m_cut;    // why nothing is written: the file was read in part
     bool m_told = false;
 };
 

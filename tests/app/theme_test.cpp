@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ThemeTest, EveryControlOfTheWindowsFollowsTheTheme)
 {
-    ASSERT_EQ(controls().size(), 12); // 4 buttons and the list; 3 fields, 2 buttons; 2
+    ASSERT_EQ(controls().size(), 13); // 4 buttons, the list and its field; 3 fields, 2 buttons; 2
     for (const Theme theme : {Theme::Dark, Theme::Light, Theme::Dark}) {
         choose(theme);
         const bool dark = theme == Theme::Dark;

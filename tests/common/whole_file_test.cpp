@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The careful writer: a disk that fails at any byte, at the sync or at the close leaves the
 // old file as it was and nothing beside it; a link is refused or replaced, never written
-// through; and the new file's mode.
+// through; the new file's mode; and what writes cut short left behind.
 #include "failing_output.h"
 #include "quest_files.h"
 #include "whole_file.h"
@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
@@ -115,4 +119,114 @@ TEST(WholeFile, ANewFileHasTheModeAskedAndAReplacedOneKeepsItsOwnNeverWider)
         EXPECT_EQ(modeOf(path), c.after);
     }
     ::umask(umask);
+}
+
+namespace {
+
+// Dates path (never through a link) the given seconds back.
+void age(const QString& path, int seconds)
+{
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+} // namespace
+
+TEST(WholeFile, TheFirstWriteInAFolderRemovesOnlyItsOwnOldLeftovers)
+{
+    QuestDir dir;
+    const QString other = dir.write(u"reader.txt"_s, QByteArray("the reader's"));
+    struct Entry
+    {
+        const char* what;
+        QString name;
+        bool removed;
+        std::function<void(const QString& path)> make; // a file of the reader's by default
+    };
+    const QList<Entry> entries = {
+        {"a resume write cut short", u"Иван.1a2b.resume.Ab3dE9"_s, true, {}},
+        {"another kind's, other letters", u"b.RESUME.x9Y8z7"_s, true, {}},
+        {"one just begun, by a running copy", u"c.resume.Qw3rT5"_s, false, {}},
+        {"a name a person gives", u"notes.resume.backup"_s, false, {}},
+        {"a dated name", u"notes.resume.240101"_s, false, {}},
+        {"seven letters", u"d.resume.Ab3dE9x"_s, false, {}},
+        {"a file of another ending", u"e.txt.Ab3dE9"_s, false, {}},
+        {"nothing before the ending", u".resume.Ab3dE9"_s, false, {}},
+        {"a link", u"f.resume.Ab3dE9"_s, false,
+         [other](const QString& path) { QFile::link(other, path); }},
+        {"a folder", u"g.resume.Ab3dE9"_s, false, [](const QString& path) { QDir().mkdir(path); }},
+    };
+    for (const Entry& e : entries) {
+        if (e.make)
+            e.make(dir.path(e.name));
+        else
+            dir.write(e.name, QByteArray("left"));
+        if (e.name != u"c.resume.Qw3rT5"_s)
+            age(dir.path(e.name), 120);
+    }
+    const bool root = ::geteuid() == 0; // only root can give a file to another owner
+    if (root) {
+        dir.write(u"h.resume.Ab3dE9"_s, QByteArray("another's"));
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(dir.path(u"h.resume.Ab3dE9"_s)).constData(), 65534, 65534),
+            0);
+        age(dir.path(u"h.resume.Ab3dE9"_s), 120);
+    }
+    ASSERT_TRUE(writeWholeFile(dir.path(u"a.resume"_s), "new", LinkAtPath::Replace, 0600));
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.what);
+        const QFileInfo left(dir.path(e.name));
+        EXPECT_EQ(!left.exists() && !left.isSymLink(), e.removed);
+    }
+    EXPECT_EQ(root, QFileInfo::exists(dir.path(u"h.resume.Ab3dE9"_s)));
+    EXPECT_EQ(readFile(other), QByteArray("the reader's"));
+
+    // Looked for once in a process: a leftover that turns up later stays until the next start.
+    dir.write(u"i.resume.Zx9Cv8"_s, QByteArray("left"));
+    age(dir.path(u"i.resume.Zx9Cv8"_s), 120);
+    ASSERT_TRUE(writeWholeFile(dir.path(u"a.resume"_s), "newer", LinkAtPath::Replace, 0600));
+    EXPECT_TRUE(QFileInfo::exists(dir.path(u"i.resume.Zx9Cv8"_s)));
+    // A folder made for one write alone is not looked in.
+    QuestDir stage;
+    stage.write(u"j.ini.Ab3dE9"_s, QByteArray("left"));
+    age(stage.path(u"j.ini.Ab3dE9"_s), 120);
+    ASSERT_TRUE(writeWholeFile(stage.path(u"k.ini"_s), "new", LinkAtPath::Refuse, 0600,
+                               systemFileOutput(), Leftovers::NoneThere));
+    EXPECT_TRUE(QFileInfo::exists(stage.path(u"j.ini.Ab3dE9"_s)));
+}
+
+TEST(WholeFile, ALeftoverIsTheReadersOwnOldRegularFile)
+{
+    struct stat st = {};
+    const time_t now = 1'000'000;
+    st.st_mode = S_IFREG | 0600;
+    st.st_uid = 1000;
+    st.st_mtime = now - 61;
+    EXPECT_TRUE(mayRemoveLeftover(st, 1000, now));
+    EXPECT_FALSE(mayRemoveLeftover(st, 1001, now)); // another reader's
+    st.st_mtime = now - 30;
+    EXPECT_FALSE(mayRemoveLeftover(st, 1000, now)); // a running copy may be writing it
+    st.st_mtime = now - 61;
+    for (const mode_t kind : {S_IFLNK, S_IFDIR, S_IFIFO}) {
+        st.st_mode = kind | 0600;
+        EXPECT_FALSE(mayRemoveLeftover(st, 1000, now)) << kind;
+    }
+    // The writer's own names are never all of one kind, so they cannot be a person's word.
+    for (const auto& [suffix, own] : {std::pair{u"Ab3dE9"_s, true},
+                                      {u"abcde9"_s, true},
+                                      {u"ABCDEf"_s, true},
+                                      {u"backup"_s, false},
+                                      {u"BACKUP"_s, false},
+                                      {u"240101"_s, false},
+                                      {u"Ab3dE"_s, false},
+                                      {u"Ab-dE9"_s, false}}) {
+        SCOPED_TRACE(suffix.toStdString());
+        EXPECT_EQ(isOwnTemporarySuffix(suffix), own);
+    }
+    EXPECT_TRUE(isLeftoverName(u"Tarnwick.ini.Ab3dE9", u"Tarnwick.ini"));
+    EXPECT_TRUE(isLeftoverName(u"save.Иван.QSV.Ab3dE9", u"x.Default.qsv"));
+    EXPECT_TRUE(isLeftoverName(u"Temp.Ab3dE9", u"Temp"));
+    EXPECT_FALSE(isLeftoverName(u"Other.Ab3dE9", u"Temp"));
 }

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -169,4 +170,38 @@ TEST(Desktop, TheSaveDialogOffersTheLastNameAndEnterReplacesItWithoutAQuestion)
          QString(), last, [](const QString& name) { return name == u"глава1.Иван.qsv"_s; }});
     EXPECT_FALSE(asked);
     EXPECT_EQ(chosen, std::optional<QString>(last));
+}
+
+TEST(QtDesktopWait, TheWaitForAnotherCopySaysSoAndEndsWhenItIsFreeOrOnCancel)
+{
+    QtDesktop desktop{QString()};
+    struct Case
+    {
+        const char* what;
+        bool cancel; // the reader presses "Отмена" while it shows
+    };
+    for (const Case& c :
+         {Case{"the other copy is done", false}, Case{"the reader gives up", true}}) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        QString label;
+        bool modal = false;
+        const bool ended = desktop.waitForOtherCopy(nullptr, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (++asked == 2 && dialog) {
+                label = dialog->labelText();
+                modal = dialog->isModal();
+                if (c.cancel)
+                    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                        if (b->text() == u"Отмена"_s)
+                            b->click();
+            }
+            return c.cancel || asked < 3;
+        });
+        EXPECT_EQ(ended, !c.cancel);
+        EXPECT_EQ(asked, c.cancel ? 2 : 3);
+        EXPECT_EQ(label, u"Ожидание другой копии программы…"_s);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

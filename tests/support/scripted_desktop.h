@@ -40,6 +40,13 @@ public:
         passwordPrompts.append(title + u'|' + prompt);
         return passwords.isEmpty() ? QString() : passwords.takeFirst();
     }
+    bool waitForOtherCopy(QWidget*, const std::function<bool()>& stillHeld) override
+    {
+        ++lockWaits;
+        if (onLockWait)
+            onLockWait();
+        return !stillHeld(); // held still after onLockWait: the reader gives up
+    }
     void quit() override { ++quits; }
     QRect availableArea(const QWidget*) override { return area; }
 
@@ -50,6 +57,8 @@ public:
     QList<MessageBoxRequest> messages;
     QStringList passwordPrompts;
     std::function<void()> onMessage;
+    std::function<void()> onLockWait; // what happens while the wait for another copy shows
+    int lockWaits = 0;
     int quits = 0;
     QRect area{0, 0, 1920, 1040}; // room for the window at every zoom step
 };

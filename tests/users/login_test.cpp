@@ -8,6 +8,7 @@
 #include "scripted_desktop.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -423,4 +424,35 @@ TEST(LoginStore, EveryStoredValueEitherKeepsItsPasswordOrLocksTheName)
         }
         }
     }
+}
+
+TEST_F(LoginTest, ANameIsFoundByTypingPartOfItInAnyLetterCase)
+{
+    for (const QString& name : {u"Иван"_s, u"Мария"_s, u"Иванна"_s})
+        ASSERT_TRUE(store.write(name, QString()));
+    login.reloadUsers();
+    // What is typed is searched for anywhere in the names, in any letter case.
+    QCompleter* search = names()->completer();
+    ASSERT_NE(search, nullptr);
+    search->setCompletionPrefix(u"ВАН"_s);
+    QStringList found;
+    for (bool more = search->setCurrentRow(0); more;
+         more = search->setCurrentRow(search->currentRow() + 1))
+        found << search->currentCompletion();
+    EXPECT_EQ(found, (QStringList{u"Иван"_s, u"Иванна"_s}));
+    // A whole name typed in another letter case logs in as the name stored; what is typed
+    // never becomes a row of the list.
+    names()->lineEdit()->setText(u"мАРИЯ"_s);
+    login.logIn();
+    EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
+    EXPECT_EQ(names()->count(), 4);
+    // A name the list does not hold is said so, and nobody logs in or is deleted.
+    names()->lineEdit()->setText(u"Пётр"_s);
+    login.logIn();
+    login.deleteUser();
+    EXPECT_EQ(loggedIn, QStringList{u"Мария"_s});
+    EXPECT_EQ(desktop.messages, QList<MessageBoxRequest>(
+                                    2, plain(u"Имени «Пётр» нет в списке. Выберите имя из "
+                                             u"списка или создайте новое кнопкой «Новое имя»."_s)));
+    EXPECT_EQ(rows(), (QStringList{u"Default"_s, u"Иван"_s, u"Иванна"_s, u"Мария"_s}));
 }

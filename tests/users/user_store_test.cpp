@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace tarnwick;
@@ -270,4 +271,92 @@ TEST(UserStoreOnAFastDisk, EveryChangeIsReadBackAtOnce)
         ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, zoom));
         ASSERT_EQ(store.preference(u"Иван"_s, u"zoom"_s).toInt(), zoom) << i;
     }
+}
+
+TEST_F(UserStoreTest, AChangeRemovesOnlyOldStagesOfChangesCutShort)
+{
+    // Stages are looked for at the first change of the file in a process: this one.
+    const QString ini = file();
+    QFile old(ini);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[Users]\nOld=\n");
+    old.close();
+    const auto stage = [this](const QString& name, const QStringList& files, int age) {
+        const QString folder = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkdir(folder));
+        const timespec then{::time(nullptr) - age, 0};
+        const timespec times[2] = {then, then};
+        for (const QString& f : files) {
+            QFile out(folder + u'/' + f);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.close();
+            ::utimensat(AT_FDCWD, QFile::encodeName(out.fileName()).constData(), times, 0);
+        }
+        ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0);
+        return folder;
+    };
+    const QStringList staged = {u"settings.ini"_s, u"settings.ini.check"_s,
+                                u"settings.ini.Ab3dE9"_s, u"settings.ini.lock"_s};
+    const QString cutShort = stage(u".users.ini-Qw3rT5"_s, staged, 120);
+    const QString another = stage(u".users.ini-Zx9Cv8"_s, {u"settings.ini.check.x9Y8z7"_s}, 120);
+    const QString running = stage(u".users.ini-Mn4bV6"_s, staged, 0);
+    const QString readers = stage(u".users.ini-Lk2jH7"_s, {u"settings.ini"_s, u"notes.txt"_s}, 120);
+    const QString backup = stage(u".users.ini-backup"_s, {u"settings.ini"_s}, 120);
+    ASSERT_TRUE(UserStore(ini).write(u"New"_s, QString()));
+    EXPECT_FALSE(QFileInfo::exists(cutShort));
+    EXPECT_FALSE(QFileInfo::exists(another));
+    for (const QString& kept : {running, readers, backup}) {
+        SCOPED_TRACE(kept.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(kept));
+        EXPECT_TRUE(QFileInfo::exists(kept + u"/settings.ini"_s) ||
+                    QFileInfo::exists(kept + u"/settings.ini.check.x9Y8z7"_s));
+    }
+    EXPECT_EQ(UserStore(ini).users().size(), 2);
+}
+
+TEST_F(UserStoreTest, AFileTooLongIsReadInPartAndNeverWrittenOver)
+{
+    QByteArray bytes = "[Login]\nlastUser=u3\n\n[Users]\n";
+    for (int i = 0; i < 10; ++i)
+        bytes += "u" + QByteArray::number(i) + "=\n";
+    QFile out(file());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    for (const qsizetype lines : {qsizetype(7), qsizetype(14), qsizetype(15)}) {
+        SCOPED_TRACE(lines);
+        UserStore store(file(), systemFileOutput(), lines);
+        const bool cut = lines < 14;                   // the file holds 14 lines
+        EXPECT_EQ(store.users().size(), cut ? 3 : 10); // lines 5, 6 and 7
+        EXPECT_EQ(store.lastLogin(), u"u3"_s);
+        EXPECT_EQ(bool(store.write(u"new"_s, QString())), !cut);
+        if (cut) {
+            EXPECT_EQ(readFile(file()), bytes);
+            const std::optional<MessageBoxRequest> notice = store.unkeptNotice();
+            ASSERT_TRUE(notice);
+            EXPECT_TRUE(notice->prompt.contains(u"слишком длинный: в нём больше 7 строк"_s))
+                << notice->prompt.toStdString();
+        } else {
+            EXPECT_TRUE(store.remove(u"new"_s));
+        }
+    }
+}
+
+TEST_F(UserStoreTest, NamesAreFoundInAnyLetterCaseAmongMany)
+{
+    QByteArray bytes = "[Users]\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "user" + QByteArray::number(i) + "=\n";
+    bytes += "%D0%98%D0%B2%D0%B0%D0%BD=\n"; // Иван
+    QFile out(file());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    UserStore store(file());
+    EXPECT_EQ(store.users().size(), 3001);
+    EXPECT_EQ(store.find(u"USER2999"_s).value_or(User{}).name, u"user2999"_s);
+    EXPECT_EQ(store.find(u"иВАН"_s).value_or(User{}).name, u"Иван"_s);
+    EXPECT_FALSE(store.find(u"user3000"_s));
+    ASSERT_TRUE(UserStore(file()).write(u"USER3000"_s, QString())); // another copy
+    EXPECT_EQ(store.find(u"user3000"_s).value_or(User{}).name, u"USER3000"_s);
 }
