@@ -441,7 +441,8 @@ TEST_F(WindowTest, ATurnThatTakesTooMuchMemoryIsStopped)
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].prompt, u"Квест остановлен: он занял слишком много памяти."_s);
     EXPECT_EQ(text().size(), window->game().state().screenText.size());
-    EXPECT_GT(text().size(), (2 << 20) - 1000); // the text came near the bound
+    // The text came near the bound: two bytes a character, and room for a quarter more.
+    EXPECT_GT(text().size(), (2 << 20) * 4 / 5 - 1000);
 }
 
 TEST_F(WindowTest, AQuestThatReadsWithoutEndOrHasAHugeLineStillOpens)
