@@ -43,9 +43,9 @@ void Game::begin(const std::optional<QString>& resumeFrom)
         m_quiet = true;
         // The file was written from a state within the bound, which the lines rebuild, their
         // room grown another way: they have room to spare, so that none is left out.
-        m_resumeRoom = m_limits.stateBytes;
+        setStateRoom(m_limits.stateBytes);
         runFile(*resumeFrom);
-        m_resumeRoom = 0;
+        setStateRoom(0);
         m_quiet = false;
     });
 }
@@ -121,6 +121,7 @@ void Game::setLimits(const RunLimits& limits, LimitScope scope)
 {
     m_limits = limits;
     m_limitScope = scope;
+    setStateRoom(m_resumeRoom);
     // The lines kept compiled take no more than half the state's bound beside it.
     m_questFile.boundKeptBytes(limits.stateBytes / 2);
     m_linesRun = 0;

@@ -115,7 +115,11 @@ public:
 
     // What the front end holds of the game beside its state (the runner keeps every message
     // box for its report): counted with the state against RunLimits::stateBytes.
-    void setHeldElsewhere(qint64 bytes) { m_heldElsewhere = bytes; }
+    void setHeldElsewhere(qint64 bytes)
+    {
+        m_heldElsewhere = bytes;
+        setStateRoom(m_resumeRoom);
+    }
 
     // From now on every line run and every label search is reported to tracer (none: not).
     void setTracer(RunTracer* tracer) { m_tracer = tracer; }
@@ -144,8 +148,14 @@ private:
     void fail(const GameEvent& event); // stops the run, telling why
     void tell(const GameEvent& event);
     bool stopped() const { return m_stop != RunStop::None; }
-    // What the state may grow to now.
-    qint64 stateRoom() const { return m_limits.stateBytes + m_resumeRoom - m_heldElsewhere; }
+    // What the state may grow to now: the bound, with a resume's room, less what is held
+    // elsewhere. Worked out when one of them changes.
+    qint64 stateRoom() const { return m_stateRoom; }
+    void setStateRoom(qint64 resumeRoom)
+    {
+        m_resumeRoom = resumeRoom;
+        m_stateRoom = m_limits.stateBytes + m_resumeRoom - m_heldElsewhere;
+    }
     // game_runs.cpp: streams and labels.
     // False, and the run stopped, once a read limit is used up or the watcher stops the turn.
     bool mayRead()
@@ -268,6 +278,7 @@ private:
     qint64 m_bytesRead = 0;
     qint64 m_heldElsewhere = 0;
     qint64 m_resumeRoom = 0; // what a resume file's lines may hold beyond the bound
+    qint64 m_stateRoom = m_limits.stateBytes;
     RunStop m_stop = RunStop::None;
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more

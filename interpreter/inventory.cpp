@@ -128,20 +128,30 @@ void Inventory::insertRow(int row, InventoryRow added)
 {
     m_textSize += added.text.size();
     m_rows.insert(row, std::move(added));
+    countHeldBytes();
 }
 
 void Inventory::setRowText(InventoryRow& row, QString text)
 {
     m_textSize += text.size() - row.text.size();
     row.text = std::move(text);
+    countHeldBytes();
 }
 
 void Inventory::removeRow(int row)
 {
     m_textSize -= m_rows[row].text.size();
     m_rows.removeAt(row);
+    countHeldBytes();
     --m_invMax;
     m_indexed = false; // the rows after it moved up
+}
+
+void Inventory::countHeldBytes()
+{
+    constexpr qint64 perRow = 128;
+    m_heldBytes = m_rows.capacity() * qint64(sizeof(InventoryRow)) + m_rows.size() * perRow +
+                  m_textSize * 2 * qint64(sizeof(QChar));
 }
 
 void Inventory::removeItemRows()
@@ -151,6 +161,7 @@ void Inventory::removeItemRows()
     for (qsizetype i = 0; i < items; ++i)
         m_textSize -= m_rows[i].text.size();
     m_rows.remove(0, items);
+    countHeldBytes();
     m_invMax = -1;
     m_firstRow.clear();
     m_severalRows.clear();

@@ -41,13 +41,8 @@ public:
 
     // About what the rows take in memory, as the allocator gives it out: the list's room, a
     // row's text and the upper-cased copy its index entry is found by, and for each row the
-    // two allocations' overhead and its share of the index's table.
-    qint64 heldBytes() const
-    {
-        constexpr qint64 perRow = 128;
-        return m_rows.capacity() * qint64(sizeof(InventoryRow)) + m_rows.size() * perRow +
-               m_textSize * 2 * qint64(sizeof(QChar));
-    }
+    // two allocations' overhead and its share of the index's table. Kept as the rows change.
+    qint64 heldBytes() const { return m_heldBytes; }
 
 private:
     friend GameEvent gainItem(Inventory&, QStringView);
@@ -58,6 +53,7 @@ private:
     void setRowText(InventoryRow& row, QString text);
     void removeRow(int row);
     void removeItemRows();
+    void countHeldBytes(); // after the rows changed
     void indexRow(int row) const;
     void indexRow(int row, const QString& key) const; // key: the row's name part, upper-cased
     int scan(const QString& key, qint32 atLeast) const;
@@ -65,6 +61,7 @@ private:
     QList<InventoryRow> m_rows;
     int m_invMax = -1;
     qint64 m_textSize = 0; // of every row
+    qint64 m_heldBytes = 0;
     // Every search key begins with a blank, and so does the name part of every row it can
     // find: those rows are indexed by name part. Rows of one name part are nearly always
     // one row; names held by more rows (count texts with a point can make them) are
