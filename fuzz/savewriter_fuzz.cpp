@@ -62,7 +62,9 @@ GameState describedState(FuzzedDataProvider& in)
 {
     GameState state;
     state.questEncoding = in.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Windows1251;
-    const bool utf8 = state.questEncoding == TextEncoding::Utf8;
+    // A Windows-1251 quest may hold letters it has no byte for too: those of a UTF-8 saved
+    // game loaded into it.
+    const bool utf8 = state.questEncoding == TextEncoding::Utf8 || in.ConsumeBool();
     const QString& alphabet = utf8 ? utf8Letters : letters;
     const QString& upper = utf8 ? utf8UpperLetters : upperLetters;
     const auto words = [&](int maxWords) { return text(in, alphabet, maxWords); };
