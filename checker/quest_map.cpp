@@ -218,33 +218,10 @@ QString drawnText(QStringView text)
 // doubled even so: Graphviz expands "\N", "\G" and the like in these labels too.
 QString labelLines(const QStringList& lines)
 {
-    QString out;
-    for (const QString& line : lines) {
-        if (!out.isEmpty())
-            out += u"<BR/>"_s;
-        for (const QChar c : line) {
-            switch (c.unicode()) {
-            case u'&':
-                out += u"&amp;"_s;
-                break;
-            case u'<':
-                out += u"&lt;"_s;
-                break;
-            case u'>':
-                out += u"&gt;"_s;
-                break;
-            case u'"':
-                out += u"&quot;"_s;
-                break;
-            case u'\\':
-                out += u"\\\\"_s;
-                break;
-            default:
-                out += c;
-            }
-        }
-    }
-    return u'<' + out + u'>';
+    QStringList escaped;
+    for (const QString& line : lines)
+        escaped << line.toHtmlEscaped().replace(u'\\', u"\\\\"_s); // and each backslash doubled
+    return u'<' + escaped.join(u"<BR/>"_s) + u'>';
 }
 
 QString nodeLine(size_t index, const MapSection& s)

@@ -150,15 +150,32 @@ void syncFolder(const QString& path)
     }
 }
 
-// Whether the folder's leftovers of files of this ending are yet to be looked for in this
-// process. Once is enough: a copy of the program leaves one behind only when it is ended in
-// the middle of a write, so what there is to find was mostly there before this copy started;
-// looking at every write would list a folder of many resume files at every turn.
-bool firstLookAt(const QString& folder, QStringView ending)
+// Removes the leftovers of earlier writes of files like path from its folder, the first time
+// this process writes one there (see firstTimeFor). The entries are looked at and removed by
+// name within the folder, never through a link.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (!firstTimeFor(folder + u'\n' + target.suffix().toCaseFolded()))
+        return;
+    const uid_t reader = ::geteuid();
+    const time_t now = ::time(nullptr);
+    const QString targetName = target.fileName();
+    forEachEntry(AT_FDCWD, QFile::encodeName(folder),
+                 [&](int at, const char* name, const struct stat& entry) {
+                     if (isLeftoverName(QFile::decodeName(name), targetName) &&
+                         mayRemoveLeftover(entry, reader, now))
+                         ::unlinkat(at, name, 0);
+                 });
+}
+
+} // namespace
+
+bool firstTimeFor(const QString& key)
 {
     static std::mutex guard; // resume files are written on a thread of their own
     static QSet<QString> looked;
-    const QString key = folder + u'\n' + ending.toString().toCaseFolded();
     const std::lock_guard lock(guard);
     if (looked.contains(key))
         return false;
@@ -166,36 +183,26 @@ bool firstLookAt(const QString& folder, QStringView ending)
     return true;
 }
 
-// Removes the leftovers of earlier writes of files like path from its folder. The entries are
-// looked at and removed by name within the folder, never through a link.
-void removeLeftovers(const QString& path)
+bool forEachEntry(int at, const QByteArray& name, const EntryLook& look)
 {
-    const QFileInfo target(path);
-    if (!firstLookAt(target.absolutePath(), target.suffix()))
-        return;
-    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
-        return;
+        return false;
     DIR* entries = ::fdopendir(folder);
     if (!entries) {
         ::close(folder);
-        return;
+        return false;
     }
-    const uid_t reader = ::geteuid();
-    const time_t now = ::time(nullptr);
-    const QString targetName = target.fileName();
     while (const dirent* entry = ::readdir(entries)) {
         struct stat st;
-        if (isLeftoverName(QFile::decodeName(entry->d_name), targetName) &&
-            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            mayRemoveLeftover(st, reader, now))
-            ::unlinkat(folder, entry->d_name, 0);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            look(folder, entry->d_name, st);
     }
     ::closedir(entries); // closes folder too
+    return true;
 }
-
-} // namespace
 
 bool isOwnTemporarySuffix(QStringView suffix)
 {

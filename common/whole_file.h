@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <QStringView>
+#include <functional>
 
 #include <ctime>
 
@@ -67,6 +69,18 @@ bool mayRemoveLeftover(const struct stat& entry, uid_t reader, time_t now);
 // Whether name is the writer's new file for a file of target's ending: "<any>.<ending>.XXXXXX"
 // (the ending in any letter case); for a target without one, "<target>.XXXXXX".
 bool isLeftoverName(QStringView name, QStringView target);
+// Whether this process asks about key (a folder and what is looked for there) the first time.
+// Leftovers are looked for once: a copy of the program leaves one behind only when it is
+// ended in the middle of a write, so what there is to find was mostly there before this copy
+// started, and looking at every write would list a folder of many resume files every turn.
+bool firstTimeFor(const QString& key);
+
+// An entry of a folder open as folder, and what lstat(2) says of it.
+using EntryLook = std::function<void(int folder, const char* name, const struct stat& entry)>;
+// look for every entry but "." and ".." of the folder name, opened at the folder at (AT_FDCWD:
+// name is a path) without following a link where it ends; the folder stays open while look
+// runs, so that the entry is removed by name within it. False when it cannot be opened.
+bool forEachEntry(int at, const QByteArray& name, const EntryLook& look);
 
 // What the error (an errno of a write) means, in words the reader can act on.
 QString whyNotWritten(int error);

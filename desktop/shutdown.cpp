@@ -2,6 +2,8 @@
 // shutdown.cpp: emptyTempFolder and quitGame.
 #include "shutdown.h"
 
+#include "whole_file.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,21 +45,10 @@ private:
 std::vector<std::string> removableEntries(const Fd& folder)
 {
     std::vector<std::string> names;
-    const int fd = ::dup(folder.get()); // fdopendir owns what it is given
-    if (fd < 0)
-        return names;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st;
-        if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
+    forEachEntry(folder.get(), ".", [&names](int, const char* name, const struct stat& entry) {
+        if (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode))
+            names.emplace_back(name);
+    });
     return names;
 }
 

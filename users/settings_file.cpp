@@ -9,15 +9,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSettings>
 
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,77 +52,49 @@ bool isStagedName(QStringView name)
 {
     if (name == stageFile || name == stageCheck || name == QString(stageFile + u".lock"_s))
         return true;
-    const QStringView written = name.chopped(std::min<qsizetype>(name.size(), 7));
+    const QStringView written =
+        name.chopped(std::min<qsizetype>(name.size(), temporaryNameSuffixBytes));
     return (written == stageFile || written == stageCheck) && name[written.size()] == u'.' &&
-           name.size() == written.size() + 7;
+           name.size() == written.size() + temporaryNameSuffixBytes;
 }
 
 // Removes a stage a change cut short left in the folder: a folder of the reader's, holding
 // only the stage's own files, all of which (and the folder) have been left alone for a minute.
 void removeStage(int folder, const char* name, uid_t reader, time_t now)
 {
+    QList<QByteArray> files;
+    bool onlyStaged = true;
+    const bool opened =
+        forEachEntry(folder, name, [&](int, const char* file, const struct stat& entry) {
+            onlyStaged = onlyStaged && isStagedName(QFile::decodeName(file)) &&
+                         mayRemoveLeftover(entry, reader, now);
+            files.append(file);
+        });
+    if (!opened || !onlyStaged)
+        return;
     const int stage = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (stage < 0)
         return;
-    DIR* entries = ::fdopendir(stage);
-    if (!entries) {
-        ::close(stage);
-        return;
-    }
-    QList<QByteArray> files;
-    bool onlyStaged = true;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray file(entry->d_name);
-        if (file == "." || file == "..")
-            continue;
-        struct stat st;
-        onlyStaged = onlyStaged && isStagedName(QFile::decodeName(file)) &&
-                     ::fstatat(stage, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     mayRemoveLeftover(st, reader, now);
-        files.append(file);
-    }
-    if (onlyStaged) {
-        for (const QByteArray& file : std::as_const(files))
-            ::unlinkat(stage, file.constData(), 0);
-        ::unlinkat(folder, name, AT_REMOVEDIR);
-    }
-    ::closedir(entries);
+    for (const QByteArray& file : std::as_const(files))
+        ::unlinkat(stage, file.constData(), 0);
+    ::close(stage);
+    ::unlinkat(folder, name, AT_REMOVEDIR);
 }
 
 // The stages that changes cut short left beside the file at path, looked for once in this
-// process, as the careful writer looks for its own (see Leftovers).
+// process, as the careful writer looks for its own (see firstTimeFor).
 void removeStagesOnce(const QString& path)
 {
-    static std::mutex guard;
-    static QSet<QString> looked;
-    {
-        const std::lock_guard lock(guard);
-        if (looked.contains(path))
-            return;
-        looked.insert(path);
-    }
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    if (!firstTimeFor(u"stages\n"_s + path))
         return;
-    DIR* entries = ::fdopendir(folder);
-    if (!entries) {
-        ::close(folder);
-        return;
-    }
     const uid_t reader = ::geteuid();
     const time_t now = ::time(nullptr);
-    QList<QByteArray> stages;
-    while (const dirent* entry = ::readdir(entries)) {
-        struct stat st;
-        if (isStageName(QFile::decodeName(entry->d_name), path) &&
-            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(st.st_mode) && st.st_uid == reader && now - st.st_mtime > 60)
-            stages.append(entry->d_name);
-    }
-    for (const QByteArray& stage : std::as_const(stages))
-        removeStage(folder, stage.constData(), reader, now);
-    ::closedir(entries);
+    forEachEntry(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()),
+                 [&](int folder, const char* name, const struct stat& entry) {
+                     if (isStageName(QFile::decodeName(name), path) && S_ISDIR(entry.st_mode) &&
+                         entry.st_uid == reader && now - entry.st_mtime > 60)
+                         removeStage(folder, name, reader, now);
+                 });
 }
 
 // The file's bytes; none when it cannot be read, empty when it is not there.
