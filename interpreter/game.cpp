@@ -8,6 +8,15 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// How far past what the runs read the quest is read to learn its encoding: far enough for
+// any quest a person writes, and a second at most for a file of gigabytes of ASCII, which is
+// taken for Windows-1251 (a text that encoding cannot hold is saved in UTF-8 all the same).
+constexpr qint64 encodingLookAhead = qint64(16) << 20;
+
+} // namespace
+
 Game::Game(Host& host, quint32 seed, SaveWriter* saveWriter)
     : m_host(host), m_saveWriter(saveWriter), m_state(seed)
 {}
@@ -58,6 +67,7 @@ bool Game::startUp(const QString& questPath, const std::optional<QString>& resum
     m_questFile.refresh(questPath);
     m_state.questPath = questPath;
     m_toldLongLine = false;
+    m_lookedAhead = false;
     clearScreen(m_state);
     clearInventory(m_state); // the list is empty: this gives its first blank row
     begin(resumeFrom);
@@ -88,6 +98,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
     m_streams.open(mainStream, questPath);
     m_questFile.refresh(questPath);
     m_toldLongLine = false;
+    m_lookedAhead = false;
     clearScreen(m_state);
     clearInventory(m_state);
     if (!keepVariables)
@@ -146,8 +157,9 @@ void Game::noteQuestEncoding()
     const std::optional<FileIdentity>& quest = m_questFile.identity();
     std::optional<DetectedEncoding> known =
         quest ? m_streams.encodings().find(*quest) : std::nullopt;
-    if (!known && quest && m_streams.identity(mainStream) == quest)
-        known = m_streams.decidedEncoding(mainStream);
+    if (!known && quest && m_streams.identity(mainStream) == quest &&
+        !std::exchange(m_lookedAhead, true))
+        known = m_streams.decidedEncoding(mainStream, encodingLookAhead);
     m_state.questEncoding = (known ? *known : m_streams.encoding(mainStream)).encoding;
 }
 

@@ -283,6 +283,7 @@ private:
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
     bool m_toldLongLine = false;
+    bool m_lookedAhead = false; // at the quest opened last, for its encoding
     bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
     bool m_questLookedAt = false; // this turn, since the last box or dialog
     // The generation of QuestFile in which the line that runs was kept; 0: not kept.

@@ -199,7 +199,7 @@ bool LineReader::available(qsizetype n)
     return m_buffer.size() - m_pos >= n;
 }
 
-void LineReader::decideEncoding()
+void LineReader::decideEncoding(qint64 most)
 {
     if (const std::optional<DetectedEncoding> known =
             m_memo && m_identity ? m_memo->find(*m_identity) : std::nullopt) {
@@ -209,7 +209,7 @@ void LineReader::decideEncoding()
     // The reader was moved past bytes it did not look at: they are looked at now, as far as
     // the first bytes that are not ASCII, which stand no later than the line just read.
     const qint64 pos = m_file.pos();
-    m_detector.readOn(m_file);
+    m_detector.readOn(m_file, most);
     m_file.seek(pos);
     noteDecision();
 }

@@ -127,12 +127,14 @@ public:
     qint64 bufferEnd() const { return m_bufferStart + m_buffer.size(); }
     // Whether the encoding is decided: no line read or passed from now on changes it.
     bool encodingDecided() const { return m_detector.decided(); }
-    // The encoding decided now, the file read on from the bytes looked at so far (to its
-    // first bytes that are not ASCII, or its end) when it was not; the place stays.
-    DetectedEncoding decidedEncoding()
+    // The encoding as decided, the file read on from the bytes looked at so far when it was
+    // not, as far as its first bytes that are not ASCII, its end, or most bytes more (a huge
+    // file of ASCII is not read through: as undecided, it counts as Windows-1251); the place
+    // stays.
+    DetectedEncoding decidedEncoding(qint64 most)
     {
         if (!m_detector.decided())
-            decideEncoding();
+            decideEncoding(most);
         return encoding();
     }
     // Back to the first line.
@@ -195,8 +197,9 @@ private:
     bool passRestOfLine(qint64 limit);
     void passLineEnd();
     bool available(qsizetype n); // at least n unread bytes buffered, reading more as needed
-    // The encoding decided, before a line with bytes that are not ASCII is decoded.
-    void decideEncoding();
+    // The encoding decided, before a line with bytes that are not ASCII is decoded; or, with
+    // most, as far as most bytes more can decide it.
+    void decideEncoding(qint64 most = -1);
     void noteDecision();
 
     QFile m_file;
@@ -258,9 +261,9 @@ public:
     // Of the reader of n (see LineReader): -1 and false when n is closed.
     qint64 bufferEnd(int n) const { return isOpen(n) ? m_files[n]->bufferEnd() : -1; }
     bool encodingDecided(int n) const { return isOpen(n) && m_files[n]->encodingDecided(); }
-    DetectedEncoding decidedEncoding(int n)
+    DetectedEncoding decidedEncoding(int n, qint64 most)
     {
-        return isOpen(n) ? m_files[n]->decidedEncoding() : DetectedEncoding{};
+        return isOpen(n) ? m_files[n]->decidedEncoding(most) : DetectedEncoding{};
     }
     void rewind(int n);
     // The file n has open: its path as it was opened, its encoding, and its identity as it

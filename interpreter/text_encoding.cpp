@@ -176,15 +176,16 @@ void EncodingDetector::feedAt(qint64 at, QByteArrayView bytes)
     feed(bytesOf(bytes) + known, bytes.size() - known);
 }
 
-void EncodingDetector::readOn(QIODevice& file)
+void EncodingDetector::readOn(QIODevice& file, qint64 most)
 {
     if (m_decided)
         return;
     if (!file.seek(m_seen))
         return finish();
+    const qint64 end = most < 0 ? m_size : std::min(m_size, m_seen + most);
     char chunk[detectChunk];
-    while (!m_decided) {
-        const qint64 got = file.read(chunk, std::min(detectChunk, m_size - m_seen));
+    while (!m_decided && m_seen < end) {
+        const qint64 got = file.read(chunk, std::min(detectChunk, end - m_seen));
         if (got <= 0)
             return finish();
         feed(reinterpret_cast<const uchar*>(chunk), got);

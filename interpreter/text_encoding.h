@@ -48,9 +48,10 @@ public:
     // The bytes of the file from offset at. Only what continues the bytes seen so far is
     // looked at: a piece from further on, past bytes not seen, is left alone.
     void feedAt(qint64 at, QByteArrayView bytes);
-    // Reads file on from the bytes seen until it decides, never past the file's size. A read
+    // Reads file on from the bytes seen until it decides, never past the file's size, nor
+    // more than most bytes when most is not negative (then it may stay undecided). A read
     // error ends the reading there, and what was read decides.
-    void readOn(QIODevice& file);
+    void readOn(QIODevice& file, qint64 most = -1);
 
     bool decided() const { return m_decided; }
     const DetectedEncoding& result() const { return m_result; }

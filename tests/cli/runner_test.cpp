@@ -402,13 +402,14 @@ TEST(Runner, AFileThatReadsWithoutEndOrAHugeOneEndsSoon)
     const Result endless = runner({u"/proc/self/pagemap"_s});
     EXPECT_EQ(endless.status, 0) << endless.err.toStdString();
     EXPECT_EQ(endless.json[u"text"_s].toString(), u""_s);
-    // A first line, then 8 GB of nothing as one line: --max-read allows as many megabytes as
-    // lines, so the reading stops soon after the megabyte of it that is kept.
+    // A first line, then 64 GB of nothing as one line: --max-read allows as many megabytes as
+    // lines, so the reading stops soon after the megabyte of it that is kept, and the quest's
+    // encoding is looked for only a little further (reading it all would take minutes).
     QTemporaryDir dir;
     QFile sparse(dir.filePath(u"sparse.qst"_s));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     sparse.write("pln start\r\n");
-    ASSERT_TRUE(sparse.resize(qint64(8) << 30));
+    ASSERT_TRUE(sparse.resize(qint64(64) << 30));
     sparse.close();
     const Result huge = runner({sparse.fileName(), u"--max-read"_s, u"10"_s});
     EXPECT_EQ(huge.status, 3) << huge.err.toStdString();
