@@ -28,6 +28,7 @@ namespace tarnwick {
 struct GameFiles;
 class QuestFile;
 class ScriptStreams;
+class LineReader;
 class LabelIndex;
 class CompiledLine;
 class Assignment;
@@ -148,27 +149,28 @@ private:
     // toward the bytes): as text for a search. Nothing at the end of the stream or once
     // reading must stop, also inside a long line.
     std::optional<LineView> readLine(int n); // valid until n next reads or moves
-    // readLine once n is known not to be at its end and the read limits allow a line.
-    std::optional<LineView> readAllowedLine(int n);
+    // readLine once n, which reader reads, is known not to be at its end and the read limits
+    // allow a line.
+    std::optional<LineView> readAllowedLine(LineReader& reader);
     // Whether n reads the quest file as QuestFile knows it now.
     bool readsQuest(int n);
     bool compareWithQuest(int n); // readsQuest, the streams compared
     // The kept line at n taken, read as far as the counts go, and run.
-    RunResult runKeptLine(int n, const KeptLine& kept);
+    RunResult runKeptLine(int n, LineReader& reader, const KeptLine& kept);
     // The next line of n, which reads the quest and stands at place, read, compiled, kept
     // and run. When no line can be read, the run has stopped.
-    RunResult runNewQuestLine(int n, LinePlace place);
+    RunResult runNewQuestLine(int n, LineReader& reader, LinePlace place);
     // The next line of n, of a file that is not the quest, read and run, as runNewQuestLine.
-    RunResult runOtherLine(int n);
+    RunResult runOtherLine(int n, LineReader& reader);
     // A compiled line of n run as its work says. keptIn: the generation of QuestFile it was
     // kept in, 0 when it was not.
     RunResult runLine(const CompiledLine& line, LineWork work, int n, quint64 keptIn);
     // A line that only counts, assigns or tests (work Nothing to Condition) run as far as it
     // goes within itself: its assignment, or its "if" and a consequent that is one
-    // assignment. The consequent of an "if" that held, when it is anything else, is left to
-    // run next: given back.
-    std::optional<std::span<const CompiledStatement>> runPlainLine(const CompiledLine& line,
-                                                                   LineWork work);
+    // assignment. True when the consequent of an "if" that held is anything else: it is
+    // *consequent, left to run next.
+    bool runPlainLine(const CompiledLine& line, LineWork work,
+                      std::span<const CompiledStatement>* consequent);
     // The consequent of line's "if", which held, run: n is the stream the line ran on, keptIn
     // as for runLine.
     RunResult runConsequent(const CompiledLine& line, int n, quint64 keptIn);

@@ -54,7 +54,7 @@ inline ScriptStreams& Game::streams()
     return files().streams;
 }
 
-inline void Game::assign(const CompiledStatement& statement)
+[[gnu::always_inline]] inline void Game::assign(const CompiledStatement& statement)
 {
     statement.assignment()->run(m_state);
 }

@@ -114,9 +114,13 @@ void Game::runFrom(int n)
     // Every line, of any stream, is let through by the meter here. A kept line of the quest
     // that only counts, assigns or tests starts a straight run of such lines, which neither
     // move a stream nor reach the file or the host; any other line is taken on its own.
-    for (int k = n; !stopped() && !streams().atEnd(k) && m_meter.mayTakeLine();) {
+    for (int k = n; !stopped();) {
+        // Found once for the line: valid until the line runs, which may open n again.
+        LineReader* const reader = streams().reader(k);
+        if (!reader || reader->atEnd() || !m_meter.mayTakeLine())
+            return;
         const bool quest = readsQuest(k);
-        const LinePlace place{streams().lineNumber(k), streams().offset(k)};
+        const LinePlace place{reader->lineNumber(), reader->offset()};
         const KeptLine* kept = quest ? questFile().line(place) : nullptr;
         RunResult result;
         // A line that does nothing leaves the state as it is: within its bound before it.
@@ -130,9 +134,9 @@ void Game::runFrom(int n)
             const std::shared_ptr<const CompiledLine> line = holds->compiled;
             result = runConsequent(*line, k, questFile().generation());
         } else if (kept) {
-            result = runKeptLine(k, *kept);
+            result = runKeptLine(k, *reader, *kept);
         } else {
-            result = quest ? runNewQuestLine(k, place) : runOtherLine(k);
+            result = quest ? runNewQuestLine(k, *reader, place) : runOtherLine(k, *reader);
         }
         if (!goOnAfter(result))
             return;
@@ -149,7 +153,8 @@ inline bool Game::goOnAfter(RunResult result)
 }
 
 // Part of runFrom, as much as the lines around it, and so are the steps of a line below.
-[[gnu::always_inline]] inline Game::RunResult Game::runKeptLine(int n, const KeptLine& kept)
+[[gnu::always_inline]] inline Game::RunResult Game::runKeptLine(int n, LineReader& reader,
+                                                                const KeptLine& kept)
 {
     // Held while it runs when its run may let go of what is kept.
     std::shared_ptr<const CompiledLine> held;
@@ -161,7 +166,7 @@ inline bool Game::goOnAfter(RunResult result)
     if (m_tracer) // the text is not kept: the trace reads it again
         traceLine(n, streams().readLine(n).text);
     else
-        streams().skipLine(n, kept.after);
+        reader.skipLine(kept.after);
     m_meter.read(1, kept.after - kept.start);
     if (kept.cut)
         tellLongLine(n);
@@ -169,11 +174,12 @@ inline bool Game::goOnAfter(RunResult result)
     return runLine(line, work, n, keptIn);
 }
 
-[[gnu::always_inline]] inline Game::RunResult Game::runNewQuestLine(int n, LinePlace place)
+[[gnu::always_inline]] inline Game::RunResult Game::runNewQuestLine(int n, LineReader& reader,
+                                                                    LinePlace place)
 {
     // runFrom has just found n not at its end and the read limits not reached: only the
     // watcher is asked again, as reading a line asks it.
-    const std::optional<LineView> text = m_meter.watched() ? readAllowedLine(n) : std::nullopt;
+    const std::optional<LineView> text = m_meter.watched() ? readAllowedLine(reader) : std::nullopt;
     if (!text)
         return {}; // the run stopped
     std::shared_ptr<const CompiledLine> compiled =
@@ -183,7 +189,7 @@ inline bool Game::goOnAfter(RunResult result)
     std::shared_ptr<const CompiledLine> held;
     LineWork work = LineWork::Any;
     quint64 keptIn = 0;
-    KeptLine entry{std::move(compiled), place.offset, streams().offset(n), text->cut};
+    KeptLine entry{std::move(compiled), place.offset, reader.offset(), text->cut};
     if (const KeptLine* kept = questFile().keep(place, text->text.size(), std::move(entry))) {
         work = kept->work;
         keptIn = questFile().generation();
@@ -200,9 +206,9 @@ inline bool Game::goOnAfter(RunResult result)
     return runLine(*line, work, n, keptIn);
 }
 
-[[gnu::always_inline]] inline Game::RunResult Game::runOtherLine(int n)
+[[gnu::always_inline]] inline Game::RunResult Game::runOtherLine(int n, LineReader& reader)
 {
-    const std::optional<LineView> text = m_meter.watched() ? readAllowedLine(n) : std::nullopt;
+    const std::optional<LineView> text = m_meter.watched() ? readAllowedLine(reader) : std::nullopt;
     if (!text)
         return {}; // the run stopped
     if (m_tracer)
@@ -218,8 +224,11 @@ inline bool Game::goOnAfter(RunResult result)
 [[gnu::always_inline]] inline Game::RunResult Game::runLine(const CompiledLine& line, LineWork work,
                                                             int n, quint64 keptIn)
 {
-    if (work <= LineWork::Condition)
-        return runPlainLine(line, work) ? runConsequent(line, n, keptIn) : RunResult{n};
+    if (work <= LineWork::Condition) {
+        std::span<const CompiledStatement> consequent;
+        return runPlainLine(line, work, &consequent) ? runConsequent(line, n, keptIn)
+                                                     : RunResult{n};
+    }
     const quint64 outer = m_runningKept;
     m_runningKept = keptIn;
     const RunResult result = execute(line, true, n);
@@ -227,22 +236,23 @@ inline bool Game::goOnAfter(RunResult result)
     return result;
 }
 
-[[gnu::always_inline]] inline std::optional<std::span<const CompiledStatement>>
-Game::runPlainLine(const CompiledLine& line, LineWork work)
+[[gnu::always_inline]] inline bool
+Game::runPlainLine(const CompiledLine& line, LineWork work,
+                   std::span<const CompiledStatement>* consequent)
 {
     if (work == LineWork::Nothing)
-        return std::nullopt;
+        return false;
     const CompiledStatement* statement = &line.group(0).front();
     if (work == LineWork::Condition) {
         if (!statement->ifStatement()->consequentAt(m_state, m_state))
-            return std::nullopt;
-        const std::span<const CompiledStatement> consequent = line.group(1);
-        if (!isLoneAssignment(consequent))
-            return consequent;
-        statement = &consequent[0];
+            return false;
+        *consequent = line.group(1);
+        if (!isLoneAssignment(*consequent))
+            return true;
+        statement = &(*consequent)[0];
     }
     assign(*statement);
-    return std::nullopt;
+    return false;
 }
 
 Game::RunResult Game::runConsequent(const CompiledLine& line, int n, quint64 keptIn)
@@ -275,10 +285,11 @@ const KeptLine* Game::runStraight(int n, const KeptLine& first)
             continue;
         }
         const KeptJump* jump = nullptr;
-        if (const auto consequent = runPlainLine(*run.line->compiled, run.line->work)) {
+        std::span<const CompiledStatement> consequent;
+        if (runPlainLine(*run.line->compiled, run.line->work, &consequent)) {
             // Else than one assignment, which ran: a jump kept before runs here too, and
             // anything else runs next.
-            if (!(jump = straightJump(n, *consequent, run))) {
+            if (!(jump = straightJump(n, consequent, run))) {
                 holds = run.line;
                 break;
             }
@@ -327,15 +338,15 @@ std::optional<LineView> Game::readLine(int n)
 {
     if (stopped() || streams().atEnd(n) || !m_meter.mayRead())
         return std::nullopt;
-    return readAllowedLine(n);
+    return readAllowedLine(*streams().reader(n));
 }
 
-inline std::optional<LineView> Game::readAllowedLine(int n)
+inline std::optional<LineView> Game::readAllowedLine(LineReader& reader)
 {
-    const qint64 at = streams().offset(n);
+    const qint64 at = reader.offset();
     // The rest of a long line is passed only as far as the bytes the turn may still read.
-    const LineView line = streams().readLineView(n, m_meter.bytesLeft());
-    m_meter.read(1, streams().offset(n) - at);
+    const LineView line = reader.readLineView(m_meter.bytesLeft());
+    m_meter.read(1, reader.offset() - at);
     if (!line.whole) {
         m_meter.stopFor(RunStop::ReadBudget);
         return std::nullopt;
