@@ -2,6 +2,7 @@
 // game.cpp: the ways a run starts, the state resets, and how a run is stopped.
 #include "game.h"
 
+#include "game_private.h"
 #include "regular_file.h"
 
 namespace tarnwick {
@@ -19,19 +20,28 @@ constexpr qint64 encodingLookAhead = qint64(16) << 20;
 
 Game::Game(Host& host, quint32 seed, SaveWriter* saveWriter)
     : m_host(host), m_saveWriter(saveWriter), m_state(seed)
-{}
+{
+    static_assert(sizeof(GameFiles) <= filesRoom &&
+                  alignof(GameFiles) <= alignof(std::max_align_t));
+    new (m_files) GameFiles;
+}
+
+Game::~Game()
+{
+    files().~GameFiles();
+}
+
+QList<int> Game::openStreams() const
+{
+    return files().streams.openNumbers();
+}
 
 void Game::run(const std::function<void()>& start)
 {
-    m_stop = RunStop::None;
-    if (m_limitScope == LimitScope::PerTurn)
-        setLimits(m_limits, m_limitScope);
     m_running = true;
-    m_untilWatched = watchEvery;
     m_scanRefused = false;
     m_questLookedAt = false;
-    if (m_watcher)
-        m_watcher->turnStarts();
+    m_meter.startTurn();
     start();
     m_running = false;
     noteQuestEncoding();
@@ -52,19 +62,19 @@ void Game::begin(const std::optional<QString>& resumeFrom)
         m_quiet = true;
         // The file was written from a state within the bound, which the lines rebuild, their
         // room grown another way: they have room to spare, so that none is left out.
-        setStateRoom(m_limits.stateBytes);
+        m_meter.setResumeRoom(m_meter.limits().stateBytes);
         runFile(*resumeFrom);
-        setStateRoom(0);
+        m_meter.setResumeRoom(0);
         m_quiet = false;
     });
 }
 
 bool Game::startUp(const QString& questPath, const std::optional<QString>& resumeFrom)
 {
-    m_stop = RunStop::None;
-    if (!m_streams.open(mainStream, questPath))
+    m_meter.stopFor(RunStop::None);
+    if (!streams().open(mainStream, questPath))
         return false;
-    m_questFile.refresh(questPath);
+    questFile().refresh(questPath);
     m_state.questPath = questPath;
     m_toldLongLine = false;
     m_lookedAhead = false;
@@ -87,16 +97,16 @@ bool Game::loadQuest(const QString& questPath, const std::optional<QString>& res
 bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
                             const std::optional<QString>& resumeFrom)
 {
-    m_stop = RunStop::None; // what the host is told of now belongs to this start
+    m_meter.stopFor(RunStop::None); // what the host is told of now belongs to this start
     // Checked before anything is closed, so that a quest that has gone costs no game.
     if (!isReadableRegularFile(questPath)) {
         tell({GameEvent::Kind::QuestUnreadable, {}, questPath});
         return false;
     }
-    m_streams.closeAll();
+    streams().closeAll();
     m_state.questPath = questPath;
-    m_streams.open(mainStream, questPath);
-    m_questFile.refresh(questPath);
+    streams().open(mainStream, questPath);
+    questFile().refresh(questPath);
     m_toldLongLine = false;
     m_lookedAhead = false;
     clearScreen(m_state);
@@ -109,7 +119,7 @@ bool Game::loadQuestKeeping(const QString& questPath, bool keepVariables,
 
 bool Game::pressButton(int index)
 {
-    m_stop = RunStop::None;
+    m_meter.stopFor(RunStop::None);
     if (index < 0 || index >= buttonCount || !m_state.buttons[index].enabled)
         return false;
     run([this, index] {
@@ -130,19 +140,14 @@ bool Game::pressButton(int index)
 
 void Game::setLimits(const RunLimits& limits, LimitScope scope)
 {
-    m_limits = limits;
-    m_limitScope = scope;
-    setStateRoom(m_resumeRoom);
+    m_meter.setLimits(limits, scope);
     // The lines kept compiled take no more than half the state's bound beside it.
-    m_questFile.boundKeptBytes(limits.stateBytes / 2);
-    m_linesRun = 0;
-    m_linesRead = 0;
-    m_bytesRead = 0;
+    questFile().boundKeptBytes(limits.stateBytes / 2);
 }
 
 bool Game::openQuest(int n)
 {
-    if (m_streams.open(n, m_state.questPath))
+    if (streams().open(n, m_state.questPath))
         return true;
     fail({GameEvent::Kind::QuestGoneMidTurn, {}, m_state.questPath});
     return false;
@@ -154,13 +159,13 @@ void Game::noteQuestEncoding()
     // stream, which reads on as far as it must to decide: a run that read no line of the
     // quest (a resume, a saved game loaded) or only its ASCII start holds text the quest's
     // encoding must keep, and a saved game is written in it.
-    const std::optional<FileIdentity>& quest = m_questFile.identity();
+    const std::optional<FileIdentity>& quest = questFile().identity();
     std::optional<DetectedEncoding> known =
-        quest ? m_streams.encodings().find(*quest) : std::nullopt;
-    if (!known && quest && m_streams.identity(mainStream) == quest &&
+        quest ? streams().encodings().find(*quest) : std::nullopt;
+    if (!known && quest && streams().identity(mainStream) == quest &&
         !std::exchange(m_lookedAhead, true))
-        known = m_streams.decidedEncoding(mainStream, encodingLookAhead);
-    m_state.questEncoding = (known ? *known : m_streams.encoding(mainStream)).encoding;
+        known = streams().decidedEncoding(mainStream, encodingLookAhead);
+    m_state.questEncoding = (known ? *known : streams().encoding(mainStream)).encoding;
 }
 
 void Game::tellLongLine(int n)
@@ -169,12 +174,12 @@ void Game::tellLongLine(int n)
         return;
     m_toldLongLine = true;
     // The stream stands on the line after it, whose number from 0 is the cut line's from 1.
-    tell({GameEvent::Kind::LineCut, {}, {}, m_streams.lineNumber(n)});
+    tell({GameEvent::Kind::LineCut, {}, {}, streams().lineNumber(n)});
 }
 
 void Game::fail(const GameEvent& event)
 {
-    m_stop = RunStop::Error;
+    m_meter.stopFor(RunStop::Error);
     tell(event);
 }
 

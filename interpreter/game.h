@@ -3,65 +3,43 @@
 // The window and the headless runner call the same functions; no quest logic lives above.
 #pragma once
 
-#include "compiled_line.h"
 #include "game_state.h"
 #include "host.h"
-#include "quest_file.h"
 #include "resume_keeper.h"
+#include "run_meter.h"
 #include "run_tracer.h"
 #include "run_watcher.h"
 #include "save_writer.h"
-#include "statement_table.h"
-#include "streams.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
-#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace tarnwick {
 
-// Why the last run was stopped before its natural end.
-enum class RunStop {
-    None,
-    Error,
-    LineBudget,
-    ReadBudget,
-    StateTooLarge, // the screen, the inventory and the variables outgrew RunLimits::stateBytes
-    Interrupted,   // the watcher stopped it (the reader did)
-};
-
-// Whether a turn that stopped so was cut short by a limit or by its watcher, rather than
-// ended by the quest or by an error.
-inline bool cutShort(RunStop stop)
-{
-    return stop == RunStop::LineBudget || stop == RunStop::ReadBudget ||
-           stop == RunStop::StateTooLarge || stop == RunStop::Interrupted;
-}
-
-// How much a run may do before it counts as stuck; negative: no limit.
-struct RunLimits
-{
-    qint64 linesRun = -1;  // lines executed
-    qint64 linesRead = -1; // lines read: each line run, each line a reading search passes,
-                           // each label line a jump lands on, each line the label scan passes
-    qint64 bytesRead = -1; // the bytes of those lines, their line ends included
-    // What the state may hold (GameState::heldBytes), with what its front end holds of the
-    // game (Game::setHeldElsewhere); a turn that grows it past this stops rather than take
-    // the machine's memory. The quest's lines kept compiled take half as much again at most.
-    qint64 stateBytes = qint64(256) << 20;
-};
-
-// How many lines are read between two calls of the watcher: a fraction of a millisecond
-// of the quickest lines, a few milliseconds of long searches.
-inline constexpr int watchEvery = 256;
-
-// Whether the counts start again at every turn (the window, terminal play) or run on over
-// every turn of the game (the runner's --max-lines).
-enum class LimitScope { PerTurn, Whole };
+// What a game reads and keeps of its files, and the kinds of what it keeps (game_private.h,
+// quest_file.h, streams.h, compiled_line.h): the interpreter's own files see them.
+struct GameFiles;
+class QuestFile;
+class ScriptStreams;
+class LineReader;
+class LabelIndex;
+class CompiledLine;
+class Assignment;
+struct CompiledStatement;
+struct KeptLine;
+struct KeptJump;
+struct LinePlace;
+struct LineView;
+struct FileIdentity;
+enum class LineWork : quint8;
+enum class Rule;
 
 class Game
 {
@@ -69,9 +47,12 @@ public:
     // seed: the clock's at start-up in the window, --seed in the runner. Without a writer
     // the "save" statement writes nothing, as if its dialog were cancelled.
     Game(Host& host, quint32 seed, SaveWriter* saveWriter = nullptr);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     const GameState& state() const { return m_state; }
-    QList<int> openStreams() const { return m_streams.openNumbers(); }
+    QList<int> openStreams() const;
 
     // The ways a turn starts; each is the whole turn, run under the limits.
     // The load event from the point where the quest is chosen: questPath set, stream 1
@@ -104,33 +85,49 @@ public:
     // lines and bytes read, StateTooLarge for the state) once a limit is used up. The counts
     // start at 0 now, and again at every turn when scope is PerTurn.
     void setLimits(const RunLimits& limits, LimitScope scope = LimitScope::PerTurn);
-    qint64 linesRun() const { return m_linesRun; }
-    qint64 linesRead() const { return m_linesRead; }
+    qint64 linesRun() const { return m_meter.linesRun(); }
+    qint64 linesRead() const { return m_meter.linesRead(); }
+    qint64 bytesRead() const { return m_meter.bytesRead(); }
     // Why the turn of the last start (startUp, a press, New game, Load quest or Load game)
     // stopped early; None also when that start ran nothing.
-    RunStop lastStop() const { return m_stop; }
+    RunStop lastStop() const { return m_meter.stop(); }
     // True while a turn runs: a host told that the state changed knows whether the turn is
     // over.
     bool running() const { return m_running; }
 
     // What the front end holds of the game beside its state (the runner keeps every message
     // box for its report): counted with the state against RunLimits::stateBytes.
-    void setHeldElsewhere(qint64 bytes)
-    {
-        m_heldElsewhere = bytes;
-        setStateRoom(m_resumeRoom);
-    }
+    void setHeldElsewhere(qint64 bytes) { m_meter.setHeldElsewhere(bytes); }
 
     // From now on every line run and every label search is reported to tracer (none: not).
-    void setTracer(RunTracer* tracer) { m_tracer = tracer; }
+    void setTracer(RunTracer* tracer)
+    {
+        m_tracer = tracer;
+        m_oneByOne = m_tracer || !m_straightRuns;
+    }
     // From now on every turn is told to watcher as it runs (none: not).
-    void setWatcher(RunWatcher* watcher) { m_watcher = watcher; }
+    void setWatcher(RunWatcher* watcher) { m_meter.setWatcher(watcher); }
+    // Whether kept lines that only count, assign or test run straight on, one after the
+    // next (as they do unless told otherwise), or each is taken on its own as any line is.
+    // Either way the game is the same, to the last count: tests play both and compare.
+    void setStraightRuns(bool on)
+    {
+        m_straightRuns = on;
+        m_oneByOne = m_tracer || !m_straightRuns;
+    }
 
 private:
+    // game_private.h: what is made in m_files.
+    inline GameFiles& files();
+    inline const GameFiles& files() const;
+    inline QuestFile& questFile();
+    inline ScriptStreams& streams();
+
     struct RunResult
     {
         int stream = 0; // the stream whose next line continues the run; 0: the run stops
     };
+    struct StraightRun; // game_runs.cpp: where a straight run stands and what it took
     // game.cpp: the starts.
     void run(const std::function<void()>& start);
     bool loadQuestKeeping(const QString& questPath, bool keepVariables,
@@ -138,96 +135,69 @@ private:
     // The first run of a quest just opened: from its first line, or from a resume file.
     void begin(const std::optional<QString>& resumeFrom);
     void runFile(const QString& path); // a saved game's lines, on a stream of their own
-    // runFrom(n) for a saved game's stream: the item and variable lines as the writer makes
-    // them are carried out directly; any other line, and the quest, run as runFrom runs them.
-    void runSavedGame(int n);
     // Whether the line is an item or a variable line as the writer makes it, which it then
     // carries out as its compiled form would.
     bool ranAsWritten(QStringView line);
     bool openQuest(int n);
     void fail(const GameEvent& event); // stops the run, telling why
     void tell(const GameEvent& event);
-    bool stopped() const { return m_stop != RunStop::None; }
-    // What the state may grow to now: the bound, with a resume's room, less what is held
-    // elsewhere. Worked out when one of them changes.
-    qint64 stateRoom() const { return m_stateRoom; }
-    void setStateRoom(qint64 resumeRoom)
-    {
-        m_resumeRoom = resumeRoom;
-        m_stateRoom = m_limits.stateBytes + m_resumeRoom - m_heldElsewhere;
-    }
-    // game_runs.cpp: streams and labels.
-    // False, and the run stopped, once a read limit is used up or the watcher stops the turn.
-    bool mayRead()
-    {
-        const auto usedUp = [](qint64 limit, qint64 count) { return limit >= 0 && count >= limit; };
-        if (usedUp(m_limits.linesRead, m_linesRead) || usedUp(m_limits.bytesRead, m_bytesRead)) {
-            m_stop = RunStop::ReadBudget;
-            return false;
-        }
-        return watched();
-    }
-    bool watched()
-    {
-        // Every line run is read first, and so is every line a search passes: a turn that
-        // runs, or searches, for long is told of either way.
-        return !m_watcher || --m_untilWatched > 0 || askWatcher();
-    }
-    bool askWatcher();
-    bool fitsReadLimits(qint64 lines, qint64 bytes) const;
+    bool stopped() const { return m_meter.stopped(); }
+
+    // game_runs.cpp: the run loop, streams and labels.
+    void runFrom(int n);
     // The next line of n, counted as read (the rest of a long line, passed unkept, counts
-    // toward the bytes): as text for a search, compiled to run. Nothing at the end of the
-    // stream or once reading must stop, also inside a long line.
+    // toward the bytes): as text for a search. Nothing at the end of the stream or once
+    // reading must stop, also inside a long line.
     std::optional<LineView> readLine(int n); // valid until n next reads or moves
-    // readLine once n is known not to be at its end and the read limits allow a line.
-    std::optional<LineView> readAllowedLine(int n);
+    // readLine once n, which reader reads, is known not to be at its end and the read limits
+    // allow a line.
+    std::optional<LineView> readAllowedLine(LineReader& reader);
     // Whether n reads the quest file as QuestFile knows it now.
-    bool readsQuest(int n)
-    {
-        // What an opening of a stream reads stays the same, and so does the quest file
-        // within a generation of what is kept of it: they are compared once.
-        const quint64 opened = m_streams.openedAs(n);
-        const QuestStream& known = m_questStreams[size_t(opened == 0 ? 0 : n)];
-        if (opened != 0 && known.opened == opened && known.generation == m_questFile.generation())
-            return known.quest;
-        return compareWithQuest(n);
-    }
+    bool readsQuest(int n);
     bool compareWithQuest(int n); // readsQuest, the streams compared
-    void takeKeptLine(int n, const QuestFile::Line& kept); // read, as far as the counts go
+    // The kept line at n taken, read as far as the counts go, and run.
+    RunResult runKeptLine(int n, LineReader& reader, const KeptLine& kept);
+    // The next line of n, which reads the quest and stands at place, read, compiled, kept
+    // and run. When no line can be read, the run has stopped.
+    RunResult runNewQuestLine(int n, LineReader& reader, LinePlace place);
+    // The next line of n, of a file that is not the quest, read and run, as runNewQuestLine.
+    RunResult runOtherLine(int n, LineReader& reader);
+    // A compiled line of n run as its work says. keptIn: the generation of QuestFile it was
+    // kept in, 0 when it was not.
+    RunResult runLine(const CompiledLine& line, LineWork work, int n, quint64 keptIn);
+    // A line that only counts, assigns or tests (work Nothing to Condition) run as far as it
+    // goes within itself: its assignment, or its "if" and a consequent that is one
+    // assignment. True when the consequent of an "if" that held is anything else: it is
+    // *consequent, left to run next.
+    bool runPlainLine(const CompiledLine& line, LineWork work,
+                      std::span<const CompiledStatement>* consequent);
+    // The consequent of line's "if", which held, run: n is the stream the line ran on, keptIn
+    // as for runLine.
+    RunResult runConsequent(const CompiledLine& line, int n, quint64 keptIn);
+    inline void assign(const CompiledStatement& statement); // every assignment runs here
     // Kept lines run one after another on n, as runFrom runs them, from first (which n stands
-    // on, and which may be read and run) while they are lines that do nothing, assignments
-    // alone and "if" lines whose condition does not hold, and the run may go on without
-    // reading the file: each counted as read and run, n moved past them. The "if" line whose
+    // on, and which the meter let through) while they are lines that do nothing,
+    // assignments alone and "if" lines whose condition does not hold, and the run may go on
+    // without reading the file; n moved past them and the meter told. The "if" line whose
     // condition held, if the run stopped at one: its consequent is what runs next.
-    const QuestFile::Line* runStraight(int n, const QuestFile::Line& first);
+    const KeptLine* runStraight(int n, const KeptLine& first);
+    // Of a straight run at a line whose "if" held: the kept jump its consequent makes, when
+    // the run may take it.
+    const KeptJump* straightJump(int n, std::span<const CompiledStatement> consequent,
+                                 const StraightRun& run);
+    void takeStraightJump(int n, const KeptJump& jump, StraightRun& run);
     // After a line with result: the state looked at; whether the run goes on.
-    bool goOnAfter(RunResult result)
-    {
-        // A line grows the state by no more than its own length, so looking after each one
-        // stops a growing turn close to the bound.
-        if (m_state.heldBytes() > stateRoom() && !stopped())
-            m_stop = RunStop::StateTooLarge;
-        return result.stream != 0 && !stopped();
-    }
-    // The next line of n, which stands at place, read and compiled; kept when the
-    // stream reads the quest, whose lines run again as they were compiled. For runFrom,
-    // once it has found n not at its end and the read limits not reached.
-    // *keptIn: the generation of QuestFile it was kept in; *work: what running it takes, as
-    // it was kept (LineWork::Any when it was not); *held: the line, when its run may let go
-    // of what is kept or it is not kept. Nothing when no line is read.
-    const CompiledLine* compileNextLine(int n, LinePlace place, bool quest, quint64* keptIn,
-                                        LineWork* work, std::shared_ptr<const CompiledLine>* held);
+    bool goOnAfter(RunResult result);
     void tellLongLine(int n); // the line just read from n was cut; said once per quest opened
     void noteQuestEncoding(); // the quest's, read on as far as deciding it takes
-    void runFrom(int n);
     // from: the statement that searches, of the line that runs (none for a button). When
     // that line is kept, where the search ends is kept with it for the next time.
     void seekLabel(QStringView label, int n, const CompiledStatement* from = nullptr);
     // Whether the label line was found; nothing when the index cannot be used or trusted:
     // the search then reads the file. *jump: where it ended, when the index told.
-    std::optional<bool> seekThroughIndex(const QString& wanted, int n, QuestFile::Jump* jump);
+    std::optional<bool> seekThroughIndex(const QString& wanted, int n, KeptJump* jump);
     // The search that ended at jump before, made again: counted and moved as it was.
-    bool takeJump(const QuestFile::Jump& jump, int n);
+    bool takeJump(const KeptJump& jump, int n);
     // The quest file as it is now: looked at once a turn and again after each box or
     // dialog, which may pause the turn while the file is edited; so a jump makes no system
     // call. Nothing when it cannot be looked at.
@@ -238,6 +208,7 @@ private:
     void callSection(QStringView label, const CompiledStatement* from = nullptr);
     void traceLine(int n, QStringView text); // the line just read from n
     void traceSearch(int n, QStringView label, bool found);
+
     // game_statements.cpp: a line and its statements.
     RunResult execute(const CompiledLine& line, bool continuation, int stream)
     {
@@ -247,8 +218,6 @@ private:
     // when its statements before have given it.
     RunResult runGroups(const CompiledLine& line, size_t group, bool continuation, int stream,
                         std::optional<RunResult> lineResult);
-    // A line of one statement, an "if", that runs on stream with its continuation.
-    RunResult runCondition(const CompiledLine& line, int stream);
     // The statement tests that hold, in their order; an "if" whose condition holds sets
     // *consequent.
     RunResult runStatement(const CompiledStatement& statement, bool continuation, int stream,
@@ -262,41 +231,23 @@ private:
     SaveWriter* m_saveWriter;
     ResumeKeeper* m_resumeKeeper = nullptr;
     RunTracer* m_tracer = nullptr;
-    RunWatcher* m_watcher = nullptr;
-    int m_untilWatched = 0; // lines read before the watcher is told again
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
-    // Before the streams, so that it goes after them: the kept lines' many small blocks are
-    // then given back to malloc after the streams' large buffers, which would otherwise make
-    // it sort them all.
-    QuestFile m_questFile;
-    ScriptStreams m_streams;
-    RunLimits m_limits;
-    LimitScope m_limitScope = LimitScope::PerTurn;
-    qint64 m_linesRun = 0;
-    qint64 m_linesRead = 0;
-    qint64 m_bytesRead = 0;
-    qint64 m_heldElsewhere = 0;
-    qint64 m_resumeRoom = 0; // what a resume file's lines may hold beyond the bound
-    qint64 m_stateRoom = m_limits.stateBytes;
-    RunStop m_stop = RunStop::None;
+    // What the game reads and keeps of its files (game_private.h), made in place: a line
+    // reaches it with no pointer between. Room for it on any platform, as game.cpp checks.
+    static constexpr size_t filesRoom = 16 * 1024;
+    alignas(std::max_align_t) std::byte m_files[filesRoom];
+    RunMeter m_meter;
     bool m_running = false;
     bool m_quiet = false; // nothing is told: a resume file rebuilds a state, no more
+    bool m_straightRuns = true;
+    bool m_oneByOne = false; // every line is taken on its own: traced, or no straight runs
     bool m_toldLongLine = false;
     bool m_lookedAhead = false; // at the quest opened last, for its encoding
     bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
     bool m_questLookedAt = false; // this turn, since the last box or dialog
     // The generation of QuestFile in which the line that runs was kept; 0: not kept.
     quint64 m_runningKept = 0;
-    // Of each stream number, the opening found reading the quest, and the generation of
-    // QuestFile it was found in (readsQuest).
-    struct QuestStream
-    {
-        quint64 opened = 0;
-        quint64 generation = 0;
-        bool quest = false;
-    };
-    std::array<QuestStream, lastStream + 1> m_questStreams{};
 };
 
 } // namespace tarnwick

@@ -6,9 +6,11 @@
 // Most of a saved game is its items and its variables, a line each: "Inv+ name" and
 // "NAME= 12.5 " as the writer makes them. Such a line is carried out directly, as its
 // compiled form would be, without being compiled: the statement it makes is known from its
-// text alone. Every other line runs as any line does.
+// text alone (runFrom asks so of each line of a file that is not the quest). Every other line
+// runs as any line does.
 #include "game.h"
 
+#include "game_private.h"
 #include "numbers.h"
 #include "regular_file.h"
 #include "upper_case.h"
@@ -33,8 +35,7 @@ bool isPlainItemName(QStringView name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
         // A blank is never the last character: name[i + 1] is there.
-        if (c == u',' || c == u';' || c == u'&' || c == u'=' ||
-            (c == u' ' && name[i + 1] == u' '))
+        if (c == u',' || c == u';' || c == u'&' || c == u'=' || (c == u' ' && name[i + 1] == u' '))
             return false;
     }
     return true;
@@ -63,9 +64,8 @@ std::optional<float> writtenValue(QStringView text)
     if (!text.endsWith(u' '))
         return std::nullopt;
     text.chop(1);
-    const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c == u'.' || (c >= u'0' && c <= u'9');
-    });
+    const bool digits = std::all_of(text.begin(), text.end(),
+                                    [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
     if (!digits || !isNumber(text)) // "1.2.3" is a name
         return std::nullopt;
     const float number = nearestFloat(leadingNumber(text));
@@ -107,7 +107,7 @@ void Game::askAndWrite(const QString& label)
 
 bool Game::loadGame(const QString& path)
 {
-    m_stop = RunStop::None; // what the host is told of now belongs to this start
+    m_meter.stopFor(RunStop::None); // what the host is told of now belongs to this start
     if (!isReadableRegularFile(path)) {
         tell({GameEvent::Kind::SavedGameUnreadable, {}, path});
         return false;
@@ -118,51 +118,11 @@ bool Game::loadGame(const QString& path)
 
 void Game::runFile(const QString& path)
 {
-    const int n = m_streams.lowestFree();
-    if (n == 0 || !m_streams.open(n, path))
+    const int n = streams().lowestFree();
+    if (n == 0 || !streams().open(n, path))
         return;
-    runSavedGame(n);
-    m_streams.close(n); // whatever file it holds by then
-}
-
-void Game::runSavedGame(int n)
-{
-    // runFrom's steps for each line, nextLine's and compileNextLine's for a line of a file
-    // other than the quest, in their order, with the same counts and looks at the limits and
-    // the watcher: only the compiling of a line the writer makes is left out.
-    for (;;) {
-        if (m_questFile.identity() && m_streams.identity(n) == m_questFile.identity()) {
-            runFrom(n); // the quest's lines are kept as they are compiled
-            return;
-        }
-        if (stopped() || m_streams.atEnd(n))
-            return;
-        if (m_limits.linesRun >= 0 && m_linesRun >= m_limits.linesRun) {
-            m_stop = RunStop::LineBudget;
-            return;
-        }
-        if (!mayRead()) // nextLine's look, before readLine's own
-            return;
-        const std::optional<LineView> line = readLine(n);
-        if (!line)
-            return;
-        if (m_tracer)
-            traceLine(n, line->text);
-        ++m_linesRun;
-        RunResult result{n}; // an item or a variable line goes on with the next line
-        if (!ranAsWritten(line->text)) {
-            const CompiledLine compiled(line->text);
-            result = execute(compiled, true, n);
-        }
-        if (m_state.heldBytes() > stateRoom() && !stopped())
-            m_stop = RunStop::StateTooLarge;
-        if (result.stream == 0 || stopped())
-            return;
-        if (result.stream != n) { // the part after an "&" goes on on the main stream
-            runFrom(result.stream);
-            return;
-        }
-    }
+    runFrom(n);         // its item and variable lines as the writer makes them run as written
+    streams().close(n); // whatever file it holds by then
 }
 
 bool Game::ranAsWritten(QStringView line)

@@ -3,6 +3,8 @@
 // tests in the order of the table, and the consequent of an "if" that holds.
 #include "game.h"
 
+#include "game_private.h"
+
 #include <bit>
 
 namespace tarnwick {
@@ -10,7 +12,7 @@ namespace tarnwick {
 using namespace Qt::Literals::StringLiterals;
 
 Game::RunResult Game::runGroups(const CompiledLine& line, size_t group, bool continuation,
-                               int stream, std::optional<RunResult> lineResult)
+                                int stream, std::optional<RunResult> lineResult)
 {
     // The consequent of an "if" is the last thing its line does, so it goes on in the same
     // loop: the line's own result is kept, and the consequent's statements run without
@@ -35,27 +37,6 @@ Game::RunResult Game::runGroups(const CompiledLine& line, size_t group, bool con
         continuation = false;
         stream = mainStream;
     }
-}
-
-Game::RunResult Game::runCondition(const CompiledLine& line, int stream)
-{
-    // As runGroups runs it: the "if" gives the line's result, and its consequent, when its
-    // condition holds, runs next.
-    const CompiledStatement& statement = line.group(0).front();
-    const bool holds = statement.ifStatement()->consequentAt(m_state, m_state).has_value();
-    if (stopped())
-        return {};
-    if (!holds)
-        return {stream};
-    // A consequent that is one assignment, as most are, runs as runGroups would run it: it
-    // sets a variable, and the line's result is the "if"'s.
-    const std::span<const CompiledStatement> consequent = line.group(1);
-    if (consequent.size() == 1 && consequent[0].rules == 1u << int(Rule::Assignment) &&
-        consequent[0].assignment()) {
-        consequent[0].assignment()->run(m_state);
-        return {stream};
-    }
-    return runGroups(line, 1, false, mainStream, RunResult{stream});
 }
 
 // What each statement does. A rule without its handler here does not compile: the table's
@@ -130,7 +111,7 @@ template <> struct RuleHandler<Rule::PerKill>
 };
 template <> struct RuleHandler<Rule::Assignment>
 {
-    static void run(Game& g, const Statement& s, int, bool*) { s.assignment()->run(g.m_state); }
+    static void run(Game& g, const Statement& s, int, bool*) { g.assign(s); }
 };
 template <> struct RuleHandler<Rule::If>
 {

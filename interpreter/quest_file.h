@@ -43,6 +43,27 @@ enum class LineWork : quint8 {
     Any, // a search, a call, a box or a save
 };
 
+// A line of the quest kept compiled, and where it stands.
+struct KeptLine
+{
+    std::shared_ptr<const CompiledLine> compiled; // none: not kept
+    qint64 start = 0;                             // where the line starts
+    qint64 after = 0;                             // where the next line starts
+    bool cut = false;                             // the line was longer than what is kept of it
+    LineWork work = LineWork::Any;                // worked out by QuestFile::keep
+};
+
+// Where a search from a statement of a kept line ended: after the label line that starts at
+// start and is line number line, the next line starting at after; or, when found is false,
+// at the end of the file (start and after its size, line its count of lines).
+struct KeptJump
+{
+    bool found = false;
+    qint64 start = 0;
+    qint64 after = 0;
+    qint64 line = 0;
+};
+
 class QuestFile
 {
 public:
@@ -81,14 +102,7 @@ public:
     // line, and anything learnt of the file, holds as long as this stays the same. Never 0.
     quint64 generation() const { return m_generation; }
 
-    struct Line
-    {
-        std::shared_ptr<const CompiledLine> compiled; // none: not kept
-        qint64 start = 0;                             // where the line starts
-        qint64 after = 0;                             // where the next line starts
-        bool cut = false;                             // the line was longer than what is kept of it
-        LineWork work = LineWork::Any;                // worked out by keep
-    };
+    using Line = KeptLine;
     // The line compiled before that stands at place, if any.
     const Line* line(LinePlace place) const
     {
@@ -133,20 +147,11 @@ public:
         return &kept;
     }
 
-    // Where a search from a statement of a kept line ended: after the label line that starts
-    // at start and is line number line, the next line starting at after; or, when found is
-    // false, at the end of the file (start and after its size, line its count of lines).
-    struct Jump
-    {
-        bool found = false;
-        qint64 start = 0;
-        qint64 after = 0;
-        qint64 line = 0;
-    };
+    using Jump = KeptJump;
     // The jump kept for from (a statement of a kept line) in this generation, if any.
     const Jump* jumpFrom(const void* from) const
     {
-        const KeptJump& kept = m_jumps[slotOf(from)];
+        const JumpSlot& kept = m_jumps[slotOf(from)];
         return kept.from == from && kept.generation == m_generation ? &kept.jump : nullptr;
     }
     void keepJump(const void* from, const Jump& jump)
@@ -204,7 +209,7 @@ private:
     quint64 m_generation = 1;
     // The jumps of the statements that searched last, a slot per statement by its address;
     // one kept in an older generation is not used.
-    struct KeptJump
+    struct JumpSlot
     {
         const void* from = nullptr;
         quint64 generation = 0;
@@ -216,7 +221,7 @@ private:
         const auto bits = reinterpret_cast<quintptr>(from);
         return size_t((bits >> 4) ^ (bits >> 10)) % jumpSlots;
     }
-    std::array<KeptJump, jumpSlots> m_jumps{};
+    std::array<JumpSlot, jumpSlots> m_jumps{};
 };
 
 } // namespace tarnwick

@@ -237,6 +237,8 @@ public:
     void close(int n);
     void closeAll();
     bool isOpen(int n) const { return n >= firstStream && n <= lastStream && m_files[n]; }
+    // The reader of n; none when n is closed. Valid until n is closed or opened again.
+    LineReader* reader(int n) { return isOpen(n) ? m_files[n].get() : nullptr; }
     // True when no line is left to read; a closed number has nothing to read.
     bool atEnd(int n) { return !isOpen(n) || m_files[n]->atEnd(); }
     // The next line without its line end (see LineReader); nothing at the end.

@@ -179,7 +179,8 @@ public:
     // is worked on in place.
     explicit Assignment(QStringView statement);
     explicit Assignment(QString&& statement);
-    void run(VariableTable& table) const
+    // Inlined where the game runs it (Game::assign): most lines a loop runs are assignments.
+    [[gnu::always_inline]] void run(VariableTable& table) const
     {
         // The slot is fixed before the expression runs: a new name exists, with 0, meanwhile.
         // The expression finds its own slots next, after the name's, and marks the state they

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Label lines, "goto" and "proc": which line a search lands after, and which stream runs.
 #include "game_fixture.h"
+#include "label_index.h"
+#include "streams.h"
 
 #include <QFile>
 
