@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_check.cpp: one pass over the lines of a quest collects its label lines, its
 // sections and what its statements name; the findings follow from them at the end.
-// A section runs from a label line to the next one (the lines before the first label line
-// are the section the start runs). Labels are kept as their label forms, so a statement
-// names a label exactly when a search for it would stop at that label line.
+// Which label a statement names, and which sections a run gets into, are the statement
+// table's and Reachability's answers, so a statement names a label exactly when the player's
+// search for it would stop at that label line.
 #include "quest_check.h"
 
 #include "compiled_line.h"
@@ -11,6 +11,7 @@
 #include "label_index.h"
 #include "numbers.h"
 #include "printed_commas.h"
+#include "reachability.h"
 #include "screen.h"
 #include "streams.h"
 
@@ -25,7 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int noLabel = -1;
 constexpr qint64 none = -1;
 
 // Without the padding blank the statement left on it: as the author wrote it.
@@ -37,12 +37,7 @@ QStringView written(QStringView label)
 class Checker
 {
 public:
-    Checker()
-    {
-        m_sections.push_back({}); // the lines before the first label line
-        // Every button press runs ":Common" first.
-        m_named.insert(labelId(wantedLabelForm(u"Common")));
-    }
+    Checker() { m_sections.push_back({}); } // the lines before the first label line
 
     // The line as the player keeps it, after what its bytes showed (below).
     void line(qint64 number, QStringView text);
@@ -53,23 +48,21 @@ public:
     std::vector<Finding> finish();
 
 private:
-    enum class Naming { Goto, Proc, Btn, Save };
     struct Reference
     {
         int label;
         qint64 line;
-        Naming by;
-        QString written;
+        Rule by;
+        bool withoutTag; // a button without a tag, which names the empty label
+        QString written; // the label as written; for a button without a tag, its caption
         Columns words;
     };
     struct Section
     {
         qint64 labelLine = none; // none: the section the start runs
-        int label = noLabel;
-        QString written;       // its label line as the author wrote it
-        Columns words;         // where that stands on the line
-        bool shadowed = false; // an earlier label line has the same label
-        bool stops = false;    // a line in it stops every run that gets there
+        int label = -1;
+        QString written; // its label line as the author wrote it
+        Columns words;   // where that stands on the line
         bool hasEnd = false;
         int buttons = 0; // "btn" since the label line or the last "cls"
     };
@@ -81,17 +74,16 @@ private:
         bool byIf = false; // an item: tested by "if", else lost by "inv-"
     };
 
-    int labelId(const QString& form);
     void labelLine(qint64 number, QStringView text);
     void statement(qint64 number, const CompiledStatement& s, bool always);
-    void look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always);
-    void button(qint64 number, const CompiledStatement& s, QStringView argument);
+    void look(qint64 number, const CompiledStatement& s, const StatementRule& row);
+    void button(qint64 number, const CompiledStatement& s);
     void countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
                    QStringView argument);
     void itemsAndVariables(qint64 number, const CompiledStatement& s, CheckedAs checked,
                            QStringView argument);
     void conditionReads(qint64 number, const CompiledStatement& s);
-    void name(Naming by, qint64 number, const CompiledStatement& s, QStringView label);
+    void name(qint64 number, const CompiledStatement& s, const LabelNamed& named);
     void use(QHash<QString, Use>& uses, const QString& key, qint64 number, NonBlankPlace place,
              bool byIf = false)
     {
@@ -104,14 +96,15 @@ private:
     }
     void unresolvedReferences();
     void sectionFindings();
+    QString unreachedReason(size_t section) const;
     void itemAndVariableFindings();
 
-    QHash<QString, int> m_labelIds;   // label form -> id
-    std::vector<qint64> m_firstLabel; // per id: the first label line of that form, or none
+    Reachability m_reach;
+    std::vector<Section> m_sections; // as Reachability's
     std::vector<Reference> m_references;
-    QSet<int> m_named;
+    QHash<int, qint64> m_firstNamed; // label -> the first line of a statement that names it
+    qint64 m_firstButton = none;
     QSet<int> m_calledByProc;
-    std::vector<Section> m_sections;
     QSet<QString> m_givenItems;
     QHash<QString, Use> m_usedItems;
     QSet<QString> m_assigned;
@@ -120,16 +113,6 @@ private:
     std::vector<Finding> m_findings;
     const LineColumns* m_columns = nullptr; // of the line being read
 };
-
-int Checker::labelId(const QString& form)
-{
-    if (const auto found = m_labelIds.constFind(form); found != m_labelIds.constEnd())
-        return found.value();
-    const int id = int(m_firstLabel.size());
-    m_labelIds.insert(form, id);
-    m_firstLabel.push_back(none);
-    return id;
-}
 
 void Checker::cutLine(qint64 number, qsizetype length)
 {
@@ -166,87 +149,63 @@ void Checker::line(qint64 number, QStringView text)
 
 void Checker::labelLine(qint64 number, QStringView text)
 {
-    const int id = labelId(labelForm(text));
     Section section;
     section.labelLine = number;
-    section.label = id;
+    section.label = m_reach.labelLine(text);
     section.written = text.trimmed().toString();
     section.words = labelColumns(text);
-    section.shadowed = m_firstLabel[size_t(id)] != none;
-    if (section.shadowed)
-        finding(
-            number, Severity::Warning,
-            u"label line \"%1\" is never found: line %2 has the same label, and a search "
-            u"stops at the first"_s.arg(section.written, QString::number(m_firstLabel[size_t(id)])),
-            section.words);
-    else
-        m_firstLabel[size_t(id)] = number;
-    m_sections.push_back(section);
+    if (m_reach.shadowed(m_sections.size()))
+        finding(number, Severity::Warning,
+                u"label line \"%1\" is never found: line %2 has the same label, and a search "
+                u"stops at the first"_s.arg(
+                    section.written,
+                    QString::number(m_sections[*m_reach.sectionOf(section.label)].labelLine)),
+                section.words);
+    m_sections.push_back(std::move(section));
 }
 
 void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
 {
-    // What the table says each rule that holds names or changes, in the table's order.
+    if (const std::optional<LabelNamed> named = m_reach.statement(number, s, always))
+        name(number, s, *named);
+    if (endsRun(s, always))
+        m_sections.back().hasEnd = true;
+    // What the table says each rule that holds gives or reads, in the table's order.
     for (const StatementRule& row : statementRules)
         if (s.holds(row.rule))
-            look(number, s, row, always);
+            look(number, s, row);
 }
 
-void Checker::look(qint64 number, const CompiledStatement& s, const StatementRule& row, bool always)
+void Checker::look(qint64 number, const CompiledStatement& s, const StatementRule& row)
 {
-    Section& section = m_sections.back();
     const QStringView argument = s.argument(row.rule);
-    switch (row.checked) {
+    if (row.modes.way == LabelWay::Button)
+        button(number, s);
+    switch (row.modes.checked) {
     case CheckedAs::Nothing:
         return;
-    case CheckedAs::RunEnds:
-        // "End" stops the run unless it is the first part of an "&" line (that part runs
-        // without continuation).
-        if (always && s.part != StatementPart::First)
-            section.stops = section.hasEnd = true;
-        return;
     case CheckedAs::ButtonsCleared:
-        section.buttons = 0;
+        m_sections.back().buttons = 0;
         return;
-    case CheckedAs::Button:
-        return button(number, s, argument);
-    case CheckedAs::SaveLabel:
-        if (!argument.isEmpty())
-            name(Naming::Save, number, s, argument);
-        return;
-    case CheckedAs::GotoLabel:
-        // A "goto" moves the run elsewhere whatever part it is.
-        section.stops = section.stops || always;
-        return name(Naming::Goto, number, s, argument);
-    case CheckedAs::ProcLabel:
-        return name(Naming::Proc, number, s, argument);
     case CheckedAs::ItemGiven:
     case CheckedAs::ItemLost:
         countText(number, s, row, argument);
         [[fallthrough]];
     case CheckedAs::Assignment:
     case CheckedAs::Condition:
-        return itemsAndVariables(number, s, row.checked, argument);
+        return itemsAndVariables(number, s, row.modes.checked, argument);
     }
 }
 
-void Checker::button(qint64 number, const CompiledStatement& s, QStringView argument)
+void Checker::button(qint64 number, const CompiledStatement& s)
 {
-    Section& section = m_sections.back();
-    const Columns words = m_columns->of(s.placeOf(argument));
-    const qsizetype tag = buttonTag(argument).size();
-    if (tag == 0)
-        finding(number, Severity::Error,
-                u"btn without a label: \"%1\" gives a button that leads nowhere"_s.arg(
-                    written(argument)),
-                words);
-    else
-        name(Naming::Btn, number, s, argument.first(tag));
-    if (++section.buttons == buttonCount + 1)
+    if (m_firstButton == none)
+        m_firstButton = number;
+    if (++m_sections.back().buttons == buttonCount + 1)
         finding(number, Severity::Warning,
                 u"more than twelve btn without cls in one section: this one and any "
                 u"after it get no button"_s,
-                words);
+                m_columns->of(s.placeOf(s.argument(Rule::Btn))));
 }
 
 void Checker::countText(qint64 number, const CompiledStatement& s, const StatementRule& row,
@@ -289,14 +248,18 @@ void Checker::conditionReads(qint64 number, const CompiledStatement& s)
         use(m_read, variable.name, number, variable.place.after(s.conditionAt()));
 }
 
-void Checker::name(Naming by, qint64 number, const CompiledStatement& s, QStringView label)
+void Checker::name(qint64 number, const CompiledStatement& s, const LabelNamed& named)
 {
-    const int id = labelId(wantedLabelForm(label));
-    m_named.insert(id);
-    if (by == Naming::Proc)
-        m_calledByProc.insert(id);
-    const QStringView words = written(label);
-    m_references.push_back({id, number, by, words.toString(), m_columns->of(s.placeOf(words))});
+    if (!m_firstNamed.contains(named.label))
+        m_firstNamed.insert(named.label, number);
+    if (named.named.way == LabelWay::Call)
+        m_calledByProc.insert(named.label);
+    // A button without a tag is quoted and placed by its caption, the text its author wrote.
+    const bool withoutTag = named.named.way == LabelWay::Button && named.named.label.isEmpty();
+    const QStringView words =
+        withoutTag ? written(s.argument(named.named.rule)) : written(named.named.label);
+    m_references.push_back({named.label, number, named.named.rule, withoutTag, words.toString(),
+                            m_columns->of(s.placeOf(words))});
 }
 
 std::vector<Finding> Checker::finish()
@@ -311,38 +274,62 @@ std::vector<Finding> Checker::finish()
 
 void Checker::unresolvedReferences()
 {
-    static const QString statementWords[] = {u"goto"_s, u"proc"_s, u"btn"_s, u"save"_s};
     for (const Reference& r : m_references) {
+        const LabelWay way = statementRules[size_t(r.by)].modes.way;
         // A saved game's jump runs against whatever quest is open when it is loaded.
-        if (r.by == Naming::Save || m_firstLabel[size_t(r.label)] != none)
+        if (way == LabelWay::SavedGame || m_reach.sectionOf(r.label))
             continue;
-        finding(r.line, Severity::Error,
-                u"%1 names the label \"%2\", which no label line matches"_s.arg(
-                    statementWords[int(r.by)], r.written),
-                r.words);
+        // Its press searches the empty label: with no label line ":" to find, it clears the
+        // screen and runs nothing more.
+        if (r.withoutTag)
+            finding(r.line, Severity::Error,
+                    u"btn without a label: \"%1\" gives a button whose press finds no label "
+                    u"line \":\" and leaves the screen empty, without a button"_s.arg(r.written),
+                    r.words);
+        else
+            finding(r.line, Severity::Error,
+                    u"%1 names the label \"%2\", which no label line matches"_s.arg(
+                        statementRules[size_t(r.by)].keyword.toString().toLower(), r.written),
+                    r.words);
     }
 }
 
 void Checker::sectionFindings()
 {
-    bool fallsIn = false; // the section before runs on into this one
-    for (size_t i = 0; i < m_sections.size(); ++i) {
+    const std::vector<bool> reached = m_reach.reached();
+    for (size_t i = 1; i < m_sections.size(); ++i) {
         const Section& s = m_sections[i];
-        const bool named = !s.shadowed && m_named.contains(s.label);
-        const bool reached = i == 0 || named || fallsIn;
-        if (!reached && !s.shadowed)
+        if (!reached[i])
             finding(s.labelLine, Severity::Warning,
-                    u"section \"%1\" is never reached: no goto, proc or btn names it, and no "
-                    u"run goes on into it from the section before"_s.arg(s.written),
+                    u"section \"%1\" is never reached: %2, and no run goes on into it from the "
+                    u"section before"_s.arg(s.written, unreachedReason(i)),
                     s.words);
-        if (!s.shadowed && m_calledByProc.contains(s.label) && !s.hasEnd)
+        if (!m_reach.shadowed(i) && m_calledByProc.contains(s.label) && !s.hasEnd)
             finding(s.labelLine, Severity::Warning,
                     u"section \"%1\" is called by proc but has no End before %2"_s.arg(
                         s.written, i + 1 < m_sections.size() ? u"the next label line"_s
                                                              : u"the end of the file"_s),
                     s.words);
-        fallsIn = reached && !s.stops;
     }
+}
+
+// Why nothing leads into the section, which no run gets into.
+QString Checker::unreachedReason(size_t section) const
+{
+    const Section& s = m_sections[section];
+    if (m_reach.shadowed(section))
+        return u"a search for its label stops at line %1"_s.arg(
+            m_sections[*m_reach.sectionOf(s.label)].labelLine);
+    qint64 first = m_firstNamed.value(s.label, none);
+    const bool common = s.label == m_reach.knownLabel(wantedLabelForm(commonLabel));
+    if (common && m_firstButton != none) // a press runs it first
+        first = first == none ? m_firstButton : std::min(first, m_firstButton);
+    if (first != none)
+        return u"no run gets to the statements that lead to it (the first on line %1)"_s.arg(first);
+    if (common)
+        return u"no btn gives a button to press (a press runs it first), no goto or proc "
+               u"names it"_s;
+    return u"no goto, proc or btn names it"_s;
 }
 
 void Checker::itemAndVariableFindings()

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_map.cpp: one pass over the lines of a quest, as the checker makes it, collects its
 // sections (from a label line to the next), their first printed text and the ways that leave
-// them; a label no label line has becomes a section of its own, marked missing. The map
-// takes time and memory in proportion to the quest: every label form is found through a hash,
-// and each way is kept once.
+// them; a label no label line has becomes a section of its own, marked missing. Which label a
+// statement names is the statement table's answer, which sections are reached Reachability's,
+// as for the checker. The map takes time and memory in proportion to the quest: every label
+// form is found through a hash, and each way is kept once.
 #include "quest_map.h"
 
 #include "compiled_line.h"
 #include "label_index.h"
-#include "screen.h"
+#include "reachability.h"
 #include "streams.h"
 #include "terminal_text.h"
 
@@ -25,133 +26,101 @@ namespace {
 // not become a picture of one).
 constexpr qsizetype longestText = 48;
 
-// An argument as the author wrote it: without the padding blank the statement left on it.
-QString written(QStringView argument)
+// A text as the author wrote it: without the padding blank the statement left on it, and
+// the blanks around it.
+QString written(QStringView text)
 {
-    return (argument.endsWith(u' ') ? argument.chopped(1) : argument).trimmed().toString();
-}
-
-QString buttonCaption(QStringView argument)
-{
-    const qsizetype comma = argument.indexOf(u',');
-    return written(comma < 0 ? argument : argument.mid(comma + 1));
-}
-
-bool printsText(Rule rule)
-{
-    return rule == Rule::Print || rule == Rule::P || rule == Rule::Println || rule == Rule::Pln;
+    return (text.endsWith(u' ') ? text.chopped(1) : text).trimmed().toString();
 }
 
 class Mapper
 {
 public:
-    Mapper()
-    {
-        m_map.sections.push_back({}); // the lines before the first label line
-        m_facts.push_back({});
-        m_named.insert(wantedLabelForm(u"Common")); // every button press runs it first
-    }
+    Mapper() { m_map.sections.push_back({}); } // the lines before the first label line
 
     void line(QString text);
     QuestMap finish();
 
 private:
-    struct Facts // what the map needs of a section besides what it shows
-    {
-        QString form; // its label form; empty for the start's
-        bool shadowed = false;
-        bool stops = false; // a line in it stops every run that gets there
-    };
     struct Pending // a way whose end is known once every label line is
     {
         size_t from;
-        QString form;
-        QString label; // as written, for a label no label line has
+        int label;
+        QString written; // the label, for a label no label line has
         WayKind kind;
         QString caption;
     };
 
-    void labelLine(QStringView text);
     void statement(const CompiledStatement& s, bool always);
-    void way(WayKind kind, QStringView label, QString caption = {});
     size_t sectionOf(const Pending& way);
-    void markReached();
 
     QuestMap m_map;
-    std::vector<Facts> m_facts;         // per section
-    QHash<QString, size_t> m_firstLine; // label form -> the section its first label line heads
-    QSet<QString> m_named;              // label forms a way or a save names
+    Reachability m_reach;
+    qint64 m_lineNumber = 0;
+    QHash<int, size_t> m_missing; // label -> the section drawn for it, which no label line has
     std::vector<Pending> m_pending;
 };
 
 void Mapper::line(QString text)
 {
-    if (mayBeLabelLine(text))
-        labelLine(text);
+    ++m_lineNumber;
+    if (mayBeLabelLine(text)) {
+        m_reach.labelLine(text);
+        m_map.sections.push_back({text.trimmed(), {}, true, false});
+    }
     CompiledLine(std::move(text)).forEachStatement([this](const CompiledStatement& s, bool always) {
         statement(s, always);
     });
 }
 
-void Mapper::labelLine(QStringView text)
-{
-    Facts facts;
-    facts.form = labelForm(text);
-    facts.shadowed = m_firstLine.contains(facts.form);
-    if (!facts.shadowed)
-        m_firstLine.insert(facts.form, m_map.sections.size());
-    m_facts.push_back(facts);
-    m_map.sections.push_back({text.trimmed().toString(), {}, true, false});
-}
-
 void Mapper::statement(const CompiledStatement& s, bool always)
 {
-    for (const StatementRule& row : statementRules) {
-        if (!s.holds(row.rule))
-            continue;
-        const QStringView argument = s.argument(row.rule);
-        MapSection& section = m_map.sections.back();
-        if (printsText(row.rule) && section.firstPrinted.isEmpty())
-            section.firstPrinted = written(argument);
-        if (row.checked == CheckedAs::Button)
-            way(WayKind::Button, buttonTag(argument), buttonCaption(argument));
-        if (row.checked == CheckedAs::GotoLabel)
-            way(WayKind::Goto, argument);
-        if (row.checked == CheckedAs::ProcLabel)
-            way(WayKind::Proc, argument);
-        if (row.checked == CheckedAs::SaveLabel && !argument.isEmpty())
-            m_named.insert(wantedLabelForm(argument));
-        // "End" as the first part of an "&" line runs without continuation: nothing stops.
-        const bool ends = row.checked == CheckedAs::RunEnds && s.part != StatementPart::First;
-        if (always && (ends || row.checked == CheckedAs::GotoLabel))
-            m_facts.back().stops = true;
+    MapSection& section = m_map.sections.back();
+    if (section.firstPrinted.isEmpty())
+        if (const std::optional<QStringView> printed = printedText(s))
+            section.firstPrinted = written(*printed);
+    const std::optional<LabelNamed> named = m_reach.statement(m_lineNumber, s, always);
+    if (!named)
+        return;
+    const size_t from = m_map.sections.size() - 1;
+    const QString label = written(named->named.label);
+    switch (named->named.way) {
+    case LabelWay::Button:
+        m_pending.push_back({from, named->label, label, WayKind::Button,
+                             written(buttonCaption(s.argument(named->named.rule)))});
+        return;
+    case LabelWay::Jump:
+        m_pending.push_back({from, named->label, label, WayKind::Goto, {}});
+        return;
+    case LabelWay::Call:
+        m_pending.push_back({from, named->label, label, WayKind::Proc, {}});
+        return;
+    case LabelWay::SavedGame: // no way of this quest's: a saved game is loaded by the reader
+    case LabelWay::None:
+        return;
     }
-}
-
-void Mapper::way(WayKind kind, QStringView label, QString caption)
-{
-    QString form = wantedLabelForm(label);
-    m_named.insert(form);
-    m_pending.push_back(
-        {m_map.sections.size() - 1, std::move(form), written(label), kind, std::move(caption)});
 }
 
 // The section a search for the way's label stops at; a missing one, made once, when none
 // does.
 size_t Mapper::sectionOf(const Pending& way)
 {
-    if (const auto found = m_firstLine.constFind(way.form); found != m_firstLine.constEnd())
-        return found.value();
+    if (const std::optional<size_t> found = m_reach.sectionOf(way.label))
+        return *found;
+    if (const auto drawn = m_missing.constFind(way.label); drawn != m_missing.constEnd())
+        return drawn.value();
     const size_t missing = m_map.sections.size();
-    m_firstLine.insert(way.form, missing);
-    m_map.sections.push_back({u':' + way.label, {}, true, true});
+    m_missing.insert(way.label, missing);
+    m_map.sections.push_back({u':' + way.written, {}, true, true});
     return missing;
 }
 
 QuestMap Mapper::finish()
 {
     const size_t fileSections = m_map.sections.size();
-    markReached();
+    const std::vector<bool> reached = m_reach.reached();
+    for (size_t i = 0; i < fileSections; ++i)
+        m_map.sections[i].reached = reached[i];
     QSet<QString> seen; // a way is drawn once, however often the quest writes it
     auto add = [&](const MapWay& w) {
         const QString key = u"%1 %2 %3 "_s.arg(w.from).arg(w.to).arg(int(w.kind)) + w.caption;
@@ -161,24 +130,11 @@ QuestMap Mapper::finish()
         }
     };
     for (size_t i = 0; i + 1 < fileSections; ++i)
-        if (!m_facts[i].stops)
+        if (!m_reach.stops(i))
             add({i, i + 1, WayKind::RunsOn, {}});
     for (Pending& p : m_pending)
         add({p.from, sectionOf(p), p.kind, std::move(p.caption)});
     return std::move(m_map);
-}
-
-// As the checker decides it: the start, a section a way or a save names (unless an earlier
-// label line has its label), and one that a reached section runs on into.
-void Mapper::markReached()
-{
-    bool runsOn = false;
-    for (size_t i = 0; i < m_map.sections.size(); ++i) {
-        const Facts& facts = m_facts[i];
-        const bool named = !facts.shadowed && m_named.contains(facts.form);
-        m_map.sections[i].reached = i == 0 || named || runsOn;
-        runsOn = m_map.sections[i].reached && !facts.stops;
-    }
 }
 
 // A quest's letter as the map draws it: a tab as a blank (Graphviz drops tabs from a label),

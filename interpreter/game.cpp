@@ -123,7 +123,7 @@ bool Game::pressButton(int index)
     if (index < 0 || index >= buttonCount || !m_state.buttons[index].enabled)
         return false;
     run([this, index] {
-        seekLabel(u"Common", mainStream);
+        seekLabel(commonLabel, mainStream);
         runFrom(mainStream);
         if (stopped())
             return;

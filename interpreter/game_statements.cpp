@@ -120,25 +120,30 @@ template <> struct RuleHandler<Rule::If>
         *consequent = s.ifStatement()->consequentAt(g.m_state, g.m_state).has_value();
     }
 };
+// The label each searches is the one the table says it names, as every reader of a quest
+// takes it.
 template <> struct RuleHandler<Rule::Save>
 {
     static void run(Game& g, const Statement& s, int, bool*)
     {
-        g.saveGame(s.argument(Rule::Save).toString());
+        const std::optional<QStringView> label = namedLabel(Rule::Save, s.argument(Rule::Save));
+        g.saveGame(label ? label->toString() : QString());
     }
 };
 template <> struct RuleHandler<Rule::Goto>
 {
     static void run(Game& g, const Statement& s, int n, bool*)
     {
-        g.seekLabel(s.argument(Rule::Goto), n, &s);
+        if (const std::optional<QStringView> label = namedLabel(Rule::Goto, s.argument(Rule::Goto)))
+            g.seekLabel(*label, n, &s);
     }
 };
 template <> struct RuleHandler<Rule::Proc>
 {
     static void run(Game& g, const Statement& s, int, bool*)
     {
-        g.callSection(s.argument(Rule::Proc), &s);
+        if (const std::optional<QStringView> label = namedLabel(Rule::Proc, s.argument(Rule::Proc)))
+            g.callSection(*label, &s);
     }
 };
 template <> struct RuleHandler<Rule::End>
@@ -153,32 +158,33 @@ namespace {
 
 template <Rule rule>
 constexpr StatementRule statementRow(QStringView keyword, qsizetype argumentAt,
-                                     bool assignmentMayFollow, CheckedAs checked)
+                                     bool assignmentMayFollow, StatementModes modes = {})
 {
-    return {rule, keyword, argumentAt, assignmentMayFollow, &RuleHandler<rule>::run, checked};
+    return {rule, keyword, argumentAt, assignmentMayFollow, &RuleHandler<rule>::run, modes};
 }
 
 using C = CheckedAs;
+using W = LabelWay;
 
 } // namespace
 
 constexpr std::array<StatementRule, ruleCount> statementRules{{
-    statementRow<Rule::Cls>(u"CLS", 0, true, C::ButtonsCleared),
-    statementRow<Rule::Print>(u"PRINT", 8, false, C::Nothing),
-    statementRow<Rule::P>(u"P", 4, false, C::Nothing),
-    statementRow<Rule::Println>(u"PRINTLN", 10, false, C::Nothing),
-    statementRow<Rule::Pln>(u"PLN", 6, false, C::Nothing),
-    statementRow<Rule::Btn>(u"BTN", 6, true, C::Button),
-    statementRow<Rule::InvPlus>(u"INV+", 7, true, C::ItemGiven),
-    statementRow<Rule::InvMinus>(u"INV-", 7, true, C::ItemLost),
-    statementRow<Rule::InvKill>(u"INVKILL", 9, true, C::Nothing),
-    statementRow<Rule::PerKill>(u"PERKILL", 0, true, C::Nothing),
-    statementRow<Rule::Assignment>({}, 1, true, C::Assignment),
-    statementRow<Rule::If>(u"IF", 4, false, C::Condition),
-    statementRow<Rule::Save>(u"SAVE", 7, true, C::SaveLabel),
-    statementRow<Rule::Goto>(u"GOTO", 7, true, C::GotoLabel),
-    statementRow<Rule::Proc>(u"PROC", 7, true, C::ProcLabel),
-    statementRow<Rule::End>(u"END", 0, true, C::RunEnds),
+    statementRow<Rule::Cls>(u"CLS", 0, true, {.checked = C::ButtonsCleared}),
+    statementRow<Rule::Print>(u"PRINT", 8, false, {.prints = true}),
+    statementRow<Rule::P>(u"P", 4, false, {.prints = true}),
+    statementRow<Rule::Println>(u"PRINTLN", 10, false, {.prints = true}),
+    statementRow<Rule::Pln>(u"PLN", 6, false, {.prints = true}),
+    statementRow<Rule::Btn>(u"BTN", 6, true, {.way = W::Button}),
+    statementRow<Rule::InvPlus>(u"INV+", 7, true, {.checked = C::ItemGiven}),
+    statementRow<Rule::InvMinus>(u"INV-", 7, true, {.checked = C::ItemLost}),
+    statementRow<Rule::InvKill>(u"INVKILL", 9, true),
+    statementRow<Rule::PerKill>(u"PERKILL", 0, true),
+    statementRow<Rule::Assignment>({}, 1, true, {.checked = C::Assignment}),
+    statementRow<Rule::If>(u"IF", 4, false, {.checked = C::Condition}),
+    statementRow<Rule::Save>(u"SAVE", 7, true, {.way = W::SavedGame}),
+    statementRow<Rule::Goto>(u"GOTO", 7, true, {.way = W::Jump, .flow = RunFlow::Label}),
+    statementRow<Rule::Proc>(u"PROC", 7, true, {.way = W::Call}),
+    statementRow<Rule::End>(u"END", 0, true, {.flow = RunFlow::Ends}),
 }};
 
 // Every rule has its row, at its own index, and so its handler.
@@ -186,6 +192,18 @@ static_assert([] {
     for (size_t r = 0; r < statementRules.size(); ++r)
         if (statementRules[r].rule != Rule(r))
             return false;
+    return true;
+}());
+
+// The modes say what the player does: runStatement ends the run at "End", the one rule whose
+// flow ends it, and a jump is what goes on after its label line.
+static_assert([] {
+    for (const StatementRule& row : statementRules) {
+        if ((row.modes.flow == RunFlow::Ends) != (row.rule == Rule::End))
+            return false;
+        if ((row.modes.flow == RunFlow::Label) != (row.modes.way == LabelWay::Jump))
+            return false;
+    }
     return true;
 }());
 

@@ -2,6 +2,8 @@
 // screen.cpp: the screen text and the twelve choice buttons.
 #include "screen.h"
 
+#include "statement_table.h"
+
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,12 +56,6 @@ void printLine(Screen& screen, QStringView text)
     screen.screenText += u"\r\n"_s;
 }
 
-QString buttonTag(QStringView text)
-{
-    const qsizetype comma = text.indexOf(u',');
-    return comma < 0 ? QString() : text.first(comma).toString();
-}
-
 void addButton(Screen& screen, QStringView text)
 {
     int i = 0;
@@ -70,8 +66,8 @@ void addButton(Screen& screen, QStringView text)
         return;
     // Without a comma the tag is empty and the whole argument is the caption.
     ChoiceButton& button = screen.buttons[i];
-    button.tag = buttonTag(text);
-    button.caption = text.sliced(text.indexOf(u',') + 1).toString();
+    button.tag = buttonTag(text).toString();
+    button.caption = buttonCaption(text).toString();
     button.enabled = true;
     screen.buttonTextSize += button.tag.size() + button.caption.size();
 }

@@ -48,10 +48,8 @@ void clearScreen(Screen& screen);
 void printText(Screen& screen, QStringView text);
 // "println": the argument as it is and a line end.
 void printLine(Screen& screen, QStringView text);
-// "btn": the lowest free button gets the tag before the first comma and the caption after.
+// "btn": the lowest free button gets the tag and the caption of the argument (buttonTag,
+// buttonCaption).
 void addButton(Screen& screen, QStringView text);
-// The tag a "btn" argument gives its button: the text before the first comma; empty
-// without a comma, when the whole argument is the caption.
-QString buttonTag(QStringView text);
 
 } // namespace tarnwick

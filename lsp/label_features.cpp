@@ -82,6 +82,43 @@ std::vector<Word> referencesOf(const QuestFacts& facts, const QString& form, boo
     return words;
 }
 
+std::vector<TextEdit> renameEdits(const Document& document, const QString& form,
+                                  const QString& newName)
+{
+    struct Place
+    {
+        Word word;
+        std::optional<LabelWay> way; // of a statement; none for a label line
+    };
+    const QuestFacts& facts = document.facts();
+    std::vector<Place> places;
+    for (const LabelLineFact& label : facts.labels)
+        if (label.form == form)
+            places.push_back({label.word, std::nullopt});
+    for (const LabelUseFact& use : facts.uses)
+        if (use.form == form)
+            places.push_back({use.word, use.way});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.word.line != b.word.line ? a.word.line < b.word.line
+                                          : a.word.columns.from < b.word.columns.from;
+    });
+    std::vector<TextEdit> edits;
+    edits.reserve(places.size());
+    for (const Place& p : places) {
+        QString text = newName;
+        if (p.way && p.word.columns.from == p.word.columns.to) {
+            const QStringView line = document.lines()[size_t(p.word.line)];
+            const qsizetype at = p.word.columns.from;
+            if (at == 0 || line[at - 1] != u' ')
+                text.prepend(u' ');
+            if (*p.way == LabelWay::Button)
+                text.append(u',');
+        }
+        edits.push_back({p.word, std::move(text)});
+    }
+    return edits;
+}
+
 QString hoverOf(const Document& document, const QString& form)
 {
     const QuestFacts& facts = document.facts();

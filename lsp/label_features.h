@@ -29,6 +29,18 @@ const LabelLineFact* definitionOf(const QuestFacts& facts, const QString& form);
 // Every label line of form (when asked) and every statement naming it, in the order of the
 // text.
 std::vector<Word> referencesOf(const QuestFacts& facts, const QString& form, bool withLabelLines);
+// A change of the text: what replaces the words.
+struct TextEdit
+{
+    Word word;
+    QString text;
+};
+// What renaming the label of form to newName changes, at every place referencesOf gives with
+// the label lines. A statement naming the empty label has none written: it gets the new one
+// with what the statement needs around it (a blank after its keyword, a comma after a
+// button's tag, which its caption then follows).
+std::vector<TextEdit> renameEdits(const Document& document, const QString& form,
+                                  const QString& newName);
 // Markdown: the label line, the first lines of its section, and the captions of the
 // buttons that lead there.
 QString hoverOf(const Document& document, const QString& form);

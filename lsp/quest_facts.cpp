@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_facts.cpp: one pass over the lines, each read as the player reads it: a label line
 // by the label search's rule, the statements as the executor compiles them, every group of
-// them (the consequent of an "if" too), what each names as the statement table says the
-// checker reads it, and each word placed by the interpreter.
+// them (the consequent of an "if" too), the label each names, what it prints and what the
+// checker reads in it as the statement table says, and each word placed by the interpreter.
 #include "quest_facts.h"
 
 #include "compiled_line.h"
 #include "inventory.h"
 #include "label_index.h"
-#include "screen.h"
 
 #include <algorithm>
 
@@ -24,38 +23,6 @@ QStringView written(QStringView argument)
     return argument.endsWith(u' ') ? argument.chopped(1) : argument;
 }
 
-constexpr Rule printRules[] = {Rule::Print, Rule::P, Rule::Println, Rule::Pln};
-
-// How a statement names a label, by what the statement table says the checker reads of it.
-std::optional<Naming> namingOf(CheckedAs checked)
-{
-    switch (checked) {
-    case CheckedAs::GotoLabel:
-        return Naming::Goto;
-    case CheckedAs::ProcLabel:
-        return Naming::Proc;
-    case CheckedAs::Button:
-        return Naming::Btn;
-    case CheckedAs::SaveLabel:
-        return Naming::Save;
-    default:
-        return {};
-    }
-}
-
-// The label, as written, that an argument read so names, or nothing: a button's is its tag,
-// a "save" without an argument names none.
-std::optional<QStringView> namedLabel(CheckedAs checked, QStringView argument)
-{
-    if (checked == CheckedAs::Button) {
-        const qsizetype tag = buttonTag(argument).size();
-        return tag > 0 ? std::optional(argument.first(tag)) : std::nullopt;
-    }
-    if (!namingOf(checked) || (checked == CheckedAs::SaveLabel && argument.isEmpty()))
-        return {};
-    return argument;
-}
-
 class FactReader
 {
 public:
@@ -67,7 +34,7 @@ private:
     void labelLine(QStringView text);
     void statement(const CompiledStatement& s);
     void look(const CompiledStatement& s, const StatementRule& row);
-    void button(QStringView argument);
+    void button(const CompiledStatement& s, QStringView label);
     void printed(const CompiledStatement& s);
     void assignment(const CompiledStatement& s);
     void condition(const CompiledStatement& s);
@@ -104,7 +71,13 @@ void FactReader::labelLine(QStringView text)
 
 void FactReader::statement(const CompiledStatement& s)
 {
-    // What the statement table says each rule that holds names, in the table's order.
+    if (const std::optional<NamedLabel> named = namedLabel(s)) {
+        m_facts.uses.push_back(
+            {wantedLabelForm(named->label), named->way, wordOf(s.placeOf(written(named->label)))});
+        if (named->way == LabelWay::Button)
+            button(s, named->label);
+    }
+    // What the statement table says each rule that holds gives or reads, in its order.
     for (const StatementRule& row : statementRules)
         if (s.holds(row.rule))
             look(s, row);
@@ -114,12 +87,7 @@ void FactReader::statement(const CompiledStatement& s)
 void FactReader::look(const CompiledStatement& s, const StatementRule& row)
 {
     const QStringView argument = s.argument(row.rule);
-    if (const std::optional<QStringView> named = namedLabel(row.checked, argument))
-        m_facts.uses.push_back(
-            {wantedLabelForm(*named), *namingOf(row.checked), wordOf(s.placeOf(written(*named)))});
-    switch (row.checked) {
-    case CheckedAs::Button:
-        return button(argument);
+    switch (row.modes.checked) {
     case CheckedAs::ItemGiven:
     case CheckedAs::ItemLost:
         if (!written(argument).isEmpty())
@@ -134,21 +102,18 @@ void FactReader::look(const CompiledStatement& s, const StatementRule& row)
     }
 }
 
-void FactReader::button(QStringView argument)
+void FactReader::button(const CompiledStatement& s, QStringView label)
 {
-    const std::optional<QStringView> label = namedLabel(CheckedAs::Button, argument);
-    const QStringView caption = written(argument.sliced(argument.indexOf(u',') + 1));
-    m_facts.buttons.push_back(
-        {label ? wantedLabelForm(*label) : QString(), caption.toString(), m_number});
+    const QStringView caption = written(buttonCaption(s.argument(Rule::Btn)));
+    m_facts.buttons.push_back({wantedLabelForm(label), caption.toString(), m_number});
 }
 
 void FactReader::printed(const CompiledStatement& s)
 {
     if (m_facts.labels.empty() || m_facts.labels.back().firstPrint)
         return;
-    for (Rule rule : printRules)
-        if (s.holds(rule))
-            m_facts.labels.back().firstPrint = written(s.argument(rule)).trimmed().toString();
+    if (const std::optional<QStringView> text = printedText(s))
+        m_facts.labels.back().firstPrint = text->trimmed().toString();
 }
 
 void FactReader::assignment(const CompiledStatement& s)
@@ -204,22 +169,16 @@ QString labelFormOf(QStringView label)
 
 bool wantsLabel(QStringView lineBeforeCursor)
 {
-    // A probe where the cursor stands: a label is wanted where it becomes the end of what a
-    // "goto" or "proc" names, or of a button's argument before its comma (not in a comment).
+    // A probe where the cursor stands: a label is wanted where the label the statement names
+    // holds it. A comma after it ends a button's tag as the author will end it: before the
+    // comma, the whole argument is that tag.
     constexpr QChar probe = QChar(0xE000);
     const std::optional<CompiledStatement> last =
-        lastStatement(CompiledLine(lineBeforeCursor.toString() + probe));
+        lastStatement(CompiledLine(lineBeforeCursor.toString() + probe + u','));
     if (!last)
         return false;
-    for (const StatementRule& row : statementRules) {
-        const QStringView argument = last->argument(row.rule);
-        const bool named = row.checked == CheckedAs::GotoLabel ||
-                           row.checked == CheckedAs::ProcLabel ||
-                           (row.checked == CheckedAs::Button && buttonTag(argument).isEmpty());
-        if (last->holds(row.rule) && named && written(argument).endsWith(probe))
-            return true;
-    }
-    return false;
+    const std::optional<NamedLabel> named = namedLabel(*last);
+    return named && named->label.contains(probe);
 }
 
 bool isValidLabel(QStringView name)
@@ -230,19 +189,20 @@ bool isValidLabel(QStringView name)
         return false;
     const QString form = labelFormOf(name);
     // Each statement naming a label, alone on its line and holding no other statement's test
-    // (a "=" would make it an assignment too), names exactly that label.
+    // (a "=" would make it an assignment too), names exactly that label; a button's tag is
+    // followed by a comma.
     const auto namesIt = [&](const StatementRule& row) {
-        const QString comma = row.checked == CheckedAs::Button ? u",x"_s : QString();
+        const QString comma = row.modes.way == LabelWay::Button ? u",x"_s : QString();
         const CompiledLine compiled(row.keyword.toString() + u' ' + name.toString() + comma);
         const std::span<const CompiledStatement> statements = compiled.group(0);
         if (statements.size() != 1 || !compiled.group(1).empty() ||
             statements[0].rules != 1u << int(row.rule))
             return false;
-        const auto label = namedLabel(row.checked, statements[0].argument(row.rule));
-        return label && wantedLabelForm(*label) == form;
+        const std::optional<NamedLabel> named = namedLabel(statements[0]);
+        return named && wantedLabelForm(named->label) == form;
     };
     return std::ranges::all_of(statementRules, [&](const StatementRule& row) {
-        return !namingOf(row.checked) || namesIt(row);
+        return row.modes.way == LabelWay::None || namesIt(row);
     });
 }
 

@@ -6,6 +6,7 @@
 // interpreter's own code; nothing here reads the quest language by itself.
 #pragma once
 
+#include "statement_table.h"
 #include "text_places.h"
 
 #include <QString>
@@ -33,18 +34,16 @@ struct LabelLineFact
     std::optional<QString> firstPrint; // what the section's first print statement prints
 };
 
-enum class Naming { Goto, Proc, Btn, Save };
-
 struct LabelUseFact
 {
     QString form; // the label form a search for it looks for
-    Naming by;
-    Word word; // of the label as written
+    LabelWay way; // how the statement leads there
+    Word word;    // of the label as written; empty where an empty label would be written
 };
 
 struct ButtonFact
 {
-    QString form; // of its label; empty for a button that leads nowhere
+    QString form; // of its label, which its press searches (a colon alone, without a tag)
     QString caption;
     qint64 line = 0;
 };
@@ -76,12 +75,12 @@ void readMoreQuestFacts(QuestFacts& facts, const std::vector<QStringView>& lines
 // The form of a label line naming label, as its search would compare it.
 QString labelFormOf(QStringView label);
 
-// Whether the text before the cursor on its line ends inside the label of a goto, proc or
-// btn: there a label is wanted.
+// Whether the text before the cursor on its line ends inside the label of a goto, proc, save
+// or btn (before its comma): there a label is wanted.
 bool wantsLabel(QStringView lineBeforeCursor);
 
-// Whether name, written on a label line and after goto, proc and btn, is read alike by all
-// of them as one label.
+// Whether name, written on a label line and after goto, proc, save and btn, is read alike by
+// all of them as one label.
 bool isValidLabel(QStringView name);
 
 // The statement keywords, in lower case.

@@ -32,22 +32,22 @@ QString shortened(const QString& name)
     return name.size() <= quoted ? name : name.first(quoted) + u'…';
 }
 
-// The first line that would be longer than the player keeps of a line once each of words
-// (in the order of the text) is newName, if any.
-std::optional<qint64> lineTooLong(const Document& document, const std::vector<Word>& words,
-                                  const QString& newName)
+// The first line that would be longer than the player keeps of a line once the edits (in
+// the order of the text) are made, if any.
+std::optional<qint64> lineTooLong(const Document& document, const std::vector<TextEdit>& edits)
 {
-    for (size_t i = 0; i < words.size();) {
-        const qint64 line = words[i].line;
+    for (size_t i = 0; i < edits.size();) {
+        const qint64 line = edits[i].word.line;
         const QStringView text = document.lines()[size_t(line)];
         QString renamed;
         qsizetype at = 0;
-        for (; i < words.size() && words[i].line == line; ++i) {
+        for (; i < edits.size() && edits[i].word.line == line; ++i) {
             // A word inside one before it (a label line holding a statement) is in its edit.
-            const qsizetype from = std::max(words[i].columns.from, at);
+            const Columns& columns = edits[i].word.columns;
+            const qsizetype from = std::max(columns.from, at);
             renamed += text.sliced(at, from - at);
-            renamed += newName;
-            at = std::max(words[i].columns.to, from);
+            renamed += edits[i].text;
+            at = std::max(columns.to, from);
         }
         renamed += text.sliced(at);
         if (keptCharacters(document.encoding(), renamed) < renamed.size())
@@ -261,24 +261,27 @@ LanguageServer::Reply LanguageServer::rename(const QJsonObject& params)
     const Document& document = *place->document;
     if (std::optional<Reply> refused = renameRefused(document, label->form, newName))
         return *refused;
-    const std::vector<Word> words = referencesOf(document.facts(), label->form, true);
-    if (std::optional<Reply> refused = tooManyEdits(words.size()))
+    const std::vector<TextEdit> edits = renameEdits(document, label->form, newName);
+    if (std::optional<Reply> refused = tooManyEdits(edits.size()))
         return *refused;
-    if (qint64(words.size()) * newName.size() > m_limits.renameCharacters)
+    qint64 characters = 0;
+    for (const TextEdit& edit : edits)
+        characters += edit.text.size();
+    if (characters > m_limits.renameCharacters)
         return failed(ErrorCode::RequestFailed,
                       u"the rename would write %1 characters, more than the %2 one answer "
-                      u"holds"_s.arg(QString::number(qint64(words.size()) * newName.size()),
+                      u"holds"_s.arg(QString::number(characters),
                                      QString::number(m_limits.renameCharacters)));
-    if (const std::optional<qint64> line = lineTooLong(document, words, newName))
+    if (const std::optional<qint64> line = lineTooLong(document, edits))
         return failed(ErrorCode::RequestFailed,
                       u"renamed, line %1 would be longer in %2 than the %3 bytes the player "
                       u"keeps of a line"_s.arg(QString::number(*line + 1),
                                                encodingName(document.encoding()),
                                                QString::number(maxLineBytes)));
-    QJsonArray edits;
-    for (const Word& word : words)
-        edits.append(QJsonObject{{u"range"_s, rangeJson(word)}, {u"newText"_s, newName}});
-    return result(QJsonObject{{u"changes"_s, QJsonObject{{place->uri, edits}}}});
+    QJsonArray changes;
+    for (const TextEdit& edit : edits)
+        changes.append(QJsonObject{{u"range"_s, rangeJson(edit.word)}, {u"newText"_s, edit.text}});
+    return result(QJsonObject{{u"changes"_s, QJsonObject{{place->uri, changes}}}});
 }
 
 } // namespace tarnwick::lsp

@@ -52,6 +52,15 @@ const QString notACount = u"%1 reads \"%2\", the text before the first comma, as
 const QString unreached =
     u"section \"%1\" is never reached: no goto, proc or btn names it, and no run goes on "
     u"into it from the section before"_s;
+const QString unreachedShadowed =
+    u"section \"%1\" is never reached: a search for its label stops at line %2, and no run "
+    u"goes on into it from the section before"_s;
+const QString unreachedNamed =
+    u"section \"%1\" is never reached: no run gets to the statements that lead to it (the "
+    u"first on line %2), and no run goes on into it from the section before"_s;
+const QString withoutTag =
+    u"btn without a label: \"%1\" gives a button whose press finds no label line \":\" and "
+    u"leaves the screen empty, without a button"_s;
 
 } // namespace
 
@@ -70,12 +79,11 @@ TEST(QuestCheck, EachFaultyQuestGivesExactlyItsFinding)
                   {error(2, u"proc names the label \"Описане\", which no label line matches"_s)}},
              Case{"missing_btn_label.qst",
                   {error(3, u"btn names the label \"Сд\", which no label line matches"_s)}},
-             Case{"btn_without_label.qst",
-                  {error(2, u"btn without a label: \"Войти в зал\" gives a button that leads "
-                            u"nowhere"_s)}},
+             Case{"btn_without_label.qst", {error(2, withoutTag.arg(u"Войти в зал"_s))}},
              Case{"shadowed_label.qst",
                   {warning(6, u"label line \":ЗАЛ\" is never found: line 3 has the same label, "
-                              u"and a search stops at the first"_s)}},
+                              u"and a search stops at the first"_s),
+                   warning(6, unreachedShadowed.arg(u":ЗАЛ"_s).arg(3))}},
              Case{"unreachable_section.qst", {warning(7, unreached.arg(u":Чулан"_s))}},
              Case{"proc_without_end.qst",
                   {warning(4, u"section \":Описание\" is called by proc but has no End before "
@@ -139,9 +147,15 @@ TEST(QuestCheck, FollowsThePlayersRulesForLabelsSectionsItemsAndVariables)
                    u":A"_s, u"End"_s},
                   {error(2, noLabel.arg(u"B"_s)),
                    error(2, u"proc names the label \"C\", which no label line matches"_s)}},
-             Case{"a bare btn leads nowhere",
+             Case{"a bare btn leads to an empty screen",
                   {u"btn"_s, u"End"_s},
-                  {error(1, u"btn without a label: \"\" gives a button that leads nowhere"_s)}},
+                  {error(1, withoutTag.arg(QString()))}},
+             Case{"a btn without a comma leads to the label line that is a colon alone",
+                  {u"btn Дальше"_s, u"End"_s, u":Тупик"_s, u"End"_s, u"  :  "_s, u"End"_s},
+                  {warning(3, unreached.arg(u":Тупик"_s))}},
+             Case{"a goto without a label leads there too",
+                  {u"goto"_s, u":A"_s, u"End"_s, u":"_s, u"End"_s},
+                  {warning(2, unreached.arg(u":A"_s))}},
              Case{"a conditional goto lets the run go on into the next section",
                   {u"x=1"_s, u"if x=1 then goto A"_s, u":B"_s, u"End"_s, u":A"_s, u"End"_s},
                   {}},
@@ -155,7 +169,24 @@ TEST(QuestCheck, FollowsThePlayersRulesForLabelsSectionsItemsAndVariables)
                   {u"goto A"_s, u":B"_s, u"End"_s, u":A"_s, u"End"_s},
                   {warning(2, unreached.arg(u":B"_s))}},
              Case{"Common runs at every press; a saved game's label is reached on loading",
-                  {u"save Later"_s, u"End"_s, u":common"_s, u"End"_s, u":Later"_s, u"End"_s},
+                  {u"save Later"_s, u"btn Later,Дальше"_s, u"End"_s, u":common"_s, u"End"_s,
+                   u":Later"_s, u"End"_s},
+                  {}},
+             Case{"Common never runs where no button is given to press",
+                  {u"save Later"_s, u"End"_s, u":Common"_s, u"End"_s, u":Later"_s, u"End"_s},
+                  {warning(3, u"section \":Common\" is never reached: no btn gives a button "
+                              u"to press (a press runs it first), no goto or proc names it, and "
+                              u"no run goes on into it from the section before"_s)}},
+             Case{"a Common that clears the buttons makes a press search the empty label",
+                  {u"btn Room2,Go"_s, u"End"_s, u":Common"_s, u"cls"_s, u"End"_s, u":"_s, u"End"_s,
+                   u":Room2"_s, u"End"_s},
+                  {}},
+             Case{"what lines no run gets to name leads nowhere",
+                  {u"End"_s, u"btn A,Go"_s, u":B"_s, u"goto A"_s, u":A"_s, u"End"_s},
+                  {warning(3, unreached.arg(u":B"_s)),
+                   warning(5, unreachedNamed.arg(u":A"_s).arg(2))}},
+             Case{"a run that leaves a section leaves the rest of its line to run",
+                  {u"goto A & btn B,Go"_s, u":A"_s, u"End"_s, u":B"_s, u"End"_s},
                   {}},
              Case{"a proc section that runs to the end of the file",
                   {u"proc Sub"_s, u"End"_s, u":Sub"_s, u"pln sub"_s},

@@ -83,14 +83,18 @@ TEST(QuestMap, SectionsAndTheWaysBetweenThem)
 
 TEST(QuestMap, CommonAndSavedLabelsAreReached)
 {
-    // A press runs :Common, and a saved game jumps to the label of its "save".
-    const QuestMap map = mapOf({u"save Later & End"_s, u":Common"_s, u"x=1"_s, u"End"_s,
-                                u":Later"_s, u"End"_s, u":Alone"_s});
-    ASSERT_EQ(map.sections.size(), 4u);
-    EXPECT_TRUE(map.sections[1].reached);
-    EXPECT_TRUE(map.sections[2].reached);
-    EXPECT_FALSE(map.sections[3].reached);
-    EXPECT_TRUE(map.ways.empty());
+    // A press runs :Common, and a saved game jumps to the label of its "save"; without a
+    // button to press, :Common never runs.
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button);
+        const QuestMap map =
+            mapOf({button ? u"save Later & btn Later,Дальше"_s : u"save Later"_s, u"End"_s,
+                   u":Common"_s, u"x=1"_s, u"End"_s, u":Later"_s, u"End"_s, u":Alone"_s});
+        ASSERT_EQ(map.sections.size(), 4u);
+        EXPECT_EQ(map.sections[1].reached, button);
+        EXPECT_TRUE(map.sections[2].reached);
+        EXPECT_FALSE(map.sections[3].reached);
+    }
 }
 
 TEST(QuestMap, TextsAreEscapedAndCutInTheDot)

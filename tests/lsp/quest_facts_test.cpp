@@ -76,10 +76,11 @@ TEST(QuestFacts, ItemsAndVariablesStandOnTheirNames)
     EXPECT_EQ(variables, (QStringList{u"2:сила =СИЛА"_s, u"2:порог =ПОРОГ"_s, u"3:Сила =СИЛА"_s,
                                       u"3:сила =СИЛА"_s, u"3:бонус =БОНУС"_s}));
     ASSERT_EQ(read.facts.buttons.size(), 1u);
-    EXPECT_TRUE(read.facts.buttons[0].form.isEmpty()); // a button without a label
+    // A button without a tag: its press searches the label line that is a colon alone.
+    EXPECT_EQ(read.facts.buttons[0].form, u" : "_s);
 }
 
-TEST(QuestFacts, ALabelIsWantedAfterGotoProcAndBeforeTheCommaOfBtn)
+TEST(QuestFacts, ALabelIsWantedAfterGotoProcSaveAndBeforeTheCommaOfBtn)
 {
     struct Case
     {
@@ -91,9 +92,11 @@ TEST(QuestFacts, ALabelIsWantedAfterGotoProcAndBeforeTheCommaOfBtn)
              Case{u"  GoTo Ro"_s, true},
              Case{u"proc "_s, true},
              Case{u"btn Ro"_s, true},
+             Case{u"save Ro"_s, true},
              Case{u"pln a & if x>1 then goto "_s, true},
              Case{u"goto"_s, false},
              Case{u"btn Room,Go"_s, false},
+             Case{u"save"_s, false},
              Case{u"goto Room ; "_s, false},
              Case{u"goto Room & "_s, false},
              Case{u"pln goto "_s, false},
@@ -130,7 +133,7 @@ TEST(QuestFacts, ReadInSlicesTheyAreTheFactsOfTheWholeText)
         for (const LabelLineFact& l : facts.labels)
             out += l.form + read.words(l.word) + u'|' + l.firstPrint.value_or(u"-"_s);
         for (const LabelUseFact& u : facts.uses)
-            out += u.form + read.words(u.word) + QString::number(int(u.by));
+            out += u.form + read.words(u.word) + QString::number(int(u.way));
         for (const ButtonFact& b : facts.buttons)
             out += b.form + b.caption + QString::number(b.line);
         for (const NameFact& n : facts.items)
