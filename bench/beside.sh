@@ -90,13 +90,27 @@ round() { # round LANGUAGE: the loop :L / X=X+1 / if X<N then goto L, per round
   echo $(( ($(run "$1" "$work/r2000") - $(run "$1" "$work/r1000")) / 1000 ))
 }
 
+# The median of three measurements of a figure: Lua seeds its string hashes from addresses
+# and the time, so its counts move a little from run to run (Python's are fixed by
+# PYTHONHASHSEED below; Tarnwick's repeat exactly).
+median() { # median COMMAND ARGS...
+  local a b c
+  a=$("$@"); b=$("$@"); c=$("$@")
+  printf '%s\n' "$a" "$b" "$c" | sort -n | sed -n 2p
+}
+export PYTHONHASHSEED=0
+
+echo "$(date -u +%F), $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1)"
+echo "$(lua5.4 -v 2>&1), $("$python" --version), each figure the median of three runs"
 printf '%-32s %16s %16s %16s\n' "figure (Ir)" "Tarnwick" "Lua 5.4" "Python 3.11"
 for kind in x empty if; do
   case $kind in x) name='X=X+k';; empty) name='empty line';; if) name='if X<10000 then Y=1';; esac
   printf '%-32s' "$name first / again"
-  for lang in quest lua python; do printf ' %16s' "$(first $lang $kind) / $(again $lang $kind)"; done
+  for lang in quest lua python; do
+    printf ' %16s' "$(median first $lang $kind) / $(median again $lang $kind)"
+  done
   echo
 done
 printf '%-32s' "loop round"
-for lang in quest lua python; do printf ' %16s' "$(round $lang)"; done
+for lang in quest lua python; do printf ' %16s' "$(median round $lang)"; done
 echo

@@ -6,7 +6,7 @@
 #   bench/callgrind.sh [RUNNER]               the whole report
 #   bench/callgrind.sh figure NAME [RUNNER]   one figure, a bare integer: first-x, again-x,
 #       first-empty, again-empty, first-if, again-if, loop-round, allocs-per-line,
-#       bytes-per-line, load-40k (each a few seconds on small quests)
+#       bytes-per-line, load-40k, items-growth (each a few seconds on small quests)
 # RUNNER defaults to build/bin/tarnwick-run, a Release build.
 # Each figure is the difference of two runs that differ only in how often the measured
 # thing happens, divided by that difference, so start-up and the report cancel out.
@@ -25,8 +25,21 @@ trap 'rm -rf "$work"' EXIT
 make() { python3 bench/make_quests.py "$@"; }
 
 count() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$runner" "$@" 2>&1 >/dev/null |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  collected "$runner" "$@"
+}
+# callgrind's count of PROGRAM ARGS with its OPTIONS; nothing counted fails, naming what was
+# to be counted: a figure of 0 would pass any ceiling.
+#   collected [--toggle-collect=PATTERN] PROGRAM ARGS...
+collected() {
+  local total what="$2"
+  total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+  case "$1" in --toggle-collect=*) what="${1#--toggle-collect=}" ;; esac
+  if [ -z "$total" ] || [ "$total" -eq 0 ]; then
+    echo "callgrind.sh: nothing counted in $what" >&2
+    return 1
+  fi
+  echo "$total"
 }
 per() { # per COUNT_A COUNT_B TIMES: (b - a) / times
   echo $(( ($2 - $1) / $3 ))
@@ -73,9 +86,30 @@ heap() {
 load40k() {
   make lines 0 1 "$work/q.qst"
   make saved-game 30000 10000 "$work/s.qsv"
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    --toggle-collect='tarnwick::Game::loadGame(*' "$runner" "$work/q.qst" \
-    --load-game "$work/s.qsv" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  collected --toggle-collect='tarnwick::Game::loadGame(*' "$runner" "$work/q.qst" \
+    --load-game "$work/s.qsv"
+}
+# How the cost of an item grows with the inventory: every item of N gained, then lost in the
+# order gained, gained again and lost from the last, gained again and lost with "invkill";
+# the instructions an item takes between 4,000 and 8,000 items against those between 1,000
+# and 2,000, times 100. 100: an item costs the same however many are held; a cost that grows
+# with the inventory doubles it at each doubling (a quadratic one gives 400).
+itemsGrowth() {
+  items() { # items N: the quest, counted
+    awk -v n="$1" 'BEGIN {
+      for (round = 1; round <= 3; ++round) {
+        for (i = 1; i <= n; ++i) printf "inv+ вещь%d\r\n", i
+        for (i = 1; i <= n; ++i) {
+          k = round == 2 ? n + 1 - i : i
+          printf "%s вещь%d\r\n", round == 3 ? "invkill" : "inv-", k
+        }
+      } }' >"$work/i.qst"
+    count "$work/i.qst"
+  }
+  local small large
+  small=$(per "$(items 1000)" "$(items 2000)" 1000)
+  large=$(per "$(items 4000)" "$(items 8000)" 4000)
+  echo $(( small > 0 ? 100 * large / small : 0 ))
 }
 loopRound() {
   make small-loop 0 1000 "$work/a.qst"
@@ -95,6 +129,7 @@ figure() {
   allocs-per-line) LINE="X=X+%d" heap blocks ;;
   bytes-per-line) LINE="X=X+%d" heap bytes ;;
   load-40k) load40k ;;
+  items-growth) itemsGrowth ;;
   *) echo "unknown figure $1" >&2; return 2 ;;
   esac
 }

@@ -31,9 +31,32 @@ mainThread() { # mainThread PROGRAM ARGS...
   rm -f "$work"/cg.*
   valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/cg.%p" \
     "${extra[@]}" "$@" >/dev/null 2>&1
-  local first
+  local first total
   first=$(ls "$work"/cg.*-01)
-  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$first"
+  total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$first")
+  # Nothing counted: the function a figure is measured in was never entered (a pattern that
+  # no longer names it), and a figure of 0 would pass any ceiling.
+  if [ -z "$total" ] || [ "$total" -eq 0 ]; then
+    echo "window_figures.sh: nothing counted in $1" >&2
+    return 1
+  fi
+  echo "$total"
+}
+
+# The instructions of the last mainThread run inside the function NAME, and everything it
+# called: the largest count of a function of that name. A build may call it through a thunk
+# that holds its body (Release) or that jumps into it (RelWithDebInfo); either way the
+# thunk's count is the whole. Nothing counted fails, naming it.
+inclusive() { # inclusive NAME
+  local total
+  total=$(callgrind_annotate --inclusive=yes --threshold=100 "$(ls "$work"/cg.*-01)" |
+    awk -v name="$1" 'index($0, name) && /\[/ { gsub(",", "", $1); if ($1 + 0 > most) most = $1 + 0 }
+      END { print most + 0 }')
+  if [ "$total" -eq 0 ]; then
+    echo "window_figures.sh: nothing counted in $1" >&2
+    return 1
+  fi
+  echo "$total"
 }
 
 figure() { # figure NAME BUILD_DIR
@@ -48,9 +71,9 @@ figure() { # figure NAME BUILD_DIR
       off=$(mainThread "$bin/window_figures" resume-small-turns off 1000)
       echo $(( (on - off) / 1000 )) ;;
     window-turn-20k | interpreter-turn-20k | text-document-20k) mainThread "$bin/window_figures" "$1" ;;
-    window-unchanged)
-      extra+=(--collect-atstart=no "--toggle-collect=tarnwick::GameWindow::turnEnded*")
-      mainThread "$bin/window_figures" window-unchanged ;;
+    window-unchanged) # what GameWindow::turnEnded takes, all it calls included
+      mainThread "$bin/window_figures" window-unchanged >/dev/null
+      inclusive 'GameWindow::turnEnded(' ;;
     startup-login) extra=(); mainThread "$bin/startup_login" --no-intro ;;
     startup-minimal) extra=(); mainThread "$bin/startup_minimal" ;;
     startup-bare) extra=(); mainThread "$bin/startup_minimal" --bare ;;

@@ -6,6 +6,7 @@
 #include "text_places.h"
 #include "upper_case.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tarnwick {
@@ -95,33 +96,30 @@ int Inventory::scan(const QString& key, qint32 atLeast) const
 
 int Inventory::findRow(const QString& key, qint32 atLeast) const
 {
-    if (!m_indexed) {
-        m_firstRow.clear();
-        m_severalRows.clear();
-        for (int i = 0; i <= m_invMax && i < m_rows.size(); ++i)
-            indexRow(i);
-        m_indexed = true;
-    }
     if (!key.startsWith(u' ') || m_severalRows.contains(key))
         return scan(key, atLeast);
     const auto found = m_firstRow.constFind(key);
-    if (found == m_firstRow.constEnd() || m_rows[found.value()].count < atLeast)
+    if (found == m_firstRow.constEnd())
+        return m_invMax + 1;
+    const int row = int(std::lower_bound(m_serials.cbegin(), m_serials.cend(), found.value()) -
+                        m_serials.cbegin());
+    if (m_rows[row].count < atLeast)
         return m_invMax + 1; // the only row of that name has too few
-    return found.value();
+    return row;
 }
 
-void Inventory::indexRow(int row) const
+void Inventory::indexNewRow(std::optional<QString> key)
 {
-    if (const std::optional<QString> key = indexKey(m_rows[row].text))
-        indexRow(row, *key);
-}
-
-void Inventory::indexRow(int row, const QString& key) const
-{
-    if (m_firstRow.contains(key))
-        m_severalRows.insert(key);
-    else
-        m_firstRow.insert(key, row);
+    const quint64 serial = m_nextSerial++;
+    m_serials.append(serial);
+    if (!key || m_severalRows.contains(*key))
+        return;
+    if (m_firstRow.contains(*key)) {
+        m_firstRow.remove(*key);
+        m_severalRows.insert(*std::move(key));
+    } else {
+        m_firstRow.insert(*std::move(key), serial);
+    }
 }
 
 void Inventory::insertRow(int row, InventoryRow added)
@@ -140,11 +138,14 @@ void Inventory::setRowText(InventoryRow& row, QString text)
 
 void Inventory::removeRow(int row)
 {
+    // A name held by several rows stays searched row by row: it seldom comes.
+    if (const std::optional<QString> key = indexKey(m_rows[row].text))
+        m_firstRow.remove(*key);
+    m_serials.removeAt(row); // the first or the last in no time, as with the rows
     m_textSize -= m_rows[row].text.size();
     m_rows.removeAt(row);
     countHeldBytes();
     --m_invMax;
-    m_indexed = false; // the rows after it moved up
 }
 
 void Inventory::countHeldBytes()
@@ -165,7 +166,7 @@ void Inventory::removeItemRows()
     m_invMax = -1;
     m_firstRow.clear();
     m_severalRows.clear();
-    m_indexed = true;
+    m_serials.clear();
 }
 
 GameEvent gainItem(Inventory& inventory, QStringView text)
@@ -183,15 +184,11 @@ GameEvent gainItem(Inventory& inventory, QStringView text)
         if (item.hasCount)
             rowText.append(pieces);
         rowText.append(item.tail);
-        inventory.insertRow(row, InventoryRow{std::move(rowText),
-                                              item.hasCount ? roundToInt32(leadingNumber(item.head))
-                                                            : 1});
-        if (inventory.m_indexed) {
-            if (item.keyIsNamePart())
-                inventory.indexRow(row, key);
-            else
-                inventory.indexRow(row);
-        }
+        inventory.insertRow(
+            row, InventoryRow{std::move(rowText),
+                              item.hasCount ? roundToInt32(leadingNumber(item.head)) : 1});
+        inventory.indexNewRow(item.keyIsNamePart() ? std::optional(key)
+                                                   : indexKey(inventory.m_rows[row].text));
     } else {
         // The row keeps the name part it was found by: a blank and the name.
         InventoryRow& held = inventory.m_rows[row];

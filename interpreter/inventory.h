@@ -36,7 +36,7 @@ public:
 
     // The first real row whose name part, upper-cased, is key and whose count is at least
     // atLeast; invMax + 1 when there is none. Found through an index of the name parts,
-    // so a thousand items cost no more to search than one.
+    // kept as rows come and go, so a thousand items cost no more to search than one.
     int findRow(const QString& key, qint32 atLeast = std::numeric_limits<qint32>::min()) const;
 
     // About what the rows take in memory, as the allocator gives it out: the list's room, a
@@ -54,8 +54,9 @@ private:
     void removeRow(int row);
     void removeItemRows();
     void countHeldBytes(); // after the rows changed
-    void indexRow(int row) const;
-    void indexRow(int row, const QString& key) const; // key: the row's name part, upper-cased
+    // A new item's row, the last, indexed by key, its name part upper-cased, or none when
+    // that does not begin with a blank.
+    void indexNewRow(std::optional<QString> key);
     int scan(const QString& key, qint32 atLeast) const;
 
     QList<InventoryRow> m_rows;
@@ -65,10 +66,13 @@ private:
     // Every search key begins with a blank, and so does the name part of every row it can
     // find: those rows are indexed by name part. Rows of one name part are nearly always
     // one row; names held by more rows (count texts with a point can make them) are
-    // searched row by row. The index is rebuilt when it is next needed after a row went.
-    mutable QHash<QString, int> m_firstRow;
-    mutable QSet<QString> m_severalRows;
-    mutable bool m_indexed = true;
+    // searched row by row. The index names a row by the serial number it was given when
+    // gained, which stays when rows before it go: items are only ever added last, so the
+    // serials of rows 0..invMax ascend, and a row's place is found among them by halving.
+    QHash<QString, quint64> m_firstRow;
+    QSet<QString> m_severalRows;
+    QList<quint64> m_serials; // of rows 0..invMax
+    quint64 m_nextSerial = 0;
 };
 
 inline int findRow(const Inventory& inventory, const QString& key,

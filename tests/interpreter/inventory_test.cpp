@@ -121,7 +121,8 @@ TEST(InventoryRows, TheIndexFindsWhatReadingEveryRowFinds)
     // Random gains and losses of a few names in both cases, with count texts that move the
     // name part (a point in the count); after each, every search answers as a scan of the
     // rows from the first does.
-    const QStringList names = {u"key "_s, u"KEY "_s, u"ключ "_s, u"КЛЮЧ "_s, u"5шт. key "_s, u""_s};
+    const QStringList names = {u"key "_s,  u"KEY "_s,  u"ключ "_s,     u"КЛЮЧ "_s,
+                               u"lamp "_s, u"rope "_s, u"5шт. key "_s, u""_s};
     const QStringList counts = {QString(), u"2,"_s, u"-1,"_s, u"0,"_s, u"2. 5,"_s, u"7. 5,"_s};
     const auto scan = [](const Inventory& inventory, const QString& key, qint32 atLeast) {
         for (int i = 0; i <= inventory.invMax(); ++i) {
