@@ -81,9 +81,32 @@ const LabelIndex* QuestFile::labels(EncodingMemo& encodings)
 void QuestFile::dropLines()
 {
     m_pages.clear();
-    m_pool = LinePool::Hold::made(); // the old one goes with the last of its lines
-    m_keptLines = 0;
-    m_keptCharacters = 0;
+    m_shares = {}; // the old pools go with the last of their lines
+    m_share = 0;
+    ++m_generation;
+}
+
+void QuestFile::nextShare()
+{
+    for (int i = 0; i < keptShares; ++i) {
+        if (m_shares[i].lines == 0) {
+            m_share = i;
+            return;
+        }
+    }
+    m_random ^= m_random << 13; // xorshift
+    m_random ^= m_random >> 17;
+    m_random ^= m_random << 5;
+    m_share = (m_share + 1 + int(m_random % (keptShares - 1))) % keptShares;
+    dropShare(m_share);
+}
+
+void QuestFile::dropShare(int share)
+{
+    for (std::unique_ptr<Page>& page : m_pages)
+        if (page && page->dropShare(quint8(share)))
+            page.reset(); // nothing kept in it is left
+    m_shares[share] = {}; // its pool goes with the last of its lines that is running
     ++m_generation;
 }
 

@@ -51,6 +51,7 @@ struct KeptLine
     qint64 after = 0;                             // where the next line starts
     bool cut = false;                             // the line was longer than what is kept of it
     LineWork work = LineWork::Any;                // worked out by QuestFile::keep
+    quint8 share = 0;                             // of QuestFile's kept lines it was kept in
 };
 
 // Where a search from a statement of a kept line ended: after the label line that starts at
@@ -67,10 +68,16 @@ struct KeptJump
 class QuestFile
 {
 public:
-    // What the compiled lines may hold before they are all dropped and compiled again as they
-    // run: a quest far longer than anything a reader plays costs no more memory than this.
-    static constexpr qint64 maxKeptLines = 200'000;
+    // What the compiled lines may hold: a quest far longer than anything a reader plays costs
+    // no more memory than this. Past it, the lines kept in one share of it are let go and
+    // compiled again when they run.
+    static constexpr qint64 maxKeptLines = 400'000;
     static constexpr qint64 maxKeptCharacters = 16'000'000;
+    // The kept lines are made in this many shares, each in a pool of its own, kept as lines
+    // first run: when they hold all they may, one of the earlier shares, taken at random, is
+    // let go. At random: a loop over a few more lines than fit keeps most of them, where
+    // letting go of the oldest share would let go of the lines the loop comes to next.
+    static constexpr int keptShares = 8;
 
     // Looks at path as it is now and forgets what was kept of any other file or state.
     // Nothing when the file cannot be looked at (gone, not a regular file).
@@ -90,13 +97,13 @@ public:
     }
     // Forgets everything: what was kept proved wrong.
     void forget();
-    // What the kept lines may take in memory, about: no more lines and characters than fit
-    // in it (a kept line takes some 300 bytes, a character of it some 4), and never more
-    // than the bounds below.
+    // What the kept lines may take in memory, about: a kept line takes some 300 bytes, a
+    // character of it some 4, and never more lines and characters than the bounds above.
     void boundKeptBytes(qint64 bytes)
     {
-        m_mostLines = std::clamp<qint64>(bytes / 2 / 320, 1, maxKeptLines);
-        m_mostCharacters = std::clamp<qint64>(bytes / 2 / 4, 1, maxKeptCharacters);
+        m_mostBytes = std::max<qint64>(bytes, 1);
+        m_mostLines = std::clamp<qint64>(bytes / lineBytes, 1, maxKeptLines);
+        m_mostCharacters = std::clamp<qint64>(bytes / characterBytes, 1, maxKeptCharacters);
     }
     // Changes whenever anything kept is let go or the identity changes: a pointer to a kept
     // line, and anything learnt of the file, holds as long as this stays the same. Never 0.
@@ -121,13 +128,19 @@ public:
         }
         return this->line({number + 1, line.after});
     }
-    // Room for a line of characters to be kept next, made by letting every kept line go
-    // when the lines kept would hold more than they may: the pool to compile it in.
+    // Room for a line of characters to be kept next, made by letting a share of the kept
+    // lines go when the share being filled would hold more than its part: the pool to compile
+    // it in.
     const LinePool::Hold& roomFor(qsizetype characters)
     {
-        if (m_keptLines >= m_mostLines || m_keptCharacters + characters > m_mostCharacters)
-            dropLines();
-        return m_pool;
+        const Share& now = m_shares[m_share];
+        if (now.lines > 0 &&
+            (now.lines >= m_mostLines / keptShares ||
+             now.characters + characters > m_mostCharacters / keptShares ||
+             (now.lines + 1) * lineBytes + (now.characters + characters) * characterBytes >
+                 m_mostBytes / keptShares))
+            nextShare();
+        return m_shares[m_share].pool;
     }
     // Keeps line, of characters, as the one at place, working out its work: where it is
     // kept, or nothing (and line left as it was) when place is not a line's. After roomFor.
@@ -141,9 +154,12 @@ public:
         if (kept.compiled)
             ++m_generation; // the line it held is let go (its memory stays in the pool)
         line.work = workOf(line);
+        line.share = quint8(m_share);
         kept = std::move(line);
-        ++m_keptLines; // every line kept counts: what the pool holds is bounded
-        m_keptCharacters += characters;
+        // Every line kept counts, also one kept again in its slot: what the pool holds is
+        // bounded.
+        ++m_shares[m_share].lines;
+        m_shares[m_share].characters += characters;
         return &kept;
     }
 
@@ -177,6 +193,18 @@ private:
         Page& operator=(const Page&) = delete;
         ~Page() { std::destroy_n(storage(), m_made); }
         const Line* at(size_t i) const { return i < m_made ? storage() + i : nullptr; }
+        // The lines kept in share let go; true when no line is kept in the page any more.
+        bool dropShare(quint8 share)
+        {
+            bool empty = true;
+            for (size_t i = 0; i < m_made; ++i) {
+                Line& line = storage()[i];
+                if (line.compiled && line.share == share)
+                    line = Line();
+                empty = empty && !line.compiled;
+            }
+            return empty;
+        }
         // The slot at i, made as Line makes it if it was not yet, and so is the one after
         // it in the page: the slot after a kept line may be looked at (lineAfter).
         Line& make(size_t i)
@@ -196,14 +224,26 @@ private:
         alignas(Line) std::byte m_storage[sizeof(Line) * pageLines];
     };
     std::vector<std::unique_ptr<Page>> m_pages;
-    // Where the lines kept are made: a new pool once they are all let go.
-    LinePool::Hold m_pool = LinePool::Hold::made();
+    // A share of the kept lines: where they are made, and what they hold.
+    struct Share
+    {
+        LinePool::Hold pool = LinePool::Hold::made();
+        qint64 lines = 0;
+        qint64 characters = 0;
+    };
+    std::array<Share, keptShares> m_shares;
+    int m_share = 0;                // the one lines are kept in now
+    quint32 m_random = 0x9e3779b9u; // picks the share let go: the same in every run
+    static constexpr qint64 lineBytes = 320;
+    static constexpr qint64 characterBytes = 4;
     void dropLines();
+    // The next share to keep lines in: an empty one, or one of the others let go.
+    void nextShare();
+    void dropShare(int share);
     // The page, made, and the pages before it at least as places.
     Page& newPage(size_t page);
     static LineWork workOf(const Line& line); // what running it takes, from its statements
-    qint64 m_keptLines = 0;
-    qint64 m_keptCharacters = 0;
+    qint64 m_mostBytes = maxKeptLines * lineBytes;
     qint64 m_mostLines = maxKeptLines;
     qint64 m_mostCharacters = maxKeptCharacters;
     quint64 m_generation = 1;

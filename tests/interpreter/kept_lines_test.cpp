@@ -4,6 +4,7 @@
 // one do. A traced game takes every line that way (the trace reads each line's text anew),
 // so it is the model an untraced game is held to.
 #include "game_fixture.h"
+#include "quest_file.h"
 #include "run_tracer.h"
 
 #include <QFile>
@@ -71,8 +72,8 @@ Outcome playWith(const QString& quest, const RunLimits& limits, int stopAt, bool
     if (traced) { // every line run was taken one by one
         EXPECT_EQ(tracer.lines, game.linesRun());
     }
-    return {game.state().screenText, game.state().vars(), game.linesRun(), game.linesRead(),
-            game.lastStop(), watcher.asked};
+    return {game.state().screenText, game.state().vars(), game.linesRun(),
+            game.linesRead(),        game.lastStop(),     watcher.asked};
 }
 
 } // namespace
@@ -92,8 +93,8 @@ TEST_F(KeptLinesTest, StraightRunsAndKeptJumpsCountAndStopAsLinesTakenOneByOne)
          {u":L"_s, u""_s, u""_s, u"X=X+1"_s, u""_s, u"if X<40 then goto L"_s, u"pln done"_s},
          {}},
         {"consequents that assign, conditions that fail, a label not found",
-         {u":L"_s, u"X=X+1"_s, u"if X<30 then Y=Y+2"_s, u"if X>100 then pln never"_s,
-          u"   :L2"_s, u"if X<50 then goto L"_s, u"goto Missing"_s, u"pln after"_s},
+         {u":L"_s, u"X=X+1"_s, u"if X<30 then Y=Y+2"_s, u"if X>100 then pln never"_s, u"   :L2"_s,
+          u"if X<50 then goto L"_s, u"goto Missing"_s, u"pln after"_s},
          {}},
         {"calls between the straight runs, and a jump of the main stream from a call",
          {u":Top"_s, u"n=n+1"_s, u"if n<20 then proc Sub"_s, u"if n<20 then goto Top"_s,
@@ -104,8 +105,8 @@ TEST_F(KeptLinesTest, StraightRunsAndKeptJumpsCountAndStopAsLinesTakenOneByOne)
          {u":L"_s, u""_s, u"pln ab"_s, u""_s, u"i=i+1"_s, u"if i<60 then goto L"_s},
          {}},
         {"a button whose section loops",
-         {u"btn Loop,go"_s, u"End"_s, u":Common"_s, u""_s, u"End"_s, u":Loop"_s, u"c=c+1"_s,
-          u""_s, u"if c<25 then goto Loop"_s, u"pln looped"_s},
+         {u"btn Loop,go"_s, u"End"_s, u":Common"_s, u""_s, u"End"_s, u":Loop"_s, u"c=c+1"_s, u""_s,
+          u"if c<25 then goto Loop"_s, u"pln looped"_s},
          0},
     };
     for (const Case& c : cases) {
@@ -114,9 +115,9 @@ TEST_F(KeptLinesTest, StraightRunsAndKeptJumpsCountAndStopAsLinesTakenOneByOne)
         const auto same = [&](const RunLimits& limits, int stopAt = 1'000'000) {
             const Outcome straight = playWith(quest, limits, stopAt, false, c.press);
             const Outcome oneByOne = playWith(quest, limits, stopAt, true, c.press);
-            EXPECT_EQ(straight, oneByOne) << "lines run " << limits.linesRun << ", read "
-                                          << limits.linesRead << ", bytes " << limits.bytesRead
-                                          << ", state " << limits.stateBytes;
+            EXPECT_EQ(straight, oneByOne)
+                << "lines run " << limits.linesRun << ", read " << limits.linesRead << ", bytes "
+                << limits.bytesRead << ", state " << limits.stateBytes;
             return straight;
         };
         const Outcome whole = same({});
@@ -179,4 +180,57 @@ TEST_F(KeptLinesTest, AJumpKeptFromALineIsSearchedAnewOnceTheQuestChangedUnderAB
     EXPECT_EQ(text(), u"v1 \r\nv2 \r\n"_s);
     EXPECT_EQ(replaced, 2);
     EXPECT_EQ(game.lastStop(), RunStop::None);
+}
+
+TEST_F(KeptLinesTest, ALoopOverMoreLinesThanMayBeKeptPlaysAsLinesTakenOneByOne)
+{
+    // A bound of 1 MB keeps some 1,600 lines: three rounds of 2,500 distinct lines let shares
+    // of them go again and again, and the lines taken anew land where the kept ones would.
+    QStringList lines{u":L"_s};
+    for (int i = 1; i <= 2500; ++i)
+        lines << u"X=X+%1"_s.arg(i) << (i % 97 == 0 ? u"if X>0 then goto M%1"_s.arg(i) : u""_s)
+              << (i % 97 == 0 ? u":M%1"_s.arg(i) : u";"_s);
+    lines << u"Q=Q+1"_s << u"if Q<3 then goto L"_s;
+    const QString quest = dir.write(u"loop.qst"_s, lines);
+    RunLimits limits;
+    limits.stateBytes = 2 << 20;
+    const Outcome straight = playWith(quest, limits, 1'000'000, false);
+    EXPECT_EQ(straight, playWith(quest, limits, 1'000'000, true));
+    EXPECT_EQ(straight.stop, RunStop::None);
+    // The label line at the start is run once; the jumps land after the others.
+    EXPECT_EQ(straight.linesRun, 1 + 3 * (3 * 2500 - 25 + 2));
+}
+
+TEST(KeptLinesBound, PastTheBoundAShareGoesAndTheRestStaysKept)
+{
+    QuestDir dir;
+    QuestFile file;
+    ASSERT_TRUE(file.refresh(dir.write(u"q.qst"_s, QStringList{u"X=1"_s})));
+    // Lines of 8 characters take some 320 bytes and 4 a character: 800 lines, 100 a share.
+    file.boundKeptBytes((320 + 8 * 4) * 800);
+    const auto keep = [&](qint64 number) {
+        const QString text = u"X=X+"_s + QString::number(number).rightJustified(4, u'0');
+        std::shared_ptr<const CompiledLine> compiled = compileLine(text, file.roomFor(text.size()));
+        return file.keep({number, number * 10}, text.size(),
+                         KeptLine{std::move(compiled), number * 10, number * 10 + 10});
+    };
+    const auto keptCount = [&](qint64 lines) {
+        int kept = 0;
+        for (qint64 n = 0; n < lines; ++n)
+            kept += file.line({n, n * 10}) != nullptr;
+        return kept;
+    };
+    for (qint64 n = 0; n < 800; ++n)
+        ASSERT_TRUE(keep(n));
+    EXPECT_EQ(keptCount(800), 800);
+    // The next line lets one share of 100 go, not all: a loop over 801 lines keeps 700.
+    const quint64 before = file.generation();
+    ASSERT_TRUE(keep(800));
+    EXPECT_EQ(keptCount(801), 701);
+    EXPECT_NE(file.generation(), before);
+    // However many lines are kept, no more than the bound stay.
+    for (qint64 n = 801; n < 5000; ++n)
+        ASSERT_TRUE(keep(n));
+    EXPECT_LE(keptCount(5000), 800);
+    EXPECT_GE(keptCount(5000), 700);
 }
