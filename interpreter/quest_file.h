@@ -101,9 +101,10 @@ public:
     // character of it some 4, and never more lines and characters than the bounds above.
     void boundKeptBytes(qint64 bytes)
     {
-        m_mostBytes = std::max<qint64>(bytes, 1);
-        m_mostLines = std::clamp<qint64>(bytes / lineBytes, 1, maxKeptLines);
-        m_mostCharacters = std::clamp<qint64>(bytes / characterBytes, 1, maxKeptCharacters);
+        m_shareBytes = std::max<qint64>(bytes / keptShares, 1);
+        m_shareLines = std::clamp<qint64>(bytes / lineBytes, 1, maxKeptLines) / keptShares;
+        m_shareCharacters =
+            std::clamp<qint64>(bytes / characterBytes, 1, maxKeptCharacters) / keptShares;
     }
     // Changes whenever anything kept is let go or the identity changes: a pointer to a kept
     // line, and anything learnt of the file, holds as long as this stays the same. Never 0.
@@ -135,10 +136,8 @@ public:
     {
         const Share& now = m_shares[m_share];
         if (now.lines > 0 &&
-            (now.lines >= m_mostLines / keptShares ||
-             now.characters + characters > m_mostCharacters / keptShares ||
-             (now.lines + 1) * lineBytes + (now.characters + characters) * characterBytes >
-                 m_mostBytes / keptShares))
+            (now.lines >= m_shareLines || now.characters + characters > m_shareCharacters ||
+             now.bytes + lineBytes + characters * characterBytes > m_shareBytes))
             nextShare();
         return m_shares[m_share].pool;
     }
@@ -158,8 +157,10 @@ public:
         kept = std::move(line);
         // Every line kept counts, also one kept again in its slot: what the pool holds is
         // bounded.
-        ++m_shares[m_share].lines;
-        m_shares[m_share].characters += characters;
+        Share& now = m_shares[m_share];
+        ++now.lines;
+        now.characters += characters;
+        now.bytes += lineBytes + characters * characterBytes;
         return &kept;
     }
 
@@ -230,6 +231,7 @@ private:
         LinePool::Hold pool = LinePool::Hold::made();
         qint64 lines = 0;
         qint64 characters = 0;
+        qint64 bytes = 0; // about, as lineBytes and characterBytes count them
     };
     std::array<Share, keptShares> m_shares;
     int m_share = 0;                // the one lines are kept in now
@@ -243,9 +245,10 @@ private:
     // The page, made, and the pages before it at least as places.
     Page& newPage(size_t page);
     static LineWork workOf(const Line& line); // what running it takes, from its statements
-    qint64 m_mostBytes = maxKeptLines * lineBytes;
-    qint64 m_mostLines = maxKeptLines;
-    qint64 m_mostCharacters = maxKeptCharacters;
+    // What a share may hold.
+    qint64 m_shareBytes = maxKeptLines * lineBytes / keptShares;
+    qint64 m_shareLines = maxKeptLines / keptShares;
+    qint64 m_shareCharacters = maxKeptCharacters / keptShares;
     quint64 m_generation = 1;
     // The jumps of the statements that searched last, a slot per statement by its address;
     // one kept in an older generation is not used.
