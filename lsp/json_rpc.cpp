@@ -91,9 +91,9 @@ QByteArray notificationMessage(const QString& method, const QJsonValue& params)
     return compact({{u"jsonrpc"_s, u"2.0"_s}, {u"method"_s, method}, {u"params"_s, params}});
 }
 
-QByteArray framed(const QByteArray& body)
+QByteArray frameHeader(const QByteArray& body)
 {
-    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
 }
 
 } // namespace tarnwick::lsp

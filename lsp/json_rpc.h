@@ -49,7 +49,7 @@ std::variant<Message, BadMessage> readMessage(const QByteArray& body);
 QByteArray resultMessage(const QJsonValue& id, const QJsonValue& result);
 QByteArray errorMessage(const QJsonValue& id, ErrorCode code, const QString& reason);
 QByteArray notificationMessage(const QString& method, const QJsonValue& params);
-// The body with its header, ready to send.
-QByteArray framed(const QByteArray& body);
+// The header to send before the body: the body is sent as it is, not copied behind it.
+QByteArray frameHeader(const QByteArray& body);
 
 } // namespace tarnwick::lsp

@@ -110,8 +110,7 @@ std::vector<QByteArray> LanguageServer::idle()
     std::vector<QByteArray> out;
     for (const QString& uri : m_changed) {
         const Document* open = m_documents.isOpen(uri) ? m_documents.find(uri) : nullptr;
-        out.push_back(
-            notificationMessage(u"textDocument/publishDiagnostics"_s, diagnosticsOf(uri, open)));
+        out.push_back(diagnosticsMessage(uri, open));
     }
     m_changed.clear();
     return out;
