@@ -168,19 +168,18 @@ bool Scan::text(Place holder, qsizetype index)
 std::optional<QString> Scan::decodedString()
 {
     qsizetype from = m_at + 1;
-    // The parser leaves out a byte order mark that opens a string.
-    if (m_body.sliced(from).startsWith(byteOrderMark))
-        from += byteOrderMark.size();
     // Its length in UTF-16 code units: one for each byte that starts a character, two for
     // one of four bytes (a pair of surrogates), one for each escape.
     qsizetype units = 0;
     qsizetype end = from;
+    bool escaped = false;
     while (end < m_body.size() && m_body[end] != '"') {
         const uchar c = uchar(m_body[end]);
         if (c == '\\') {
             const std::optional<Escape> escape = escapeAt(end);
             if (!escape)
                 return std::nullopt;
+            escaped = true;
             ++units;
             end += escape->length;
             continue;
@@ -190,6 +189,11 @@ std::optional<QString> Scan::decodedString()
         if ((c & 0xC0) != 0x80)
             units += c >= 0xF0 ? 2 : 1;
         ++end;
+    }
+    // The parser leaves out a byte order mark that opens a string without escapes.
+    if (!escaped && m_body.sliced(from, end - from).startsWith(byteOrderMark)) {
+        from += byteOrderMark.size();
+        --units;
     }
     if (end >= m_body.size())
         return std::nullopt;
