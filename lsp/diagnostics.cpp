@@ -58,7 +58,12 @@ QByteArray diagnosticsMessage(const QString& uri, const Document* document)
 {
     const QuestCheck check =
         document ? checkQuestText(document->text(), document->encoding()) : QuestCheck{};
-    JsonBody out(256 + 200 * qsizetype(check.findings.size()));
+    // Room for all at once, as far as it can be told: a body grown as it is written would be
+    // copied on the way, twice its size.
+    qsizetype expected = 256;
+    for (const Finding& f : check.findings)
+        expected += 160 + 2 * f.text.size();
+    JsonBody out(expected);
     out << R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
     out.string(uri) << R"(,"diagnostics":[)";
     bool first = true;
