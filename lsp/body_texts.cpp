@@ -23,6 +23,9 @@ constexpr int maxDepth = 64;
 
 constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
 
+// The bytes of a text decoded at once, at most.
+constexpr qsizetype decodedSlice = 64 * 1024;
+
 Place placeOf(Place holder, QByteArrayView key)
 {
     switch (holder) {
@@ -200,12 +203,27 @@ std::optional<QString> Scan::decodedString()
     QString text(units, Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const last = out + units;
-    // Each run between escapes on its own: escapes are ASCII, never inside a character.
+    // Each run between escapes on its own (escapes are ASCII, never inside a character), a
+    // slice at a time, each slice ending where a character starts.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     for (qsizetype at = from; at < end;) {
-        const qsizetype escape = m_body.sliced(at, end - at).indexOf('\\');
-        const QByteArrayView run = m_body.sliced(at, escape < 0 ? end - at : escape);
+        if (m_body[at] == '\\') {
+            if (out == last)
+                return std::nullopt;
+            const Escape e = *escapeAt(at);
+            *out++ = QChar(e.unit);
+            at += e.length;
+            continue;
+        }
+        qsizetype stop = std::min(end, at + decodedSlice);
+        if (const qsizetype escape = m_body.sliced(at, stop - at).indexOf('\\'); escape >= 0)
+            stop = at + escape;
+        else
+            for (int back = 0; stop < end && back < 3 && (uchar(m_body[stop]) & 0xC0) == 0x80;
+                 ++back)
+                --stop;
+        const QByteArrayView run = m_body.sliced(at, stop - at);
         if (utf8.requiredSpace(run.size()) <= last - out) {
             out = utf8.appendToBuffer(out, run);
         } else { // near the end: bytes not UTF-8 could make more than counted
@@ -216,14 +234,7 @@ std::optional<QString> Scan::decodedString()
         }
         if (utf8.hasError())
             return std::nullopt;
-        at += run.size();
-        if (at == end)
-            break;
-        if (out == last)
-            return std::nullopt;
-        const Escape e = *escapeAt(at);
-        *out++ = QChar(e.unit);
-        at += e.length;
+        at = stop;
     }
     if (out != last)
         return std::nullopt;

@@ -72,6 +72,8 @@ TEST(MessageBody, ADocumentsTextReadsAsTheParserReadsTheWholeBody)
              Case{"a byte order mark opening a text with escapes: the parser keeps it",
                   opening("\"\xEF\xBB\xBFgoto A\\n\xEF\xBB\xBF\""), true},
              Case{"an empty text", opening(R"("")"), true},
+             Case{"a long text with no escape, characters across the slices it is decoded in",
+                  opening('"' + u"aж😀"_s.repeated(20000).toUtf8() + '"'), true},
              Case{"members in any order, blanks between them",
                   R"( { "params" : { "textDocument" : { "text" : "goto A\r\n" , "version" : 7 ,)"
                   R"( "uri" : "file:///q.qst" } } , "method" : "textDocument/didOpen" ,)"
@@ -134,18 +136,19 @@ TEST(MessageBody, AFaultIsToldAsTheParserTellsIt)
     const QByteArray open = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)"
                             R"({"textDocument":{"uri":"file:///q.qst","text":)";
     for (const QByteArray& body : {
-             open + R"("goto A)",                             // the text never ends
-             open + "\"goto \xD0\"}}}",                       // a character cut short
-             open + "\"goto \xFF\"}}}",                       // a byte UTF-8 has not
-             open + "\"goto \xED\xA0\x80\"}}}",               // a surrogate in UTF-8
-             open + R"("goto \u12G4"}}})",                    // an escape not of hex
-             open + R"("goto \u12"}}})",                      // one cut short
-             open + R"("goto A" "uri":"x"}}})",               // no comma after the text
-             open + R"("goto A"}}} and more)",                // bytes after the object
-             open + R"("goto A","version":1,"x":tru}}})",     // no such word
-             open + "\"goto A\"},\"id\":\"\xFF\"}}",          // not UTF-8 after the text
-             open + R"("goto A"}}})" + QByteArray(2000, '['), // deep, and never closed
-             QByteArray(R"(["text","goto A"])"),              // no object
+             open + R"("goto A)",                               // the text never ends
+             open + "\"goto \xD0\"}}}",                         // a character cut short
+             open + "\"goto \xFF\"}}}",                         // a byte UTF-8 has not
+             open + '"' + QByteArray(65536, 'a') + "\x96\"}}}", // one, where a slice ends
+             open + "\"goto \xED\xA0\x80\"}}}",                 // a surrogate in UTF-8
+             open + R"("goto \u12G4"}}})",                      // an escape not of hex
+             open + R"("goto \u12"}}})",                        // one cut short
+             open + R"("goto A" "uri":"x"}}})",                 // no comma after the text
+             open + R"("goto A"}}} and more)",                  // bytes after the object
+             open + R"("goto A","version":1,"x":tru}}})",       // no such word
+             open + "\"goto A\"},\"id\":\"\xFF\"}}",            // not UTF-8 after the text
+             open + R"("goto A"}}})" + QByteArray(2000, '['),   // deep, and never closed
+             QByteArray(R"(["text","goto A"])"),                // no object
          }) {
         SCOPED_TRACE(body.left(120).toStdString());
         QJsonParseError error;
