@@ -86,6 +86,7 @@ private:
                                         m_body[m_at] == '\r' || m_body[m_at] == '\t'))
             ++m_at;
     }
+    // Past c, when it comes next after blanks.
     bool next(char c)
     {
         skipBlanks();
