@@ -21,7 +21,7 @@ for run in 1 2 3; do
 done
 echo "tarnwick-check: $best s"
 for run in 1 2 3; do
-  python3 bench/lsp_session.py "$bin/tarnwick-lsp" "$work/quest.qst" >"$work/run$run"
+  python3 bench/lsp_session.py "$work/quest.qst" "$bin/tarnwick-lsp" >"$work/run$run"
 done
 # The best of the three runs for each line.
 paste -d'\n' "$work"/run1 "$work"/run2 "$work"/run3 | awk -F': ' '

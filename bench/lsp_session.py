@@ -3,8 +3,11 @@
 """Times tarnwick-lsp as an editor meets it on one quest: from sending didOpen with the whole
 text to the diagnostics arriving, and then a definition and a references request on a label
 near the end of the quest, each from sending it to its answer. Prints seconds, one line each.
+With --open-only the session ends once the diagnostics are there: a run of the server as
+short as an editor's opening of the quest, for counting what that costs (the server's command
+may then be a measuring tool's, such as valgrind's, ending with the server).
 
-lsp_session.py SERVER QUEST
+lsp_session.py [--open-only] QUEST SERVER [ARGUMENTS...]
 """
 import json
 import subprocess
@@ -41,16 +44,21 @@ def until(server, holds):
 
 
 def main():
-    server = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    with open(sys.argv[2], encoding="utf-8") as f:
+    arguments = sys.argv[1:]
+    open_only = arguments[:1] == ["--open-only"]
+    if open_only:
+        arguments = arguments[1:]
+    quest, command = arguments[0], arguments[1:]
+    server = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    with open(quest, encoding="utf-8") as f:
         text = f.read()
     uri = "file:///bench/quest.qst"
     send(server, {"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
     until(server, lambda m: m.get("id") == 1)
     lines = text.splitlines()
     # The last "proc" of the quest names a label near its end.
-    line = max(i for i, l in enumerate(lines) if "proc Room" in l)
-    position = {"line": line, "character": lines[line].index("proc Room") + 6}
+    line = max((i for i, l in enumerate(lines) if "proc Room" in l), default=0)
+    position = {"line": line, "character": lines[line].find("proc Room") + 6}
     # The editor has the message ready: only sending it is timed.
     opening = frame({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {
         "textDocument": {"uri": uri, "languageId": "tarnwick", "version": 1, "text": text}}})
@@ -60,7 +68,8 @@ def main():
     found = until(server, lambda m: m.get("method") == "textDocument/publishDiagnostics")
     print("didOpen to diagnostics: %.3f s (%d diagnostics)"
           % (time.perf_counter() - start, len(found["params"]["diagnostics"])))
-    for number, method in ((2, "definition"), (3, "references"), (4, "definition again")):
+    requests = ((2, "definition"), (3, "references"), (4, "definition again"))
+    for number, method in () if open_only else requests:
         params = {"textDocument": {"uri": uri}, "position": position,
                   "context": {"includeDeclaration": True}}
         start = time.perf_counter()

@@ -11,54 +11,6 @@ namespace tarnwick::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Appends text to out as the inside of a JSON string, without the quotes.
-void appendEscaped(QString& out, QStringView text)
-{
-    static constexpr struct
-    {
-        char16_t character;
-        char16_t escape;
-    } shortEscapes[] = {{u'"', u'"'},  {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'},
-                        {u'\t', u't'}, {u'\b', u'b'},  {u'\f', u'f'}};
-    const auto plain = [](QChar c) {
-        return c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype run = i;
-        while (run < text.size() && plain(text[run]))
-            ++run;
-        out += text.sliced(i, run - i); // what needs no escape, at once
-        if (run == text.size())
-            break;
-        const QChar c = text[run];
-        const auto* e = std::find_if(std::begin(shortEscapes), std::end(shortEscapes),
-                                     [c](const auto& e) { return e.character == c.unicode(); });
-        if (e != std::end(shortEscapes)) {
-            out += u'\\';
-            out += QChar(e->escape);
-        } else {
-            // Control characters, and surrogates one by one, so that even a lone one stays
-            // valid JSON.
-            out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
-        }
-        i = run + 1;
-    }
-}
-
-} // namespace
-
-QString jsonString(QStringView text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    appendEscaped(out, text);
-    out += u'"';
-    return out;
-}
-
 QString jsonNumber(float value)
 {
     if (std::isnan(value))
@@ -82,13 +34,12 @@ public:
         m_pending += text;
         flushWhenFull();
     }
-    // A long text a slice at a time: no escaped copy of the whole is made. Surrogates are
-    // escaped one by one, never written as they are, so the text may be cut anywhere.
+    // A long text a slice at a time: no escaped copy of the whole is made.
     void writeString(QStringView text)
     {
         m_pending += u'"';
         for (qsizetype at = 0; at < text.size(); at += slice) {
-            appendEscaped(m_pending, text.sliced(at, std::min(slice, text.size() - at)));
+            appendJsonEscaped(m_pending, text.sliced(at, std::min(slice, text.size() - at)));
             flushWhenFull();
         }
         m_pending += u'"';

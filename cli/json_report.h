@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game.h"
+#include "json_text.h"
 #include "message_box.h"
 
 #include <QByteArray>
@@ -33,6 +34,5 @@ using ReportSink = std::function<void(QByteArrayView)>;
 void writeJsonReport(const ReportInput& input, const ReportSink& sink);
 QByteArray jsonReport(const ReportInput& input);
 QString jsonNumber(float value); // 9 significant digits, or "inf"/"-inf"/"nan"
-QString jsonString(QStringView text);
 
 } // namespace tarnwick::cli

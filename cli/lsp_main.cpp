@@ -47,7 +47,7 @@ bool writeAll(const QByteArray& bytes)
 bool send(const std::vector<QByteArray>& bodies)
 {
     for (const QByteArray& body : bodies)
-        if (!writeAll(framed(body)))
+        if (!writeAll(frameHeader(body)) || !writeAll(body))
             return false;
     return true;
 }

@@ -4,12 +4,14 @@
 
 #include "documents.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 
 namespace tarnwick::lsp {
 
-// The params of textDocument/publishDiagnostics; no document: none, which clears them.
-QJsonObject diagnosticsOf(const QString& uri, const Document* document);
+// The textDocument/publishDiagnostics notification, its body written as it is made: the
+// findings on a long quest (tens of thousands) take no JSON tree of themselves. No document:
+// none, which clears them.
+QByteArray diagnosticsMessage(const QString& uri, const Document* document);
 
 } // namespace tarnwick::lsp

@@ -30,7 +30,7 @@ std::variant<Message, BadMessage> messageOf(const QJsonObject& object)
     const QJsonValue method = object.value(u"method"_s);
     if (method.isUndefined()) {
         if (isId(id) && (object.contains(u"result"_s) || object.contains(u"error"_s)))
-            return Message{Message::Kind::Response, id, {}, {}};
+            return Message{Message::Kind::Response, id, {}, {}, {}};
         return BadMessage{idOrNull, ErrorCode::InvalidRequest, u"a message without a method"_s};
     }
     if (!method.isString())
@@ -39,16 +39,29 @@ std::variant<Message, BadMessage> messageOf(const QJsonObject& object)
     if (!params.isUndefined() && !params.isObject() && !params.isArray())
         return BadMessage{idOrNull, ErrorCode::InvalidRequest, u"params that are no object"_s};
     if (id.isUndefined())
-        return Message{Message::Kind::Notification, {}, method.toString(), params};
+        return Message{Message::Kind::Notification, {}, method.toString(), params, {}};
     if (!isId(id))
         return BadMessage{{}, ErrorCode::InvalidRequest, u"an id that is no number or string"_s};
-    return Message{Message::Kind::Request, id, method.toString(), params};
+    return Message{Message::Kind::Request, id, method.toString(), params, {}};
 }
 
 } // namespace
 
 std::variant<Message, BadMessage> readMessage(const QByteArray& body)
 {
+    // A document's text, nearly all of a long body, is decoded once into the string the
+    // document keeps, and the parser reads what is left; the parser reads any body the scan
+    // leaves to it whole, faults included, so that they are told where they are.
+    if (std::optional<BodyWithoutTexts> taken = takeBodyTexts(body)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(taken->rest, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            std::variant<Message, BadMessage> read = messageOf(document.object());
+            if (Message* message = std::get_if<Message>(&read))
+                message->texts = std::move(taken->texts);
+            return read;
+        }
+    }
     // The parser refuses bytes that are not UTF-8 ("invalid UTF8 string").
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -78,9 +91,9 @@ QByteArray notificationMessage(const QString& method, const QJsonValue& params)
     return compact({{u"jsonrpc"_s, u"2.0"_s}, {u"method"_s, method}, {u"params"_s, params}});
 }
 
-QByteArray framed(const QByteArray& body)
+QByteArray frameHeader(const QByteArray& body)
 {
-    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
 }
 
 } // namespace tarnwick::lsp

@@ -3,6 +3,8 @@
 // request, a notification or a response, and the bodies the server sends, framed.
 #pragma once
 
+#include "body_texts.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
@@ -29,6 +31,9 @@ struct Message
     QJsonValue id; // of a request or a response
     QString method;
     QJsonValue params;
+    // The texts of documents in params, taken out as the body was read; "" stands for each
+    // there.
+    BodyTexts texts;
 };
 
 // Why a body is no message, and the id of the request it seems to be, if any (else null).
@@ -44,7 +49,7 @@ std::variant<Message, BadMessage> readMessage(const QByteArray& body);
 QByteArray resultMessage(const QJsonValue& id, const QJsonValue& result);
 QByteArray errorMessage(const QJsonValue& id, ErrorCode code, const QString& reason);
 QByteArray notificationMessage(const QString& method, const QJsonValue& params);
-// The body with its header, ready to send.
-QByteArray framed(const QByteArray& body);
+// The header to send before the body: the body is sent as it is, not copied behind it.
+QByteArray frameHeader(const QByteArray& body);
 
 } // namespace tarnwick::lsp

@@ -64,12 +64,12 @@ std::vector<QByteArray> LanguageServer::receive(const Frame& frame)
         sayMeanwhile(out);
         return out;
     }
-    const std::variant<Message, BadMessage> read = readMessage(frame.body);
+    std::variant<Message, BadMessage> read = readMessage(frame.body);
     if (const BadMessage* bad = std::get_if<BadMessage>(&read)) {
         out.push_back(errorMessage(bad->id, bad->code, bad->reason));
         return out;
     }
-    const Message& message = std::get<Message>(read);
+    Message& message = std::get<Message>(read);
     if (message.kind == Message::Kind::Request) {
         if (std::optional<QByteArray> answer = request(message))
             out.push_back(std::move(*answer));
@@ -110,8 +110,7 @@ std::vector<QByteArray> LanguageServer::idle()
     std::vector<QByteArray> out;
     for (const QString& uri : m_changed) {
         const Document* open = m_documents.isOpen(uri) ? m_documents.find(uri) : nullptr;
-        out.push_back(
-            notificationMessage(u"textDocument/publishDiagnostics"_s, diagnosticsOf(uri, open)));
+        out.push_back(diagnosticsMessage(uri, open));
     }
     m_changed.clear();
     return out;
@@ -192,9 +191,9 @@ void LanguageServer::abandon(const QString& uri, quint64 current)
     });
 }
 
-void LanguageServer::cancelRequest(const QJsonObject& params)
+void LanguageServer::cancelRequest(Message& message)
 {
-    const QJsonValue id = params.value(u"id"_s);
+    const QJsonValue id = message.params.toObject().value(u"id"_s);
     std::erase_if(m_waiting, [&](const Waiting& w) {
         if (w.message.id != id)
             return false;
@@ -204,9 +203,9 @@ void LanguageServer::cancelRequest(const QJsonObject& params)
     });
 }
 
-void LanguageServer::notification(const Message& message)
+void LanguageServer::notification(Message& message)
 {
-    using Handler = void (LanguageServer::*)(const QJsonObject&);
+    using Handler = void (LanguageServer::*)(Message&);
     static const std::pair<QString, Handler> handlers[] = {
         {u"textDocument/didOpen"_s, &LanguageServer::didOpen},
         {u"textDocument/didChange"_s, &LanguageServer::didChange},
@@ -220,7 +219,7 @@ void LanguageServer::notification(const Message& message)
     // "initialized", need nothing done.
     const bool running = m_stage == Stage::Running;
     if (handler != std::end(handlers) && (running || message.method == u"exit"_s))
-        (this->*handler->second)(message.params.toObject());
+        (this->*handler->second)(message);
 }
 
 LanguageServer::Reply LanguageServer::initialize(const QJsonObject&)
@@ -239,7 +238,7 @@ LanguageServer::Reply LanguageServer::shutdown(const QJsonObject&)
     return {QJsonValue::Null, {}, {}};
 }
 
-void LanguageServer::exit(const QJsonObject&)
+void LanguageServer::exit(Message&)
 {
     m_exitStatus = m_stage == Stage::ShutDown ? 0 : 1;
 }

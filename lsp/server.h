@@ -71,7 +71,8 @@ private:
 
     // The answer, or nothing while the request waits.
     std::optional<QByteArray> request(const Message& message);
-    void notification(const Message& message);
+    // A text in the message is moved into the document it is of.
+    void notification(Message& message);
     // Whether a request on a document waits for its facts; if so, it is kept to wait.
     bool waits(const Message& message);
     // Every request waiting on uri answered as made moot by a change of the document, but
@@ -93,11 +94,11 @@ private:
     Reply completion(const QJsonObject& params);
     Reply codeAction(const QJsonObject& params);
 
-    void didOpen(const QJsonObject& params);
-    void didChange(const QJsonObject& params);
-    void didClose(const QJsonObject& params);
-    void exit(const QJsonObject& params);
-    void cancelRequest(const QJsonObject& params);
+    void didOpen(Message& message);
+    void didChange(Message& message);
+    void didClose(Message& message);
+    void exit(Message& message);
+    void cancelRequest(Message& message);
 
     struct Place
     {

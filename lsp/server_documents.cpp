@@ -56,6 +56,13 @@ std::optional<qint64> lineTooLong(const Document& document, const std::vector<Te
     return std::nullopt;
 }
 
+// The text in holder (a string there): the one taken out of the body as it was read, or else
+// the one the parser read.
+QString textOf(const QJsonObject& holder, QString* taken)
+{
+    return taken ? std::move(*taken) : holder.value(u"text"_s).toString();
+}
+
 // A version is a whole number; a client that sends none gets 0.
 qint64 versionOf(const QJsonObject& document)
 {
@@ -64,19 +71,21 @@ qint64 versionOf(const QJsonObject& document)
 
 } // namespace
 
-void LanguageServer::didOpen(const QJsonObject& params)
+void LanguageServer::didOpen(Message& message)
 {
-    const QJsonObject document = params.value(u"textDocument"_s).toObject();
+    const QJsonObject document = message.params.toObject().value(u"textDocument"_s).toObject();
     const QString uri = document.value(u"uri"_s).toString();
     if (uri.isEmpty() || !document.value(u"text"_s).isString())
         return;
     abandon(uri);
-    m_documents.open(uri, document.value(u"text"_s).toString(), versionOf(document));
+    std::optional<QString>& taken = message.texts.document;
+    m_documents.open(uri, textOf(document, taken ? &*taken : nullptr), versionOf(document));
     m_changed.insert(uri);
 }
 
-void LanguageServer::didChange(const QJsonObject& params)
+void LanguageServer::didChange(Message& message)
 {
+    const QJsonObject params = message.params.toObject();
     const QJsonObject document = params.value(u"textDocument"_s).toObject();
     const QString uri = document.value(u"uri"_s).toString();
     const QJsonArray changes = params.value(u"contentChanges"_s).toArray();
@@ -93,13 +102,15 @@ void LanguageServer::didChange(const QJsonObject& params)
         return;
     }
     abandon(uri);
-    if (m_documents.change(uri, last.value(u"text"_s).toString(), versionOf(document)))
+    const auto taken = message.texts.changes.find(changes.size() - 1);
+    QString* text = taken != message.texts.changes.end() ? &taken->second : nullptr;
+    if (m_documents.change(uri, textOf(last, text), versionOf(document)))
         m_changed.insert(uri);
 }
 
-void LanguageServer::didClose(const QJsonObject& params)
+void LanguageServer::didClose(Message& message)
 {
-    const QString uri = documentUri(params);
+    const QString uri = documentUri(message.params.toObject());
     abandon(uri);
     m_documents.close(uri);
     m_changed.insert(uri); // its diagnostics go with it

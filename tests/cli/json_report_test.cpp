@@ -10,6 +10,7 @@
 
 #include <limits>
 
+using namespace tarnwick;
 using namespace tarnwick::cli;
 using namespace Qt::Literals::StringLiterals;
 
