@@ -24,6 +24,14 @@ struct InventoryRow
     friend bool operator==(const InventoryRow&, const InventoryRow&) = default;
 };
 
+} // namespace tarnwick
+
+// Moved in memory as bytes: a row taken out of the middle of the list moves those after it
+// in one copy.
+Q_DECLARE_TYPEINFO(tarnwick::InventoryRow, Q_RELOCATABLE_TYPE);
+
+namespace tarnwick {
+
 // The part of a row's text after its first "." (all of it without one): what identifies
 // the item. For a count without a point that is a blank, the name and its closing blank.
 QString namePart(const QString& rowText);
