@@ -227,7 +227,8 @@ bool QtDesktop::waitForOtherCopy(QWidget* parent, const std::function<bool()>& s
     dialog.setMinimumWidth(titleBarWidth(dialog.windowTitle()));
     dialog.setWindowModality(Qt::ApplicationModal); // no other step while this one waits
     bool ended = false;
-    QTimer poll;
+    QTimer poll(&dialog);
+    poll.setObjectName(u"poll"_s);
     QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
         if (!stillHeld()) {
             ended = true;

@@ -50,6 +50,7 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true); // a quest or a saved game dropped on the window is opened
     m_keepSize = new QTimer(this);
+    m_keepSize->setObjectName(u"keepSize"_s);
     m_keepSize->setSingleShot(true);
     m_keepSize->setInterval(500);
     connect(m_keepSize, &QTimer::timeout, this, &GameWindow::keepExtraSize);

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,22 @@ TEST(Desktop, TheSaveDialogOffersTheLastNameAndEnterReplacesItWithoutAQuestion)
     EXPECT_EQ(chosen, std::optional<QString>(last));
 }
 
+namespace {
+
+// The wait asks after the other copy on a timer: each time here is that timer's event, sent
+// as soon as the last answer is in rather than after the interval.
+void pollTheWaitNow()
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* poll = dialog ? dialog->findChild<QTimer*>(u"poll"_s) : nullptr;
+    if (!poll || !poll->isActive())
+        return;
+    QTimerEvent due(poll->timerId());
+    QCoreApplication::sendEvent(poll, &due);
+}
+
+} // namespace
+
 TEST(QtDesktopWait, TheWaitForAnotherCopySaysSoAndEndsWhenItIsFreeOrOnCancel)
 {
     QtDesktop desktop{QString()};
@@ -186,6 +203,7 @@ TEST(QtDesktopWait, TheWaitForAnotherCopySaysSoAndEndsWhenItIsFreeOrOnCancel)
         int asked = 0;
         QString label;
         bool modal = false;
+        QMetaObject::invokeMethod(qApp, pollTheWaitNow, Qt::QueuedConnection);
         const bool ended = desktop.waitForOtherCopy(nullptr, [&] {
             auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (++asked == 2 && dialog) {
@@ -196,7 +214,10 @@ TEST(QtDesktopWait, TheWaitForAnotherCopySaysSoAndEndsWhenItIsFreeOrOnCancel)
                         if (b->text() == u"Отмена"_s)
                             b->click();
             }
-            return c.cancel || asked < 3;
+            const bool held = c.cancel || asked < 3;
+            if (held && QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(qApp, pollTheWaitNow, Qt::QueuedConnection);
+            return held;
         });
         EXPECT_EQ(ended, !c.cancel);
         EXPECT_EQ(asked, c.cancel ? 2 : 3);

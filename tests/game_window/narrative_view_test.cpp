@@ -214,10 +214,11 @@ TEST(NarrativeView, TheKeysMoveAndSelectAsInQtsOwnTextControl)
 // Clicks, double and triple clicks and drags at the same points of both.
 TEST(NarrativeView, TheMouseSelectsAsInQtsOwnTextControl)
 {
-    // A short double-click time, waited out between the cases (a third click within it
-    // selects the paragraph).
+    // A third click within the double-click time selects the paragraph: that time made longer
+    // than any pause here, however loaded the machine. The third press ends it in both, and
+    // single presses start none, so the drags after it are single ones with nothing waited out.
     const int interval = QApplication::doubleClickInterval();
-    QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(60'000);
     Pair pair(wrapping + u"\nВторой абзац, короткий.\n"_s + wrapping);
     QWidget* ours = pair.view.viewport();
     QWidget* theirs = pair.model.viewport();
@@ -235,7 +236,6 @@ TEST(NarrativeView, TheMouseSelectsAsInQtsOwnTextControl)
         EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText())) << "triple";
         for (QWidget* w : {ours, theirs})
             QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-        QTest::qWait(QApplication::doubleClickInterval() + 50); // the next click a single one
         for (const QPoint& to : points) {
             for (QWidget* w : {ours, theirs}) {
                 QTest::mousePress(w, Qt::LeftButton, {}, at);
@@ -244,7 +244,9 @@ TEST(NarrativeView, TheMouseSelectsAsInQtsOwnTextControl)
             }
             EXPECT_EQ(selectionOf(pair.viewText()), selectionOf(pair.modelText()))
                 << "dragged to " << to.x() << "," << to.y();
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            if (to == at) { // a single press in place, not a third click's paragraph
+                EXPECT_EQ(selectionOf(pair.modelText()).start, selectionOf(pair.modelText()).end);
+            }
         }
     }
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,18 @@ protected:
     void drag(GameWindow& w, QSize to)
     {
         w.resize(to);
-        QTest::qWait(700);
+        settle();
+    }
+    // The sizes settled: the window's wait for them ended by the timer event it waits for,
+    // sent now, once what the platform has still to say about the size has been said.
+    void settle()
+    {
+        QApplication::processEvents();
+        auto* keep = child<QTimer>(u"keepSize"_s);
+        ASSERT_TRUE(keep->isActive()) << "no resize to judge";
+        QTimerEvent due(keep->timerId());
+        QCoreApplication::sendEvent(keep, &due);
+        EXPECT_FALSE(keep->isActive());
     }
 };
 
@@ -90,7 +103,7 @@ TEST_F(LayoutTest, TheReadersRoomGoesToTextAndInventoryAtEveryZoomAndIsKept)
         w.setZoom(zoom);
         EXPECT_EQ(w.minimumSize(), w.leastSize());
         EXPECT_EQ(w.size(), w.leastSize() + extra);
-        QTest::qWait(700);
+        settle();
         EXPECT_EQ(w.settings().extraSize, extra); // the program's resizes are not the reader's
     }
     EXPECT_EQ(w.size(), least + extra);

@@ -21,12 +21,27 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 using namespace tarnwick;
 using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A password stored as the program stores one, at the least cost the store accepts: the
+// login checks it at the cost it names, so the checks here take next to no time.
+QString quickHash(const QString& password)
+{
+    const QByteArray bytes = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const bool made =
+        sodium_init() >= 0 &&
+        crypto_pwhash_str(hash, bytes.constData(), quint64(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) == 0;
+    EXPECT_TRUE(made);
+    return made ? QString::fromLatin1(hash) : QString();
+}
 
 class LoginTest : public ::testing::Test
 {
@@ -91,7 +106,7 @@ TEST_F(LoginTest, AnEmptyStoreGivesDefaultWhichLogsInWithoutAPassword)
 
 TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
 {
-    ASSERT_TRUE(store.write(u"Иван"_s, *hashPassword(u"тайна"_s)));
+    ASSERT_TRUE(store.write(u"Иван"_s, quickHash(u"тайна"_s)));
     login.reloadUsers();
     select(u"Иван"_s);
     desktop.passwords = {u"wrong"_s, u""_s, u"тайна"_s};
@@ -110,7 +125,7 @@ TEST_F(LoginTest, APasswordIsAskedMaskedAndCheckedAsOftenAsNeeded)
 
 TEST_F(LoginTest, DeletingNamesAsksWhatItMust)
 {
-    ASSERT_TRUE(store.write(u"Secret"_s, *hashPassword(u"pw"_s)));
+    ASSERT_TRUE(store.write(u"Secret"_s, quickHash(u"pw"_s)));
     ASSERT_TRUE(store.write(u"Open"_s, QString()));
     login.reloadUsers();
     const QStringList all = rows();
