@@ -35,7 +35,9 @@ std::variant<Message, BadMessage> messageOf(const QJsonObject& object)
     }
     if (!method.isString())
         return BadMessage{idOrNull, ErrorCode::InvalidRequest, u"a method that is no string"_s};
-    const QJsonValue params = object.value(u"params"_s);
+    // null counts as no params: editors send it with "shutdown" and "exit", which take none.
+    const QJsonValue given = object.value(u"params"_s);
+    const QJsonValue params = given.isNull() ? QJsonValue(QJsonValue::Undefined) : given;
     if (!params.isUndefined() && !params.isObject() && !params.isArray())
         return BadMessage{idOrNull, ErrorCode::InvalidRequest, u"params that are no object"_s};
     if (id.isUndefined())
