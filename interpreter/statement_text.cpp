@@ -48,16 +48,6 @@ bool startsWithKeyword(QStringView text, QStringView keyword)
     return true;
 }
 
-namespace {
-
-QStringView withoutComment(QStringView line)
-{
-    const qsizetype comment = findChar(line, u';');
-    return comment >= 0 ? line.first(comment) : line;
-}
-
-} // namespace
-
 LineStatements::LineStatements(QStringView line) : m_text(withoutComment(line)) {}
 
 bool LineStatements::next()

@@ -16,6 +16,13 @@ namespace tarnwick {
 // keyword upper-cased, and a blank. keyword must be upper case already.
 bool startsWithKeyword(QStringView text, QStringView keyword);
 
+// The line before its comment: a ";" begins one wherever it stands, in printed text too.
+inline QStringView withoutComment(QStringView line)
+{
+    const qsizetype comment = findChar(line, u';');
+    return comment >= 0 ? line.first(comment) : line;
+}
+
 enum class StatementPart {
     Whole, // a line without "&" (or an "if" line): runs with the line's continuation and stream
     First, // a part before an "&": no continuation, the main stream

@@ -53,14 +53,25 @@ void appendNames(QJsonArray& items, const Document& document, const std::vector<
 
 } // namespace
 
-QJsonObject completionAt(const Document& document, Position position)
+QJsonObject completionAt(const Document& document, Position position, bool byBlank)
 {
     QJsonArray items;
     if (position.line < qint64(document.lines().size())) {
         const QStringView line = document.lines()[size_t(position.line)];
-        if (wantsLabel(line.first(std::min(position.character, line.size())))) {
+        switch (cursorPlace(line.first(std::min(position.character, line.size())))) {
+        case CursorPlace::Label:
             items = labels(document.facts());
             return {{u"isIncomplete"_s, false}, {u"items"_s, items}};
+        case CursorPlace::Text: // words: no list opens after each of them
+            return {{u"isIncomplete"_s, false}, {u"items"_s, items}};
+        case CursorPlace::StatementStart:
+            break;
+        case CursorPlace::Elsewhere:
+            // The blank that triggers completion ends a keyword or a word of an expression:
+            // a list opens there only when asked for.
+            if (byBlank)
+                return {{u"isIncomplete"_s, false}, {u"items"_s, items}};
+            break;
         }
     }
     for (const QString& keyword : keywords())

@@ -11,7 +11,9 @@
 
 namespace tarnwick::lsp {
 
-// A CompletionList.
-QJsonObject completionAt(const Document& document, Position position);
+// A CompletionList. byBlank: the editor asks because a blank was typed (its trigger
+// character), not because the author asked: a list opens only where a statement or a label
+// may begin, never among printed words, captions or comments.
+QJsonObject completionAt(const Document& document, Position position, bool byBlank = false);
 
 } // namespace tarnwick::lsp

@@ -8,6 +8,7 @@
 #include "compiled_line.h"
 #include "inventory.h"
 #include "label_index.h"
+#include "statement_text.h"
 
 #include <algorithm>
 
@@ -167,18 +168,39 @@ QString labelFormOf(QStringView label)
     return labelForm(QString(u':' + label.toString()));
 }
 
-bool wantsLabel(QStringView lineBeforeCursor)
+CursorPlace cursorPlace(QStringView lineBeforeCursor)
 {
-    // A probe where the cursor stands: a label is wanted where the label the statement names
-    // holds it. A comma after it ends a button's tag as the author will end it: before the
-    // comma, the whole argument is that tag.
+    // A probe where the cursor stands: the place is what the statement that holds it makes
+    // of it.
     constexpr QChar probe = QChar(0xE000);
-    const std::optional<CompiledStatement> last =
-        lastStatement(CompiledLine(lineBeforeCursor.toString() + probe + u','));
-    if (!last)
-        return false;
-    const std::optional<NamedLabel> named = namedLabel(*last);
-    return named && named->label.contains(probe);
+    const QString before = lineBeforeCursor.toString();
+    if (withoutComment(lineBeforeCursor).size() < lineBeforeCursor.size())
+        return CursorPlace::Text;
+    // A label is wanted where the label the statement names holds it. A comma after it ends
+    // a button's tag as the author will end it: before the comma, the whole argument is
+    // that tag.
+    if (const std::optional<CompiledStatement> last =
+            lastStatement(CompiledLine(before + probe + u','))) {
+        const std::optional<NamedLabel> named = namedLabel(*last);
+        if (named && named->label.contains(probe))
+            return CursorPlace::Label;
+    }
+    if (const std::optional<CompiledStatement> last = lastStatement(CompiledLine(before + probe))) {
+        const std::optional<QStringView> printed = printedText(*last);
+        if (printed && printed->contains(probe))
+            return CursorPlace::Text;
+        const std::optional<NamedLabel> named = namedLabel(*last);
+        if (named && named->way == LabelWay::Button &&
+            buttonCaption(last->argument(named->rule)).contains(probe))
+            return CursorPlace::Text;
+    }
+    // A statement begins at the cursor when a print written there would print nothing but
+    // what follows it.
+    const std::optional<CompiledStatement> print =
+        lastStatement(CompiledLine(before + u"pln "_s + probe));
+    const std::optional<QStringView> printed = print ? printedText(*print) : std::nullopt;
+    return printed && *printed == QStringView(&probe, 1) ? CursorPlace::StatementStart
+                                                         : CursorPlace::Elsewhere;
 }
 
 bool isValidLabel(QStringView name)

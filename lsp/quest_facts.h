@@ -75,9 +75,14 @@ void readMoreQuestFacts(QuestFacts& facts, const std::vector<QStringView>& lines
 // The form of a label line naming label, as its search would compare it.
 QString labelFormOf(QStringView label);
 
-// Whether the text before the cursor on its line ends inside the label of a goto, proc, save
-// or btn (before its comma): there a label is wanted.
-bool wantsLabel(QStringView lineBeforeCursor);
+// What the cursor stands in, as the player reads its line up to there.
+enum class CursorPlace {
+    Label,          // the label of a goto, proc, save or btn (before its comma)
+    Text,           // printed text, a button's caption or a comment: words, not statements
+    StatementStart, // where a statement may begin: the line's start, after "&" or "then"
+    Elsewhere,      // within a statement (a keyword being written, an expression, a condition)
+};
+CursorPlace cursorPlace(QStringView lineBeforeCursor);
 
 // Whether name, written on a label line and after goto, proc, save and btn, is read alike by
 // all of them as one label.

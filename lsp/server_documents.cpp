@@ -182,7 +182,11 @@ LanguageServer::Reply LanguageServer::completion(const QJsonObject& params)
         return invalid;
     if (!place->document)
         return result(QJsonValue::Null);
-    return result(completionAt(*place->document, place->position));
+    // CompletionTriggerKind 2: a trigger character was typed.
+    const QJsonObject context = params.value(u"context"_s).toObject();
+    const bool byBlank = context.value(u"triggerKind"_s).toInt() == 2 &&
+                         context.value(u"triggerCharacter"_s).toString() == u" "_s;
+    return result(completionAt(*place->document, place->position, byBlank));
 }
 
 LanguageServer::Reply LanguageServer::codeAction(const QJsonObject& params)

@@ -80,30 +80,41 @@ TEST(QuestFacts, ItemsAndVariablesStandOnTheirNames)
     EXPECT_EQ(read.facts.buttons[0].form, u" : "_s);
 }
 
-TEST(QuestFacts, ALabelIsWantedAfterGotoProcSaveAndBeforeTheCommaOfBtn)
+TEST(QuestFacts, TheCursorStandsWhereThePlayerReadsItsLine)
 {
+    using P = CursorPlace;
     struct Case
     {
         QString before; // the cursor
-        bool wanted;
+        CursorPlace place;
     };
     for (const Case& c : {
-             Case{u"goto "_s, true},
-             Case{u"  GoTo Ro"_s, true},
-             Case{u"proc "_s, true},
-             Case{u"btn Ro"_s, true},
-             Case{u"save Ro"_s, true},
-             Case{u"pln a & if x>1 then goto "_s, true},
-             Case{u"goto"_s, false},
-             Case{u"btn Room,Go"_s, false},
-             Case{u"save"_s, false},
-             Case{u"goto Room ; "_s, false},
-             Case{u"goto Room & "_s, false},
-             Case{u"pln goto "_s, false},
-             Case{u""_s, false},
+             Case{u"goto "_s, P::Label},
+             Case{u"  GoTo Ro"_s, P::Label},
+             Case{u"proc "_s, P::Label},
+             Case{u"btn Ro"_s, P::Label},
+             Case{u"save Ro"_s, P::Label},
+             Case{u"pln a & if x>1 then goto "_s, P::Label},
+             Case{u"btn Room,Go"_s, P::Text},
+             Case{u"btn Room,Go on "_s, P::Text},
+             Case{u"pln goto "_s, P::Text},
+             Case{u"pln Ты видишь "_s, P::Text},
+             Case{u"print "_s, P::Text},
+             Case{u"goto Room ; "_s, P::Text},
+             Case{u"; pln "_s, P::Text},
+             Case{u""_s, P::StatementStart},
+             Case{u"  "_s, P::StatementStart},
+             Case{u"goto Room & "_s, P::StatementStart},
+             Case{u"if x>1 then "_s, P::StatementStart},
+             Case{u"pln a & if x>1 then inv+ key & "_s, P::StatementStart},
+             Case{u"goto"_s, P::Elsewhere},
+             Case{u"save"_s, P::Elsewhere},
+             Case{u"x = "_s, P::Elsewhere},
+             Case{u"if "_s, P::Elsewhere},
+             Case{u"inv+ 2,"_s, P::Elsewhere},
          }) {
         SCOPED_TRACE(c.before.toStdString());
-        EXPECT_EQ(wantsLabel(c.before), c.wanted);
+        EXPECT_EQ(cursorPlace(c.before), c.place);
     }
 }
 

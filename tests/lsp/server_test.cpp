@@ -153,6 +153,21 @@ TEST(LanguageServer, OutlinesHoversAndCompletes)
     for (const QString& offered : {u"goto"_s, u"inv+"_s, u"дождь"_s})
         EXPECT_TRUE(anywhere.contains(offered)) << offered.toStdString();
     EXPECT_FALSE(anywhere.contains(u"left"_s));
+
+    // A blank typed opens a list only where a statement or a label may begin.
+    const auto byBlank = [&](qint64 line, qint64 character) {
+        QJsonObject params = at(line, character);
+        params[u"context"_s] = QJsonObject{{u"triggerKind"_s, 2}, {u"triggerCharacter"_s, u" "_s}};
+        return session.result(u"textDocument/completion"_s, params)[u"items"_s].toArray().size();
+    };
+    EXPECT_EQ(byBlank(0, 7), 0);  // "pln Ты ": printed words
+    EXPECT_EQ(byBlank(1, 15), 0); // "btn Left,Пойти ": a caption
+    EXPECT_EQ(byBlank(8, 3), 0);  // "if ": a condition
+    EXPECT_EQ(byBlank(5, 5), 2);  // "proc ": the labels
+    EXPECT_GT(byBlank(6, 33), 0); // "pln Дорога привела тебя домой. & ": a statement
+    // Asked for, a condition gets the names, and printed words still nothing.
+    EXPECT_TRUE(labels(8, 3).contains(u"дождь"_s));
+    EXPECT_EQ(labels(0, 7), QStringList());
 }
 
 TEST(LanguageServer, ReadsAQuestNotOpenFromItsFileAsThePlayerReadsIt)
