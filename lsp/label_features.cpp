@@ -2,6 +2,8 @@
 // label_features.cpp: definitions, references, hover and the outline, all from the facts.
 #include "label_features.h"
 
+#include "statement_table.h"
+
 #include <QJsonObject>
 
 #include <algorithm>
@@ -119,24 +121,34 @@ std::vector<TextEdit> renameEdits(const Document& document, const QString& form,
     return edits;
 }
 
-QString hoverOf(const Document& document, const QString& form)
+QString hoverOf(const Document& document, const QString& form, HoverFormat format)
 {
     const QuestFacts& facts = document.facts();
     const LabelLineFact* label = definitionOf(facts, form);
     if (!label)
         return u"No label line matches this label: a jump to it ends the run."_s;
+    const bool markdown = format == HoverFormat::Markdown;
+    const auto words = [&](const QString& text) { return markdown ? escapedMarkdown(text) : text; };
     const size_t index = size_t(label - facts.labels.data());
-    QString text = u"**:%1**, line %2\n\n```\n"_s.arg(escapedMarkdown(label->name),
-                                                      QString::number(label->word.line + 1));
+    QString text = (markdown ? u"**:%1**, line %2\n\n"_s : u":%1, line %2\n\n"_s)
+                       .arg(words(label->name), QString::number(label->word.line + 1));
+    if (form == labelFormOf(commonLabel))
+        text += u"Runs before the section of every button pressed.\n\n"_s;
+    if (markdown)
+        text += u"```\n"_s;
     const qint64 end = std::min(sectionEnd(document, index), label->word.line + 1 + hoverLines);
-    for (qint64 line = label->word.line + 1; line < end; ++line)
-        text += document.lines()[size_t(line)].toString().replace(u"```"_s, u"` ` `"_s) + u'\n';
-    text += u"```\n"_s;
+    for (qint64 line = label->word.line + 1; line < end; ++line) {
+        const QString written = document.lines()[size_t(line)].toString();
+        text += (markdown ? QString(written).replace(u"```"_s, u"` ` `"_s) : u"    "_s + written) +
+                u'\n';
+    }
+    if (markdown)
+        text += u"```\n"_s;
     QStringList buttons;
     for (const ButtonFact& button : facts.buttons)
         if (button.form == form)
-            buttons += u"- %1 (line %2)"_s.arg(escapedMarkdown(button.caption),
-                                               QString::number(button.line + 1));
+            buttons +=
+                u"- %1 (line %2)"_s.arg(words(button.caption), QString::number(button.line + 1));
     if (!buttons.isEmpty())
         text += u"\nButtons that lead here:\n"_s + buttons.join(u'\n') + u'\n';
     return text;

@@ -41,9 +41,12 @@ struct TextEdit
 // button's tag, which its caption then follows).
 std::vector<TextEdit> renameEdits(const Document& document, const QString& form,
                                   const QString& newName);
-// Markdown: the label line, the first lines of its section, and the captions of the
-// buttons that lead there.
-QString hoverOf(const Document& document, const QString& form);
+// The form a hover is written in: what the editor said it shows first.
+enum class HoverFormat { Markdown, PlainText };
+// The label line, that ":Common" runs before every press, the first lines of its section,
+// and the captions of the buttons that lead there.
+QString hoverOf(const Document& document, const QString& form,
+                HoverFormat format = HoverFormat::Markdown);
 // The label lines as the outline of the document: DocumentSymbol objects, each with what its
 // section prints first as its detail.
 QJsonArray outlineOf(const Document& document);

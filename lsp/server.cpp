@@ -222,11 +222,18 @@ void LanguageServer::notification(Message& message)
         (this->*handler->second)(message);
 }
 
-LanguageServer::Reply LanguageServer::initialize(const QJsonObject&)
+LanguageServer::Reply LanguageServer::initialize(const QJsonObject& params)
 {
     if (m_stage != Stage::Starting)
         return failed(ErrorCode::InvalidRequest, u"the server is initialized already"_s);
     m_stage = Stage::Running;
+    // MarkupKind, the editor's choices in the order it prefers them; Markdown when it says
+    // none.
+    const QJsonArray formats =
+        params.value(u"capabilities"_s)[u"textDocument"_s][u"hover"_s][u"contentFormat"_s]
+            .toArray();
+    if (!formats.isEmpty() && formats.first().toString() == u"plaintext"_s)
+        m_hoverFormat = HoverFormat::PlainText;
     const QJsonObject info{{u"name"_s, u"tarnwick-lsp"_s},
                            {u"version"_s, programVersion.toString()}};
     return {QJsonObject{{u"capabilities"_s, capabilities()}, {u"serverInfo"_s, info}}, {}, {}};

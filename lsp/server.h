@@ -129,6 +129,7 @@ private:
 
     ServerLimits m_limits;
     Stage m_stage = Stage::Starting;
+    HoverFormat m_hoverFormat = HoverFormat::Markdown; // the editor's first choice
     Documents m_documents;
     std::vector<Waiting> m_waiting; // in the order they came
     std::set<QString> m_changed;    // documents whose diagnostics are due

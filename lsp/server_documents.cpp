@@ -4,6 +4,7 @@
 #include "completion.h"
 #include "label_features.h"
 #include "server.h"
+#include "statement_table.h"
 
 #include <QJsonArray>
 
@@ -167,9 +168,11 @@ LanguageServer::Reply LanguageServer::references(const QJsonObject& params)
 
 LanguageServer::Reply LanguageServer::hover(const QJsonObject& params)
 {
-    return aboutLabel(params, [](const Place& place, const LabelAt& label) {
-        const QJsonObject contents{{u"kind"_s, u"markdown"_s},
-                                   {u"value"_s, hoverOf(*place.document, label.form)}};
+    return aboutLabel(params, [this](const Place& place, const LabelAt& label) {
+        const bool markdown = m_hoverFormat == HoverFormat::Markdown;
+        const QJsonObject contents{
+            {u"kind"_s, markdown ? u"markdown"_s : u"plaintext"_s},
+            {u"value"_s, hoverOf(*place.document, label.form, m_hoverFormat)}};
         return result(QJsonObject{{u"contents"_s, contents}, {u"range"_s, rangeJson(label.word)}});
     });
 }
@@ -293,6 +296,14 @@ LanguageServer::Reply LanguageServer::rename(const QJsonObject& params)
                       u"keeps of a line"_s.arg(QString::number(*line + 1),
                                                encodingName(document.encoding()),
                                                QString::number(maxLineBytes)));
+    // The player runs ":Common" before every press: a rename changes what runs then.
+    const QString commonForm = labelFormOf(commonLabel);
+    if ((label->form == commonForm) != (labelFormOf(newName) == commonForm))
+        warn(label->form == commonForm
+                 ? u"\":Common\" runs before the section of every button pressed; renamed, it "
+                   u"no longer does"_s
+                 : u"a section labelled \":Common\" runs before the section of every button "
+                   u"pressed; renamed so, this one will"_s);
     QJsonArray changes;
     for (const TextEdit& edit : edits)
         changes.append(QJsonObject{{u"range"_s, rangeJson(edit.word)}, {u"newText"_s, edit.text}});

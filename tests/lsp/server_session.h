@@ -65,9 +65,11 @@ inline QJsonObject notice(const QString& method, const QJsonObject& params)
 class Session
 {
 public:
-    explicit Session(const lsp::ServerLimits& limits = {}) : m_server(limits)
+    // capabilities: the editor's, as initialize gives them.
+    explicit Session(const lsp::ServerLimits& limits = {}, const QJsonObject& capabilities = {})
+        : m_server(limits)
     {
-        request(u"initialize"_s, QJsonObject{});
+        request(u"initialize"_s, QJsonObject{{u"capabilities"_s, capabilities}});
     }
     // The response to a request, its work all done; the messages the server shows the
     // author meanwhile go to shown().

@@ -170,6 +170,51 @@ TEST(LanguageServer, OutlinesHoversAndCompletes)
     EXPECT_EQ(labels(0, 7), QStringList());
 }
 
+TEST(LanguageServer, HoversInTheFormTheEditorShowsAndSaysCommonRunsFirst)
+{
+    const QString quest = u"btn Go,Дальше *вперёд*\r\nEnd\r\n:Common\r\nX=X+1\r\nEnd\r\n"
+                          u":Go\r\npln Пришли.\r\nEnd\r\n"_s;
+    const QJsonObject plainOnly{
+        {u"textDocument"_s,
+         QJsonObject{{u"hover"_s, QJsonObject{{u"contentFormat"_s, QJsonArray{u"plaintext"_s}}}}}}};
+    Session plain({}, plainOnly);
+    plain.open(quest);
+    const QJsonObject shown =
+        plain.result(u"textDocument/hover"_s, at(0, 5))[u"contents"_s].toObject();
+    EXPECT_EQ(shown[u"kind"_s], u"plaintext"_s);
+    EXPECT_EQ(shown[u"value"_s].toString(),
+              u":Go, line 6\n\n    pln Пришли.\n    End\n\n"
+              u"Buttons that lead here:\n- Дальше *вперёд* (line 1)\n"_s);
+
+    Session markdown;
+    markdown.open(quest);
+    const QJsonObject common =
+        markdown.result(u"textDocument/hover"_s, at(2, 2))[u"contents"_s].toObject();
+    EXPECT_EQ(common[u"kind"_s], u"markdown"_s);
+    EXPECT_TRUE(common[u"value"_s].toString().startsWith(
+        u"**:Common**, line 3\n\nRuns before the section of every button pressed.\n\n```\nX=X+1\n"_s))
+        << common[u"value"_s].toString().toStdString();
+
+    // Renaming ":Common", or a label to it, changes what runs before a press: said, and done.
+    Session withoutCommon;
+    withoutCommon.open(u"btn Go,Дальше\r\nEnd\r\n:Go\r\npln Пришли.\r\nEnd\r\n"_s);
+    const auto renamed = [](Session& session, qint64 line, qint64 character,
+                            const QString& newName) {
+        QJsonObject params = at(line, character);
+        params[u"newName"_s] = newName;
+        const qsizetype edits =
+            session.result(u"textDocument/rename"_s, params)[u"changes"_s][uri].toArray().size();
+        return QString::number(edits) + u' ' + session.shown().join(u" | "_s);
+    };
+    EXPECT_EQ(renamed(markdown, 2, 2, u"Start"_s),
+              u"1 \":Common\" runs before the section of every button pressed; renamed, it "
+              u"no longer does"_s);
+    EXPECT_EQ(renamed(withoutCommon, 2, 2, u"COMMON"_s),
+              u"2 a section labelled \":Common\" runs before the section of every button "
+              u"pressed; renamed so, this one will"_s);
+    EXPECT_EQ(renamed(withoutCommon, 2, 2, u"Onward"_s), u"2 "_s);
+}
+
 TEST(LanguageServer, ReadsAQuestNotOpenFromItsFileAsThePlayerReadsIt)
 {
     QuestDir dir;
