@@ -141,9 +141,8 @@ void Checker::line(qint64 number, QStringView text)
         statement(number, s, always);
         addPrintedCommaBlanks(text, columns, s, commaBlanks);
     });
-    if (!commaBlanks.empty()) // the first ", " on the line
-        finding(number, Severity::Note, printedCommaNote,
-                {commaBlanks.front() - 1, commaBlanks.front() + 1});
+    for (const qsizetype blank : commaBlanks) // each ", " the player takes the blank of
+        finding(number, Severity::Note, printedCommaNote, {blank - 1, blank + 1});
     m_columns = nullptr;
 }
 
