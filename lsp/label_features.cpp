@@ -174,4 +174,18 @@ QJsonArray outlineOf(const Document& document)
     return symbols;
 }
 
+QJsonArray foldingRangesOf(const Document& document)
+{
+    QJsonArray ranges;
+    const std::vector<LabelLineFact>& labels = document.facts().labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const qint64 last = sectionEnd(document, i) - 1;
+        if (last > labels[i].word.line)
+            ranges.append(QJsonObject{{u"startLine"_s, labels[i].word.line},
+                                      {u"endLine"_s, last},
+                                      {u"kind"_s, u"region"_s}});
+    }
+    return ranges;
+}
+
 } // namespace tarnwick::lsp

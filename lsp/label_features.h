@@ -50,5 +50,8 @@ QString hoverOf(const Document& document, const QString& form,
 // The label lines as the outline of the document: DocumentSymbol objects, each with what its
 // section prints first as its detail.
 QJsonArray outlineOf(const Document& document);
+// Each label line's section, from the label line to the line before the next one, as a
+// FoldingRange: the sections fold as the player runs them.
+QJsonArray foldingRangesOf(const Document& document);
 
 } // namespace tarnwick::lsp

@@ -40,6 +40,8 @@ QJsonObject capabilities()
         {u"referencesProvider"_s, true},
         {u"renameProvider"_s, QJsonObject{{u"prepareProvider"_s, true}}},
         {u"documentSymbolProvider"_s, true},
+        {u"foldingRangeProvider"_s, true},
+        {u"documentHighlightProvider"_s, true},
         {u"hoverProvider"_s, true},
         {u"codeActionProvider"_s, QJsonObject{{u"codeActionKinds"_s, QJsonArray{u"quickfix"_s}}}},
         {u"completionProvider"_s, QJsonObject{{u"triggerCharacters"_s, QJsonArray{u" "_s}}}}};
@@ -149,6 +151,8 @@ std::optional<QByteArray> LanguageServer::request(const Message& message)
         {u"textDocument/rename"_s, &LanguageServer::rename, true},
         {u"textDocument/hover"_s, &LanguageServer::hover, true},
         {u"textDocument/documentSymbol"_s, &LanguageServer::documentSymbol, true},
+        {u"textDocument/foldingRange"_s, &LanguageServer::foldingRange, true},
+        {u"textDocument/documentHighlight"_s, &LanguageServer::documentHighlight, true},
         {u"textDocument/completion"_s, &LanguageServer::completion, true},
         {u"textDocument/codeAction"_s, &LanguageServer::codeAction, false},
     };

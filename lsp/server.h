@@ -91,6 +91,8 @@ private:
     Reply rename(const QJsonObject& params);
     Reply hover(const QJsonObject& params);
     Reply documentSymbol(const QJsonObject& params);
+    Reply foldingRange(const QJsonObject& params);
+    Reply documentHighlight(const QJsonObject& params);
     Reply completion(const QJsonObject& params);
     Reply codeAction(const QJsonObject& params);
 

@@ -213,6 +213,28 @@ LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)
     return result(document ? QJsonValue(outlineOf(*document)) : QJsonValue::Null);
 }
 
+LanguageServer::Reply LanguageServer::foldingRange(const QJsonObject& params)
+{
+    const QString uri = documentUri(params);
+    if (uri.isEmpty())
+        return failed(ErrorCode::InvalidParams, u"the params name no document"_s);
+    const Document* document = m_documents.find(uri);
+    return result(document ? QJsonValue(foldingRangesOf(*document)) : QJsonValue::Null);
+}
+
+LanguageServer::Reply LanguageServer::documentHighlight(const QJsonObject& params)
+{
+    // The label's line and every statement naming it, as references gives them: an editor
+    // marks them where the cursor stands on one.
+    return aboutLabel(params, [&](const Place& place, const LabelAt& label) {
+        const std::vector<Word> words = referencesOf(place.document->facts(), label.form, true);
+        QJsonArray highlights;
+        for (size_t i = 0; i < std::min(words.size(), size_t(m_limits.locations)); ++i)
+            highlights.append(QJsonObject{{u"range"_s, rangeJson(words[i])}});
+        return result(highlights);
+    });
+}
+
 LanguageServer::Reply LanguageServer::prepareRename(const QJsonObject& params)
 {
     return aboutLabel(params, [&](const Place& place, const LabelAt& label) {

@@ -132,6 +132,20 @@ TEST(LanguageServer, OutlinesHoversAndCompletes)
                    span(s[u"selectionRange"_s]);
     EXPECT_EQ(outline, (QStringList{u":left | Дорога привела тебя домой. | 7 | 5:1-5"_s,
                                     u":Weather | Идёт дождь. | 10 | 8:1-8"_s}));
+    QStringList folds;
+    for (const QJsonValue& f : session
+                                   .result(u"textDocument/foldingRange"_s,
+                                           {{u"textDocument"_s, QJsonObject{{u"uri"_s, uri}}}})
+                                   .toArray())
+        folds += QString::number(f[u"startLine"_s].toInt() + 1) + u'-' +
+                 QString::number(f[u"endLine"_s].toInt() + 1);
+    EXPECT_EQ(folds, (QStringList{u"5-7"_s, u"8-10"_s}));
+    QStringList marked;
+    for (const QJsonValue& h :
+         session.result(u"textDocument/documentHighlight"_s, at(8, 41)).toArray())
+        marked += span(h[u"range"_s]);
+    // "btn Left", ":left" and "goto LEFT"
+    EXPECT_EQ(marked, (QStringList{u"2:4-8"_s, u"5:1-5"_s, u"9:39-43"_s}));
 
     const QString hover =
         session.result(u"textDocument/hover"_s, at(1, 5))[u"contents"_s][u"value"_s].toString();
