@@ -55,6 +55,7 @@ expect "$keyword" pln goto not and then End
 expect "$separator" '&amp;'
 expect "$number" 3
 expect "$plain" 'printer' # a word that only begins like a keyword
+expect "$plain" 'goto Tab' # a statement led by a tab is none
 
 [ "$failed" = 0 ] && echo "kate-syntax-highlighter: labels, keywords and comments styled"
 exit "$failed"

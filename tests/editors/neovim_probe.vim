@@ -19,7 +19,7 @@ let s:expected = {
       \   ['goto \zsHall', 'tarnwickLabelName'], ['^btn \zsHall', 'tarnwickButtonLabel'],
       \   ['&', 'tarnwickSeparator'], ['\<not\>', 'tarnwickKeyword'], ['then', 'tarnwickKeyword'],
       \   ['Светло \zsand', 'tarnwickPrinted'], ['& \zsEnd', 'tarnwickKeyword'],
-      \   ['inv+ \zs3', 'tarnwickNumber']]}}
+      \   ['inv+ \zs3', 'tarnwickNumber'], ['&\t\zsgoto', '']]}}
 
 let s:quest = s:expected[expand('%:t')]
 if &filetype !=# 'tarnwick'
@@ -34,6 +34,14 @@ for [s:pattern, s:group] in s:quest.groups
   let s:found = s:line == 0 ? 'no such text' : synIDattr(synID(s:line, s:column, 1), 'name')
   if s:found !=# s:group
     call add(s:failures, '/' . s:pattern . '/: "' . s:found . '", not "' . s:group . '"')
+  endif
+endfor
+
+" Labels are shown apart from keywords in the default colours.
+for s:group in ['tarnwickLabel', 'tarnwickLabelName', 'tarnwickButtonLabel']
+  let s:shown = synIDattr(synIDtrans(hlID(s:group)), 'name')
+  if s:shown ==# synIDattr(synIDtrans(hlID('tarnwickKeyword')), 'name')
+    call add(s:failures, s:group . ' shown as the keywords are, "' . s:shown . '"')
   endif
 endfor
 

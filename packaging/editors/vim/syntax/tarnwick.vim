@@ -11,8 +11,9 @@ set cpo&vim
 
 syntax case ignore
 
-" Where a statement starts: the line's start, "&" or an if's "then", and blanks after them.
-let s:start = '\%(\%(^\|&\|\<then \)\s*\)\@<='
+" Where a statement starts: the line's start, "&" or an if's "then", and blanks after them
+" (not tabs: a statement led by a tab is none to the player).
+let s:start = '\%(\%(^\|&\|\<then \) *\)\@<='
 let s:ends = '\ze\%([ &;]\|$\)'
 
 syntax match tarnwickComment /;.*$/
@@ -41,9 +42,11 @@ syntax match tarnwickCaption /[^&;]*/ contained
 " Last, so that it wins over everything else at the start of the line.
 syntax match tarnwickLabel /^ *:.*$/
 
-highlight default link tarnwickLabel Label
-highlight default link tarnwickLabelName Label
-highlight default link tarnwickButtonLabel Label
+" Labels as functions: a section runs as a procedure does, and default colour schemes show
+" Label in Statement's colour, the keywords'.
+highlight default link tarnwickLabel Function
+highlight default link tarnwickLabelName Function
+highlight default link tarnwickButtonLabel Function
 highlight default link tarnwickKeyword Statement
 highlight default link tarnwickComment Comment
 highlight default link tarnwickSeparator Delimiter
