@@ -49,6 +49,7 @@ private:
         QString written; // the label, for a label no label line has
         WayKind kind;
         QString caption;
+        bool conditional;
     };
 
     void statement(const CompiledStatement& s, bool always);
@@ -87,13 +88,13 @@ void Mapper::statement(const CompiledStatement& s, bool always)
     switch (named->named.way) {
     case LabelWay::Button:
         m_pending.push_back({from, named->label, label, WayKind::Button,
-                             written(buttonCaption(s.argument(named->named.rule)))});
+                             written(buttonCaption(s.argument(named->named.rule))), !always});
         return;
     case LabelWay::Jump:
-        m_pending.push_back({from, named->label, label, WayKind::Goto, {}});
+        m_pending.push_back({from, named->label, label, WayKind::Goto, {}, !always});
         return;
     case LabelWay::Call:
-        m_pending.push_back({from, named->label, label, WayKind::Proc, {}});
+        m_pending.push_back({from, named->label, label, WayKind::Proc, {}, !always});
         return;
     case LabelWay::SavedGame: // no way of this quest's: a saved game is loaded by the reader
     case LabelWay::None:
@@ -123,7 +124,8 @@ QuestMap Mapper::finish()
         m_map.sections[i].reached = reached[i];
     QSet<QString> seen; // a way is drawn once, however often the quest writes it
     auto add = [&](const MapWay& w) {
-        const QString key = u"%1 %2 %3 "_s.arg(w.from).arg(w.to).arg(int(w.kind)) + w.caption;
+        const QString key =
+            u"%1 %2 %3 %4 "_s.arg(w.from).arg(w.to).arg(int(w.kind)).arg(w.conditional) + w.caption;
         if (!seen.contains(key)) {
             seen.insert(key);
             m_map.ways.push_back(w);
@@ -133,7 +135,7 @@ QuestMap Mapper::finish()
         if (!m_reach.stops(i))
             add({i, i + 1, WayKind::RunsOn, {}});
     for (Pending& p : m_pending)
-        add({p.from, sectionOf(p), p.kind, std::move(p.caption)});
+        add({p.from, sectionOf(p), p.kind, std::move(p.caption), p.conditional});
     return std::move(m_map);
 }
 
@@ -183,6 +185,8 @@ QString labelLines(const QStringList& lines)
 QString nodeLine(size_t index, const MapSection& s)
 {
     QStringList lines = {s.label.isEmpty() ? u"(start)"_s : drawnText(s.label)};
+    if (!s.missing && !s.label.isEmpty() && labelForm(s.label) == wantedLabelForm(commonLabel))
+        lines += u"(runs before every press)"_s;
     if (s.missing)
         lines += u"(no label line)"_s;
     if (!s.firstPrinted.isEmpty())
@@ -208,9 +212,17 @@ QString wayLine(const MapWay& w)
         u"style=bold, color=\"#7a3e9d\", fontcolor=\"#7a3e9d\", arrowhead=diamond, label=\"proc\""_s,
         u"color=gray55, arrowhead=empty"_s, // runs on
     };
-    const QString attributes = w.kind == WayKind::Button
-                                   ? u"label="_s + labelLines({drawnText(w.caption)})
-                                   : styles[int(w.kind)];
+    QString attributes = w.kind == WayKind::Button
+                             ? u"label="_s + labelLines({drawnText(w.caption)})
+                             : styles[int(w.kind)];
+    // A way an "if" gives is drawn apart: dotted, its label saying so.
+    if (w.conditional)
+        attributes = w.kind == WayKind::Button
+                         ? u"style=dotted, label="_s + labelLines({u"if …"_s, drawnText(w.caption)})
+                         : QString(attributes)
+                               .replace(u"style=dashed"_s, u"style=dotted"_s)
+                               .replace(u"style=bold"_s, u"style=\"bold,dotted\""_s)
+                               .replace(u"label=\""_s, u"label=\"if … "_s);
     return u"  s%1 -> s%2 [%3];\n"_s.arg(w.from).arg(w.to).arg(attributes);
 }
 

@@ -29,7 +29,8 @@ struct MapWay
     size_t from = 0; // indexes into sections
     size_t to = 0;
     WayKind kind = WayKind::Button;
-    QString caption; // a button's caption
+    QString caption;          // a button's caption
+    bool conditional = false; // given in the consequent of an "if": a run may not give it
     friend bool operator==(const MapWay&, const MapWay&) = default;
 };
 

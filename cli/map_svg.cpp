@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace tarnwick::cli {
 
@@ -67,6 +68,11 @@ Result<QByteArray> renderSvg(const QByteArray& dot, const char* engine)
     const std::unique_ptr<Agraph_t, GraphClose> graph(agmemread(dot.constData()));
     if (!graph)
         return Failure{u"Graphviz could not read the map"_s};
+    // The spring layout of large maps puts boxes over each other unless told to move them
+    // apart.
+    if (std::string_view(engine) == "sfdp")
+        agsafeset(graph.get(), const_cast<char*>("overlap"), const_cast<char*>("prism"),
+                  const_cast<char*>(""));
     const Layout layout(context.get(), graph.get(), engine);
     if (!layout.done())
         return Failure{u"Graphviz could not lay out the map"_s};

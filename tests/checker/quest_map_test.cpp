@@ -15,7 +15,7 @@ namespace tarnwick {
 void PrintTo(const MapWay& w, std::ostream* out)
 {
     *out << w.from << " -> " << w.to << " kind " << int(w.kind) << " \"" << w.caption.toStdString()
-         << '"';
+         << '"' << (w.conditional ? " if" : "");
 }
 
 } // namespace tarnwick
@@ -73,7 +73,7 @@ TEST(QuestMap, SectionsAndTheWaysBetweenThem)
         {4, 5, WayKind::RunsOn, {}},
         {0, 1, WayKind::Button, u"Пойти в \"A\""_s},
         {1, 2, WayKind::Proc, {}},
-        {1, 3, WayKind::Goto, {}},
+        {1, 3, WayKind::Goto, {}, true},
         {1, 1, WayKind::Button, u"Снова"_s},
         {1, 6, WayKind::Button, u"Никуда"_s},
         {3, 1, WayKind::Goto, {}},
@@ -95,6 +95,21 @@ TEST(QuestMap, CommonAndSavedLabelsAreReached)
         EXPECT_TRUE(map.sections[2].reached);
         EXPECT_FALSE(map.sections[3].reached);
     }
+}
+
+TEST(QuestMap, WaysAnIfGivesAreDrawnApartAndCommonSaysItRunsFirst)
+{
+    const QString dot = QString::fromUtf8(mapDot(mapOf(
+        {u"btn Go,Дальше"_s, u"if x>1 then btn Secret,Тайно"_s, u"if y>1 then goto Go"_s, u"End"_s,
+         u":COMMON"_s, u"n=n+1"_s, u"End"_s, u":Go"_s, u"End"_s, u":Secret"_s, u"End"_s})));
+    EXPECT_TRUE(dot.contains(u"s1 [label=<:COMMON<BR/>(runs before every press)>];"_s))
+        << dot.toStdString();
+    EXPECT_TRUE(dot.contains(u"s0 -> s2 [label=<Дальше>];"_s)) << dot.toStdString();
+    EXPECT_TRUE(dot.contains(u"s0 -> s3 [style=dotted, label=<if …<BR/>Тайно>];"_s))
+        << dot.toStdString();
+    EXPECT_TRUE(dot.contains(
+        u"s0 -> s2 [style=dotted, color=\"#1f5fbf\", fontcolor=\"#1f5fbf\", label=\"if … goto\"];"_s))
+        << dot.toStdString();
 }
 
 TEST(QuestMap, TextsAreEscapedAndCutInTheDot)
