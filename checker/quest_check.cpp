@@ -14,17 +14,70 @@
 #include "reachability.h"
 #include "screen.h"
 #include "streams.h"
+#include "upper_case.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A Cyrillic capital that looks like a Latin one, as that Latin one: labels that differ only
+// in such letters look alike on the page.
+QChar latinLookAlike(QChar c)
+{
+    static constexpr std::pair<char16_t, char16_t> pairs[] = {
+        {u'А', u'A'}, {u'В', u'B'}, {u'Е', u'E'}, {u'К', u'K'}, {u'М', u'M'}, {u'Н', u'H'},
+        {u'О', u'O'}, {u'Р', u'P'}, {u'С', u'C'}, {u'Т', u'T'}, {u'У', u'Y'}, {u'Х', u'X'}};
+    for (const auto& [cyrillic, latin] : pairs)
+        if (c == cyrillic)
+            return QChar(latin);
+    return c;
+}
+
+// A label as a search compares it (upper-cased, trimmed), its look-alike letters Latin.
+QString lookOf(QStringView label)
+{
+    QString out = upperCase(label.trimmed());
+    for (QChar& c : out)
+        c = latinLookAlike(c);
+    return out;
+}
+
+// The letters to change, add, drop or swap with the next to make a into b; more than most
+// gives most + 1.
+int editDistance(QStringView a, QStringView b, int most)
+{
+    if (std::abs(a.size() - b.size()) > most)
+        return most + 1;
+    std::vector<int> before(b.size() + 1), previous(b.size() + 1), now(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        previous[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        now[0] = int(i);
+        int least = now[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            now[j] = std::min({previous[j] + 1, now[j - 1] + 1, previous[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                now[j] = std::min(now[j], before[j - 2] + 1);
+            least = std::min(least, now[j]);
+        }
+        if (least > most)
+            return most + 1;
+        std::swap(before, previous);
+        std::swap(previous, now);
+    }
+    return previous[b.size()];
+}
 
 constexpr qint64 none = -1;
 
@@ -95,6 +148,10 @@ private:
         m_findings.push_back({number, severity, text, words});
     }
     void unresolvedReferences();
+    // A hint for a label no label line matches: the label line nearest to written, if one is
+    // near, or one that looks the same.
+    QString nearLabel(const QString& written) const;
+    mutable qint64 m_hintComparisons = 0; // label lines nearLabel has compared
     void sectionFindings();
     QString unreachedReason(size_t section) const;
     void itemAndVariableFindings();
@@ -288,9 +345,49 @@ void Checker::unresolvedReferences()
         else
             finding(r.line, Severity::Error,
                     u"%1 names the label \"%2\", which no label line matches"_s.arg(
-                        statementRules[size_t(r.by)].keyword.toString().toLower(), r.written),
+                        statementRules[size_t(r.by)].keyword.toString().toLower(), r.written) +
+                        nearLabel(r.written),
                     r.words);
     }
+}
+
+QString Checker::nearLabel(const QString& written) const
+{
+    // Beyond these a quest is no longer written by hand, and the search would take long: a
+    // label is compared with a few million label lines in all, then no more hints are given.
+    constexpr qsizetype longest = 64;
+    constexpr qint64 mostComparisons = 4'000'000;
+    if (written.size() > longest || m_hintComparisons + qint64(m_sections.size()) > mostComparisons)
+        return {};
+    m_hintComparisons += qint64(m_sections.size());
+    const QString wanted = lookOf(written);
+    // A letter or two, and never a third of the label: "Сд" may be "Сад".
+    const int most = int(std::min<qsizetype>(2, std::max<qsizetype>(1, wanted.size() / 3)));
+    const Section* nearest = nullptr;
+    int best = most + 1;
+    for (size_t i = 1; i < m_sections.size() && best > 0; ++i) {
+        const Section& s = m_sections[i];
+        if (m_reach.shadowed(i) || s.written.size() > longest + 1)
+            continue;
+        const QString label = lookOf(QStringView(s.written).sliced(1));
+        const int distance = editDistance(wanted, label, most);
+        // Some letters must stay: "C" is not a misspelt "A".
+        if (distance < best && distance < std::min(wanted.size(), label.size())) {
+            best = distance;
+            nearest = &s;
+        }
+    }
+    if (!nearest)
+        return {};
+    // The same but for letters that look alike; else near, or the same but for blanks.
+    const bool lookAlike =
+        best == 0 && upperCase(QStringView(written).trimmed()) !=
+                         upperCase(QStringView(nearest->written).sliced(1).trimmed());
+    return lookAlike ? u": \"%1\" on line %2 looks the same but differs in letters that look "
+                       u"alike in Latin and Cyrillic"_s.arg(nearest->written,
+                                                            QString::number(nearest->labelLine))
+                     : u"; did you mean \"%1\" (line %2)?"_s.arg(
+                           nearest->written, QString::number(nearest->labelLine));
 }
 
 void Checker::sectionFindings()

@@ -42,7 +42,8 @@ TEST(Checker, FindingsInTheCompilersFormThenASummary)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               missing +
-                  u":3: error: goto names the label \"Зла\", which no label line matches\n"_s +
+                  u":3: error: goto names the label \"Зла\", which no label line matches; "
+                  u"did you mean \":Зал\" (line 5)?\n"_s +
                   unreached +
                   u":7: warning: section \":Чулан\" is never reached: no goto, proc or btn names "
                   u"it, and no run goes on into it from the section before\n"_s +
