@@ -11,6 +11,7 @@
 #include "protocol_json.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -118,6 +119,8 @@ private:
     // The answer about the label at the place params name: null where none stands.
     using LabelAnswer = std::function<Reply(const Place&, const LabelAt&)>;
     Reply aboutLabel(const QJsonObject& params, const LabelAnswer& answer);
+    // The answer about the whole document the params name; null for one not open.
+    Reply aboutDocument(const QJsonObject& params, QJsonArray (*answer)(const Document& document));
     std::optional<Reply> renameRefused(const Document& document, const QString& form,
                                        const QString& newName);
     std::optional<Reply> tooManyEdits(size_t edits);

@@ -204,22 +204,24 @@ LanguageServer::Reply LanguageServer::codeAction(const QJsonObject& params)
     return result(codeActionsOf(uri, *document, range->start.line, range->end.line));
 }
 
-LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)
+LanguageServer::Reply LanguageServer::aboutDocument(const QJsonObject& params,
+                                                    QJsonArray (*answer)(const Document& document))
 {
     const QString uri = documentUri(params);
     if (uri.isEmpty())
         return failed(ErrorCode::InvalidParams, u"the params name no document"_s);
     const Document* document = m_documents.find(uri);
-    return result(document ? QJsonValue(outlineOf(*document)) : QJsonValue::Null);
+    return result(document ? QJsonValue(answer(*document)) : QJsonValue::Null);
+}
+
+LanguageServer::Reply LanguageServer::documentSymbol(const QJsonObject& params)
+{
+    return aboutDocument(params, outlineOf);
 }
 
 LanguageServer::Reply LanguageServer::foldingRange(const QJsonObject& params)
 {
-    const QString uri = documentUri(params);
-    if (uri.isEmpty())
-        return failed(ErrorCode::InvalidParams, u"the params name no document"_s);
-    const Document* document = m_documents.find(uri);
-    return result(document ? QJsonValue(foldingRangesOf(*document)) : QJsonValue::Null);
+    return aboutDocument(params, foldingRangesOf);
 }
 
 LanguageServer::Reply LanguageServer::documentHighlight(const QJsonObject& params)
