@@ -198,8 +198,9 @@ void Checker::line(qint64 number, QStringView text)
         statement(number, s, always);
         addPrintedCommaBlanks(text, columns, s, commaBlanks);
     });
-    for (const qsizetype blank : commaBlanks) // each ", " the player takes the blank of
-        finding(number, Severity::Note, printedCommaNote, {blank - 1, blank + 1});
+    if (!commaBlanks.empty()) // the first ", " on the line
+        finding(number, Severity::Note, printedCommaNote,
+                {commaBlanks.front() - 1, commaBlanks.front() + 1});
     m_columns = nullptr;
 }
 

@@ -98,8 +98,7 @@ TEST(QuestCheck, EachFaultyQuestGivesExactlyItsFinding)
              Case{"variable_never_assigned.qst",
                   {warning(2, u"variable \"СКИДКА\" is read but never assigned"_s)}},
              Case{"comma_in_printed_text.qst",
-                  {note(1, commaNote), note(4, commaNote), note(4, commaNote), // each ", "
-                   note(4, commaNote), note(5, commaNote)}},
+                  {note(1, commaNote), note(4, commaNote), note(5, commaNote)}},
              Case{"count_not_a_number.qst",
                   {warning(1, notACount.arg(u"inv+"_s, u"длинное название"_s, u"0"_s,
                                             u"которое не влезло"_s)),

@@ -119,11 +119,11 @@ TEST(Checker, NotesAreCountedOnlyWhereThereAreAny)
     EXPECT_TRUE(r.out.startsWith(commas + u":1: note: пробел после запятой будет убран; "
                                           u"неразрывный пробел после запятой сохранится\n"_s))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.endsWith(u"0 errors, 0 warnings and 5 notes in 1 file ("_s + commas +
+    EXPECT_TRUE(r.out.endsWith(u"0 errors, 0 warnings and 3 notes in 1 file ("_s + commas +
                                u": windows-1251)\n"_s))
         << r.out.toStdString();
     const QJsonObject json =
         QJsonDocument::fromJson(checker({u"--json"_s, commas}).out.toUtf8()).object();
-    EXPECT_EQ(json[u"notes"_s].toInt(), 5);
+    EXPECT_EQ(json[u"notes"_s].toInt(), 3);
     EXPECT_EQ(json[u"findings"_s].toArray().first()[u"severity"_s].toString(), u"note"_s);
 }

@@ -259,7 +259,7 @@ TEST(LanguageServer, OffersANoBreakSpaceWhereTheNoteSaysABlankAfterACommaGoes)
     for (const QJsonValue& d : session.idle().at(0)[u"diagnostics"_s].toArray())
         if (d[u"message"_s] == note && d[u"severity"_s] == 3)
             notes += span(d[u"range"_s]);
-    EXPECT_EQ(notes, (QStringList{u"1:16-18"_s, u"1:46-48"_s, u"3:25-27"_s})); // each ", "
+    EXPECT_EQ(notes, (QStringList{u"1:16-18"_s, u"3:25-27"_s}));
 
     const QJsonObject range{{u"start"_s, QJsonObject{{u"line"_s, 0}, {u"character"_s, 0}}},
                             {u"end"_s, QJsonObject{{u"line"_s, 2}, {u"character"_s, 0}}}};
