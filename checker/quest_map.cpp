@@ -206,24 +206,33 @@ QString nodeLine(size_t index, const MapSection& s)
 
 QString wayLine(const MapWay& w)
 {
-    static const QString styles[] = {
-        {}, // a button: plain
-        u"style=dashed, color=\"#1f5fbf\", fontcolor=\"#1f5fbf\", label=\"goto\""_s,
-        u"style=bold, color=\"#7a3e9d\", fontcolor=\"#7a3e9d\", arrowhead=diamond, label=\"proc\""_s,
-        u"color=gray55, arrowhead=empty"_s, // runs on
+    // Per kind: its line style, drawn otherwise when an "if" gives the way, its other
+    // attributes, and its label's word; a way an "if" gives says so in its label too.
+    struct Look
+    {
+        QString style, styleUnderIf, attributes, word;
     };
-    QString attributes = w.kind == WayKind::Button
-                             ? u"label="_s + labelLines({drawnText(w.caption)})
-                             : styles[int(w.kind)];
-    // A way an "if" gives is drawn apart: dotted, its label saying so.
-    if (w.conditional)
-        attributes = w.kind == WayKind::Button
-                         ? u"style=dotted, label="_s + labelLines({u"if …"_s, drawnText(w.caption)})
-                         : QString(attributes)
-                               .replace(u"style=dashed"_s, u"style=dotted"_s)
-                               .replace(u"style=bold"_s, u"style=\"bold,dotted\""_s)
-                               .replace(u"label=\""_s, u"label=\"if … "_s);
-    return u"  s%1 -> s%2 [%3];\n"_s.arg(w.from).arg(w.to).arg(attributes);
+    static const Look looks[] = {
+        {{}, u"dotted"_s, {}, {}}, // a button: labelled with its caption
+        {u"dashed"_s, u"dotted"_s, u"color=\"#1f5fbf\", fontcolor=\"#1f5fbf\""_s, u"goto"_s},
+        {u"bold"_s, u"\"bold,dotted\""_s,
+         u"color=\"#7a3e9d\", fontcolor=\"#7a3e9d\", arrowhead=diamond"_s, u"proc"_s},
+        {{}, {}, u"color=gray55, arrowhead=empty"_s, {}}, // runs on
+    };
+    const Look& look = looks[int(w.kind)];
+    const QString underIf = w.conditional ? u"if …"_s : QString();
+    QStringList attributes;
+    if (const QString& style = w.conditional ? look.styleUnderIf : look.style; !style.isEmpty())
+        attributes += u"style="_s + style;
+    if (!look.attributes.isEmpty())
+        attributes += look.attributes;
+    if (w.kind == WayKind::Button)
+        attributes +=
+            u"label="_s + labelLines(w.conditional ? QStringList{underIf, drawnText(w.caption)}
+                                                   : QStringList{drawnText(w.caption)});
+    else if (!look.word.isEmpty())
+        attributes += u"label=\"%1\""_s.arg(w.conditional ? underIf + u' ' + look.word : look.word);
+    return u"  s%1 -> s%2 [%3];\n"_s.arg(w.from).arg(w.to).arg(attributes.join(u", "_s));
 }
 
 } // namespace

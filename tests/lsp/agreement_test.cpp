@@ -452,6 +452,16 @@ QStringList diagnosticsOf(const QString& text)
     return found;
 }
 
+// The player's state after the quest's start and a press of its first button.
+GameState afterFirstPress(const QString& path)
+{
+    RecordingHost host;
+    Game game(host, 1);
+    EXPECT_TRUE(game.startUp(path));
+    game.pressButton(0);
+    return game.state();
+}
+
 } // namespace
 
 TEST(Agreement, AButtonWithoutATagLeadsToTheLabelLineThatIsAColonAlone)
@@ -460,11 +470,7 @@ TEST(Agreement, AButtonWithoutATagLeadsToTheLabelLineThatIsAColonAlone)
         u"pln Start"_s, u"btn Nowhere"_s, u"End"_s, u":"_s, u"pln Empty label section"_s, u"End"_s};
     QuestDir dir;
     const QString path = dir.write(u"q.qst"_s, lines);
-    RecordingHost host;
-    Game game(host, 1);
-    ASSERT_TRUE(game.startUp(path));
-    game.pressButton(0);
-    EXPECT_EQ(game.state().screenText, u"Empty label section \r\n"_s);
+    EXPECT_EQ(afterFirstPress(path).screenText, u"Empty label section \r\n"_s);
 
     const Result<QuestCheck> check = checkQuest(path);
     ASSERT_TRUE(check);
@@ -484,12 +490,9 @@ TEST(Agreement, AButtonWithoutATagInAQuestWithoutThatLabelLineLeadsToAnEmptyScre
                                u":Room"_s,     u"pln Room"_s,    u"End"_s};
     QuestDir dir;
     const QString path = dir.write(u"q.qst"_s, lines);
-    RecordingHost host;
-    Game game(host, 1);
-    ASSERT_TRUE(game.startUp(path));
-    game.pressButton(0);
-    EXPECT_EQ(game.state().screenText, QString());
-    EXPECT_FALSE(game.state().buttons[0].enabled);
+    const GameState pressed = afterFirstPress(path);
+    EXPECT_EQ(pressed.screenText, QString());
+    EXPECT_FALSE(pressed.buttons[0].enabled);
 
     const Result<QuestCheck> check = checkQuest(path);
     ASSERT_TRUE(check);
