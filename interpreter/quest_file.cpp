@@ -94,10 +94,7 @@ void QuestFile::nextShare()
             return;
         }
     }
-    m_random ^= m_random << 13; // xorshift
-    m_random ^= m_random >> 17;
-    m_random ^= m_random << 5;
-    m_share = (m_share + 1 + int(m_random % (keptShares - 1))) % keptShares;
+    m_share = (m_share + 1 + int(m_random() % (keptShares - 1))) % keptShares;
     dropShare(m_share);
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace tarnwick {
@@ -235,7 +236,7 @@ private:
     };
     std::array<Share, keptShares> m_shares;
     int m_share = 0;                // the one lines are kept in now
-    quint32 m_random = 0x9e3779b9u; // picks the share let go: the same in every run
+    std::minstd_rand m_random; // picks the share let go: the same in every run
     static constexpr qint64 lineBytes = 320;
     static constexpr qint64 characterBytes = 4;
     void dropLines();
