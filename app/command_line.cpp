@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // command_line.cpp: reading the player's command line.
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <QDir>
 

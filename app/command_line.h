@@ -3,7 +3,7 @@
 //   tarnwick [--no-intro] [QUEST]    tarnwick --help    tarnwick --version
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <QString>
 #include <QStringList>

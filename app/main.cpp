@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick, the player: the intro, the login window, then the game window, which
 // asks for a quest (or opens the one named on the command line) and plays it.
-#include "command_line.h"
-#include "desktop.h"
-#include "interface_font.h"
-#include "intro.h"
-#include "player_windows.h"
-#include "program_folders.h"
-#include "shutdown.h"
-#include "terminal_text.h"
-#include "theme.h"
-#include "user_store.h"
-#include "version.h"
+#include "app/command_line.h"
+#include "desktop/desktop.h"
+#include "desktop/interface_font.h"
+#include "intro_about/intro.h"
+#include "app/player_windows.h"
+#include "desktop/program_folders.h"
+#include "desktop/shutdown.h"
+#include "common/terminal_text.h"
+#include "desktop/theme.h"
+#include "users/user_store.h"
+#include "common/version.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // player_windows.cpp: which window follows which.
-#include "player_windows.h"
+#include "app/player_windows.h"
 
-#include "new_user_window.h"
-#include "reader_preferences.h"
+#include "users/new_user_window.h"
+#include "app/reader_preferences.h"
 
 #include <QApplication>
 #include <QScreen>

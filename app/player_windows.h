@@ -3,11 +3,11 @@
 // intro leads to the login window once; from then on only these windows take turns.
 #pragma once
 
-#include "about_window.h"
-#include "desktop.h"
-#include "game_window.h"
-#include "login_window.h"
-#include "user_store.h"
+#include "intro_about/about_window.h"
+#include "desktop/desktop.h"
+#include "game_window/game_window.h"
+#include "users/login_window.h"
+#include "users/user_store.h"
 
 #include <memory>
 #include <optional>

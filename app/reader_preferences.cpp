@@ -2,7 +2,7 @@
 // reader_preferences.cpp: the settings as the store keeps them: "zoom" a step in percent,
 // "theme" a word, "position" a point, "extraSize" a size in pixels, "questFolder" a folder,
 // "recentQuests" full paths, "resume" true or false.
-#include "reader_preferences.h"
+#include "app/reader_preferences.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // beside the user list under the reader's name.
 #pragma once
 
-#include "reader_settings.h"
-#include "result.h"
-#include "user_store.h"
+#include "game_window/reader_settings.h"
+#include "common/result.h"
+#include "users/user_store.h"
 
 namespace tarnwick {
 

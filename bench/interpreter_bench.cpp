@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // interpreter_bench.cpp: what a button press, a run of lines and a long "&" line cost.
 // Run: build/bin/interpreter_bench (add --benchmark_filter=... to pick one).
-#include "game.h"
-#include "silent_host.h"
-#include "statement_text.h"
+#include "interpreter/game.h"
+#include "interpreter/silent_host.h"
+#include "interpreter/statement_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>

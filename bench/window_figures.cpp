@@ -14,8 +14,8 @@
 //   window_figures text-document-20k        the long screen's text taken in by a QTextDocument
 //                                           alone: the least any view built on it could cost
 //   window_figures resume-wall [TURNS]      seconds of TURNS turns with resume files on and off
-#include "game_session.h"
-#include "game_window.h"
+#include "session/game_session.h"
+#include "game_window/game_window.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // printed_commas.cpp: the text a statement prints found again in its line, by the places the
 // interpreter counts, and its ", " looked for there, where the author's blanks still are.
-#include "printed_commas.h"
+#include "checker/printed_commas.h"
 
 namespace tarnwick {
 

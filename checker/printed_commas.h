@@ -4,8 +4,8 @@
 // non-breaking space (U+00A0, byte 0xA0 in Windows-1251) is no blank to it, and shows as one.
 #pragma once
 
-#include "compiled_line.h"
-#include "text_places.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/text_places.h"
 
 #include <QString>
 #include <QStringView>

@@ -4,17 +4,17 @@
 // Which label a statement names, and which sections a run gets into, are the statement
 // table's and Reachability's answers, so a statement names a label exactly when the player's
 // search for it would stop at that label line.
-#include "quest_check.h"
+#include "checker/quest_check.h"
 
-#include "compiled_line.h"
-#include "inventory.h"
-#include "label_index.h"
-#include "numbers.h"
-#include "printed_commas.h"
-#include "reachability.h"
-#include "screen.h"
-#include "streams.h"
-#include "upper_case.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/inventory.h"
+#include "interpreter/label_index.h"
+#include "interpreter/numbers.h"
+#include "checker/printed_commas.h"
+#include "checker/reachability.h"
+#include "interpreter/screen.h"
+#include "interpreter/streams.h"
+#include "interpreter/upper_case.h"
 
 #include <QHash>
 #include <QSet>

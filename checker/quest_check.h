@@ -5,9 +5,9 @@
 // read with the interpreter's own code, so what it reports is what the player does.
 #pragma once
 
-#include "result.h"
-#include "text_encoding.h"
-#include "text_places.h"
+#include "common/result.h"
+#include "interpreter/text_encoding.h"
+#include "interpreter/text_places.h"
 
 #include <QString>
 

@@ -5,13 +5,13 @@
 // statement names is the statement table's answer, which sections are reached Reachability's,
 // as for the checker. The map takes time and memory in proportion to the quest: every label
 // form is found through a hash, and each way is kept once.
-#include "quest_map.h"
+#include "checker/quest_map.h"
 
-#include "compiled_line.h"
-#include "label_index.h"
-#include "reachability.h"
-#include "streams.h"
-#include "terminal_text.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/label_index.h"
+#include "checker/reachability.h"
+#include "interpreter/streams.h"
+#include "common/terminal_text.h"
 
 #include <QHash>
 #include <QSet>

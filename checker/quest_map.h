@@ -5,7 +5,7 @@
 // statements. Written as Graphviz's DOT language.
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // reachability.cpp: the sections collected line by line, and a walk over the ways from the
 // start's section.
-#include "reachability.h"
+#include "checker/reachability.h"
 
-#include "compiled_line.h"
-#include "label_index.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/label_index.h"
 
 namespace tarnwick {
 

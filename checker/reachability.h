@@ -9,7 +9,7 @@
 // cleared by "cls", a button that a press's ":Common" gives and the press then clears.
 #pragma once
 
-#include "statement_table.h"
+#include "interpreter/statement_table.h"
 
 #include <QHash>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // check_main.cpp: tarnwick-check, which reads quests without running them and reports what
 // their authors would otherwise meet only in play, or draws a quest's map.
-#include "check_report.h"
-#include "map_svg.h"
-#include "terminal_text.h"
-#include "version.h"
+#include "cli/check_report.h"
+#include "cli/map_svg.h"
+#include "common/terminal_text.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QHash>

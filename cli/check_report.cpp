@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // check_report.cpp: the checker's output, as text and as JSON.
-#include "check_report.h"
+#include "cli/check_report.h"
 
-#include "json_report.h"
+#include "cli/json_report.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // ("file:line: error: text"), and a summary line; or all of it as JSON.
 #pragma once
 
-#include "quest_check.h"
+#include "checker/quest_check.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // json_report.cpp: writing the runner's JSON by hand, so that numbers keep exactly the
 // digits the interface promises.
-#include "json_report.h"
+#include "cli/json_report.h"
 
 #include <algorithm>
 #include <cmath>

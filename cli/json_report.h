@@ -3,9 +3,9 @@
 // outside tools and checks read.
 #pragma once
 
-#include "game.h"
-#include "json_text.h"
-#include "message_box.h"
+#include "interpreter/game.h"
+#include "common/json_text.h"
+#include "common/message_box.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

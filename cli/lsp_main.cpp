@@ -3,9 +3,9 @@
 // output. Messages are answered as they come, and long work is done in slices between them;
 // the diagnostics of the documents changed are sent once no more input waits and no work is
 // left, so a burst of edits is checked once, at its last text.
-#include "server.h"
-#include "terminal_text.h"
-#include "version.h"
+#include "lsp/server.h"
+#include "common/terminal_text.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick-run, the headless runner: plays a quest with the same interpreter as
 // the window, answers every dialog from its options and prints the final state as JSON.
-#include "game_session.h"
-#include "json_report.h"
-#include "options.h"
-#include "reader_messages.h"
-#include "run_trace.h"
-#include "terminal_play.h"
-#include "terminal_text.h"
-#include "version.h"
+#include "session/game_session.h"
+#include "cli/json_report.h"
+#include "cli/options.h"
+#include "session/reader_messages.h"
+#include "cli/run_trace.h"
+#include "cli/terminal_play.h"
+#include "common/terminal_text.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 

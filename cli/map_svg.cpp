@@ -3,7 +3,7 @@
 // on every way out. The limits keep a layout within seconds on two cores (measured on maps of
 // random buttons, the hardest kind: "dot" took 1.4 s on 50 sections and 150 ways but over a
 // minute on 80 and 240; "sfdp" 11 s on 2000 and 6000).
-#include "map_svg.h"
+#include "cli/map_svg.h"
 
 #include <gvc.h>
 

@@ -3,8 +3,8 @@
 // is started, so nothing of the quest reaches a shell.
 #pragma once
 
-#include "quest_map.h"
-#include "result.h"
+#include "checker/quest_map.h"
+#include "common/result.h"
 
 #include <QByteArray>
 

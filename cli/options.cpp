@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // options.cpp: parsing the runner's command line.
-#include "options.h"
+#include "cli/options.h"
 
-#include "game.h"
+#include "interpreter/game.h"
 
 #include <limits>
 

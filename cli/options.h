@@ -2,7 +2,7 @@
 // options.h: the command line of tarnwick-run. Actions keep the order they were given in.
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <QList>
 #include <QString>

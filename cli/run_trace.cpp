@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // run_trace.cpp: writing the trace of a run.
-#include "run_trace.h"
+#include "cli/run_trace.h"
 
-#include "terminal_text.h"
+#include "common/terminal_text.h"
 
 namespace tarnwick::cli {
 

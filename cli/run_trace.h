@@ -3,7 +3,7 @@
 // in the form editors jump from: "file:line: text".
 #pragma once
 
-#include "run_tracer.h"
+#include "interpreter/run_tracer.h"
 
 #include <cstdio>
 

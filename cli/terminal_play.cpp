@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // terminal_play.cpp: the terminal front end and the reader's loop.
-#include "terminal_play.h"
+#include "cli/terminal_play.h"
 
-#include "game_session.h"
-#include "reader_messages.h"
-#include "run_trace.h"
-#include "terminal_text.h"
+#include "session/game_session.h"
+#include "session/reader_messages.h"
+#include "cli/run_trace.h"
+#include "common/terminal_text.h"
 
 #include <QStringList>
 

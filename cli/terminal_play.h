@@ -3,7 +3,7 @@
 // the number of a button. Works as well with a script of answers piped in.
 #pragma once
 
-#include "options.h"
+#include "cli/options.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // whole_file.cpp: the careful writer. The new file is made by this writer alone (O_EXCL), so
 // nobody's file or link is opened for writing; rename(2) then replaces what stands at the
 // path, a link included, and never follows it.
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // and after any failure, the file there before stays as it was.
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <QByteArray>
 #include <QString>

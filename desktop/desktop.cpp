@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // desktop.cpp: the real dialogs.
-#include "desktop.h"
+#include "desktop/desktop.h"
 
-#include "shutdown.h"
-#include "title_bar.h"
-#include "x11_window.h"
+#include "desktop/shutdown.h"
+#include "desktop/title_bar.h"
+#include "desktop/x11_window.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>

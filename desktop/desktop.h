@@ -3,8 +3,8 @@
 // end of the program. The real one shows Qt dialogs; tests answer from a script.
 #pragma once
 
-#include "file_dialog_request.h"
-#include "message_box.h"
+#include "common/file_dialog_request.h"
+#include "common/message_box.h"
 
 #include <QRect>
 #include <QString>

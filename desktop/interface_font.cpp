@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // interface_font.cpp: the interface's language and font.
-#include "interface_font.h"
+#include "desktop/interface_font.h"
 
 #include <QFont>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // program_folders.cpp: the data folder and the folder of Temp, looked up from the program's.
-#include "program_folders.h"
+#include "desktop/program_folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // and its Temp in the user's cache when the program's folder is not the user's to write.
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <QString>
 

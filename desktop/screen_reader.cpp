@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // screen_reader.cpp: windows and panels that leave some of their children out of what a
 // screen reader finds.
-#include "screen_reader.h"
+#include "desktop/screen_reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shutdown.cpp: emptyTempFolder and quitGame.
-#include "shutdown.h"
+#include "desktop/shutdown.h"
 
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <QDir>
 #include <QFile>

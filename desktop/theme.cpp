@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // theme.cpp: the palettes and the style they are drawn with. The desktop's palette and
 // style are noted before the first change, so that "as the system" can always go back to them.
-#include "theme.h"
+#include "desktop/theme.h"
 
 #include <QApplication>
 #include <QPainter>

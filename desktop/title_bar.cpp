@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // title_bar.cpp: the room a title needs.
-#include "title_bar.h"
+#include "desktop/title_bar.h"
 
 #include <QApplication>
 #include <QFontMetrics>

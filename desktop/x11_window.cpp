@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // x11_window.cpp: window properties set on the X server directly.
-#include "x11_window.h"
+#include "desktop/x11_window.h"
 
 #include <QGuiApplication>
 #include <QWidget>

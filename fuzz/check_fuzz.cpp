@@ -4,7 +4,7 @@
 // on a line the file has, in the order of the lines, the same at every reading, in the
 // encoding the file's bytes call for.
 #include "fuzz_support.h"
-#include "quest_check.h"
+#include "checker/quest_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // input, and the limits each action of an input runs under.
 #pragma once
 
-#include "game.h"
+#include "interpreter/game.h"
 
 #include <QByteArray>
 #include <QFile>

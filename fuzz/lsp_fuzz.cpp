@@ -4,8 +4,8 @@
 // the same whatever the pieces, and the server must answer every one of them with a JSON-RPC
 // object, without a crash, a leak or undefined behaviour.
 #include "fuzz_support.h"
-#include "message_reader.h"
-#include "server.h"
+#include "lsp/message_reader.h"
+#include "lsp/server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

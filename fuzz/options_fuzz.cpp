@@ -2,7 +2,7 @@
 // options_fuzz.cpp: any bytes as the runner's command line, arguments separated by NUL.
 // Parsing never crashes, and what it accepts is a command the runner can carry out.
 #include "fuzz_support.h"
-#include "options.h"
+#include "cli/options.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // quest_fuzz.cpp: any bytes as a quest: start-up, every enabled button, New game. Whatever
 // the bytes, the run must end without a crash, a leak or undefined behaviour.
 #include "fuzz_support.h"
-#include "silent_host.h"
+#include "interpreter/silent_host.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // quest, then every button it leaves pressed. Loading runs the file as a script, so its
 // "GoTo " lines lead into the quest.
 #include "fuzz_support.h"
-#include "silent_host.h"
+#include "interpreter/silent_host.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,12 +7,12 @@
 // Windows-1251 or UTF-8, and a UTF-8 one also has letters Windows-1251 has no byte for.
 // In full-disk mode the writes fail at a byte the input chooses: the save there before must
 // stay as it was, with nothing left beside it, until there is room for the whole new one.
-#include "failing_output.h"
+#include "support/failing_output.h"
 #include "fuzz_support.h"
-#include "numbers.h"
-#include "saved_game.h"
-#include "silent_host.h"
-#include "upper_case.h"
+#include "interpreter/numbers.h"
+#include "saves/saved_game.h"
+#include "interpreter/silent_host.h"
+#include "interpreter/upper_case.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,10 +4,10 @@
 // of label lines; whichever way, every line traced must be the line of that number in the
 // file, and every label line a search reports found must be a label line for its label.
 #include "fuzz_support.h"
-#include "label_index.h"
-#include "run_tracer.h"
-#include "silent_host.h"
-#include "streams.h"
+#include "interpreter/label_index.h"
+#include "interpreter/run_tracer.h"
+#include "interpreter/silent_host.h"
+#include "interpreter/streams.h"
 
 #include <QStringList>
 

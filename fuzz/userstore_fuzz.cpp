@@ -3,7 +3,7 @@
 // crashes, and no name is let in more easily than its stored values allow: a name without a
 // password has only empty texts stored, and a name with one has exactly one well-formed hash.
 #include "fuzz_support.h"
-#include "user_store.h"
+#include "users/user_store.h"
 
 #include <QSettings>
 #include <QUrl>

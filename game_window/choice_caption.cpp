@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // choice_caption.cpp: fitting a caption to its button.
-#include "choice_caption.h"
+#include "game_window/choice_caption.h"
 
 #include <QFontMetricsF>
 #include <QStringList>

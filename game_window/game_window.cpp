@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_window.cpp: the game window: its controls as laid out in twips, the reader's commands
 // passed to the session, and the session's state drawn.
-#include "game_window.h"
+#include "game_window/game_window.h"
 
-#include "choice_caption.h"
-#include "item_list.h"
-#include "narrative_view.h"
-#include "reader_messages.h"
-#include "screen_reader.h"
-#include "shown_text.h"
-#include "turn_announcement.h"
-#include "turn_progress.h"
-#include "version.h"
+#include "game_window/choice_caption.h"
+#include "desktop/item_list.h"
+#include "game_window/narrative_view.h"
+#include "session/reader_messages.h"
+#include "desktop/screen_reader.h"
+#include "session/shown_text.h"
+#include "session/turn_announcement.h"
+#include "game_window/turn_progress.h"
+#include "common/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,12 +4,12 @@
 // session's turns; it holds no quest logic.
 #pragma once
 
-#include "announcer.h"
-#include "desktop.h"
-#include "game_session.h"
-#include "key_marked_button.h"
-#include "reader_settings.h"
-#include "twips.h"
+#include "desktop/announcer.h"
+#include "desktop/desktop.h"
+#include "session/game_session.h"
+#include "game_window/key_marked_button.h"
+#include "game_window/reader_settings.h"
+#include "desktop/twips.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_drops.cpp: a file dropped on the game window: a quest is Load quest of it, a
 // saved game Load game of it; anything else is not taken.
-#include "game_window.h"
+#include "game_window/game_window.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // game_window_menus.cpp: the game window's menus, made from one table, and the state they
 // show: the recent quests, the zoom steps the screen has room for, the theme, the resume
 // option.
-#include "game_window.h"
+#include "game_window/game_window.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -3,12 +3,12 @@
 // new text, the inventory and the choices, announced once the window is active; and on every
 // way back into the window (a dialog, a box, another of the player's windows) the window
 // active again with the focus on the first choice; F10 and a lone Alt to the menus.
-#include "game_window.h"
+#include "game_window/game_window.h"
 
-#include "inventory_words.h"
-#include "item_list.h"
-#include "narrative_view.h"
-#include "turn_announcement.h"
+#include "session/inventory_words.h"
+#include "desktop/item_list.h"
+#include "game_window/narrative_view.h"
+#include "session/turn_announcement.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,9 +3,9 @@
 // Every control keeps its place in twips; a zoom step sets the font, and the layout grows
 // with the font. The layout as made is the least size; the room the reader adds goes to the
 // text and the inventory, at every zoom.
-#include "game_window.h"
+#include "game_window/game_window.h"
 
-#include "narrative_view.h"
+#include "game_window/narrative_view.h"
 
 #include <QMenu>
 #include <QMenuBar>

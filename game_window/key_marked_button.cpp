@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // key_marked_button.cpp: the key mark of a choice, painted over the button Qt draws.
-#include "key_marked_button.h"
+#include "game_window/key_marked_button.h"
 
 #include <QPainter>
 #include <QStyle>

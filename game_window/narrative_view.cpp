@@ -3,7 +3,7 @@
 // m_starts holds the first position of every paragraph of m_text, m_layouts and m_lineCounts
 // one entry each; m_lineTree sums m_lineCounts. The caret and the anchor stay within
 // 0..m_text.size(); the top paragraph and line name a line that exists.
-#include "narrative_view.h"
+#include "game_window/narrative_view.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

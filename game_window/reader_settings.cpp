@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // reader_settings.cpp: the list of recent quests.
-#include "reader_settings.h"
+#include "game_window/reader_settings.h"
 
 namespace tarnwick {
 

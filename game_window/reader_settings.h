@@ -5,7 +5,7 @@
 // were left.
 #pragma once
 
-#include "theme.h"
+#include "desktop/theme.h"
 
 #include <QPoint>
 #include <QSize>

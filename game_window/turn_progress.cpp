@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // turn_progress.cpp: the progress window of a long turn.
-#include "turn_progress.h"
+#include "game_window/turn_progress.h"
 
 #include <QApplication>
 #include <QLabel>

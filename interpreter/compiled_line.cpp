@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // compiled_line.cpp: the statement tests and the work done once per line.
-#include "compiled_line.h"
+#include "interpreter/compiled_line.h"
 
-#include "upper_case.h"
+#include "interpreter/upper_case.h"
 
 #include <array>
 

@@ -5,11 +5,11 @@
 // exactly what running its text does; a line that runs again costs no second reading.
 #pragma once
 
-#include "conditions.h"
-#include "statement_table.h"
-#include "statement_text.h"
-#include "text_places.h"
-#include "variables.h"
+#include "interpreter/conditions.h"
+#include "interpreter/statement_table.h"
+#include "interpreter/statement_text.h"
+#include "interpreter/text_places.h"
+#include "interpreter/variables.h"
 
 #include <QString>
 #include <QStringView>

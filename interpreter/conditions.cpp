@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // conditions.cpp: "if": consequentToRun cuts the statement, conditionHolds evaluates the
 // condition.
-#include "conditions.h"
+#include "interpreter/conditions.h"
 
-#include "numbers.h"
-#include "upper_case.h"
+#include "interpreter/numbers.h"
+#include "interpreter/upper_case.h"
 
 #include <array>
 

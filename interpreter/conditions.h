@@ -3,8 +3,8 @@
 // inventory, joined by "OR", "AND" and "NOT".
 #pragma once
 
-#include "inventory.h"
-#include "variables.h"
+#include "interpreter/inventory.h"
+#include "interpreter/variables.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game.cpp: the ways a run starts, the state resets, and how a run is stopped.
-#include "game.h"
+#include "interpreter/game.h"
 
-#include "game_private.h"
-#include "regular_file.h"
+#include "interpreter/game_private.h"
+#include "interpreter/regular_file.h"
 
 namespace tarnwick {
 

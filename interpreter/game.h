@@ -3,13 +3,13 @@
 // The window and the headless runner call the same functions; no quest logic lives above.
 #pragma once
 
-#include "game_state.h"
-#include "host.h"
-#include "resume_keeper.h"
-#include "run_meter.h"
-#include "run_tracer.h"
-#include "run_watcher.h"
-#include "save_writer.h"
+#include "interpreter/game_state.h"
+#include "interpreter/host.h"
+#include "interpreter/resume_keeper.h"
+#include "interpreter/run_meter.h"
+#include "interpreter/run_tracer.h"
+#include "interpreter/run_watcher.h"
+#include "interpreter/save_writer.h"
 
 #include <QList>
 #include <QString>

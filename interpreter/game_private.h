@@ -6,10 +6,10 @@
 // lines that more than one of its files take.
 #pragma once
 
-#include "compiled_line.h"
-#include "game.h"
-#include "quest_file.h"
-#include "streams.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/game.h"
+#include "interpreter/quest_file.h"
+#include "interpreter/streams.h"
 
 #include <array>
 #include <new>

@@ -9,9 +9,9 @@
 // in the same state of the file, without a search. The read limits count what is read: the
 // scan that makes the index (its lines, once per state of the file), the label line a jump
 // lands on, each line a search without the index passes, and each line run.
-#include "game.h"
+#include "interpreter/game.h"
 
-#include "game_private.h"
+#include "interpreter/game_private.h"
 
 #include <algorithm>
 

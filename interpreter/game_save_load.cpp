@@ -8,12 +8,12 @@
 // compiled form would be, without being compiled: the statement it makes is known from its
 // text alone (runFrom asks so of each line of a file that is not the quest). Every other line
 // runs as any line does.
-#include "game.h"
+#include "interpreter/game.h"
 
-#include "game_private.h"
-#include "numbers.h"
-#include "regular_file.h"
-#include "upper_case.h"
+#include "interpreter/game_private.h"
+#include "interpreter/numbers.h"
+#include "interpreter/regular_file.h"
+#include "interpreter/upper_case.h"
 
 #include <QVarLengthArray>
 

@@ -4,10 +4,10 @@
 // take their own part of it.
 #pragma once
 
-#include "inventory.h"
-#include "screen.h"
-#include "text_encoding.h"
-#include "variables.h"
+#include "interpreter/inventory.h"
+#include "interpreter/screen.h"
+#include "interpreter/text_encoding.h"
+#include "interpreter/variables.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_statements.cpp: running a compiled line: its statements in order, each statement's
 // tests in the order of the table, and the consequent of an "if" that holds.
-#include "game.h"
+#include "interpreter/game.h"
 
-#include "game_private.h"
+#include "interpreter/game_private.h"
 
 #include <bit>
 

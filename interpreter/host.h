@@ -3,7 +3,7 @@
 // it for every front end; tests and unwatched runs have their own.
 #pragma once
 
-#include "game_event.h"
+#include "interpreter/game_event.h"
 
 #include <QString>
 

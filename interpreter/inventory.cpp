@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // inventory.cpp: the reader's items.
-#include "inventory.h"
+#include "interpreter/inventory.h"
 
-#include "numbers.h"
-#include "text_places.h"
-#include "upper_case.h"
+#include "interpreter/numbers.h"
+#include "interpreter/text_places.h"
+#include "interpreter/upper_case.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 // always follows them. A row's item number is its count.
 #pragma once
 
-#include "game_event.h"
+#include "interpreter/game_event.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // label_index.cpp: the label form and the scan that finds every label line.
-#include "label_index.h"
+#include "interpreter/label_index.h"
 
-#include "upper_case.h"
+#include "interpreter/upper_case.h"
 
 #include <QIODevice>
 

@@ -5,9 +5,9 @@
 // only searched for line ends.
 #pragma once
 
-#include "regular_file.h"
-#include "text_encoding.h"
-#include "text_places.h"
+#include "interpreter/regular_file.h"
+#include "interpreter/text_encoding.h"
+#include "interpreter/text_places.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // numbers.cpp: reading numbers from text, and rounding them to integers.
-#include "numbers.h"
+#include "interpreter/numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_file.cpp: the kept state of the quest file.
-#include "quest_file.h"
+#include "interpreter/quest_file.h"
 
 #include <QFile>
 

@@ -6,10 +6,10 @@
 // used again.
 #pragma once
 
-#include "compiled_line.h"
-#include "label_index.h"
-#include "regular_file.h"
-#include "streams.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/label_index.h"
+#include "interpreter/regular_file.h"
+#include "interpreter/streams.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // regular_file.cpp: opening regular files only. The check is made on the file that was
 // opened, not on its name, so a file swapped meanwhile cannot slip through.
-#include "regular_file.h"
+#include "interpreter/regular_file.h"
 
 #include <QFile>
 

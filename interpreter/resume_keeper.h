@@ -3,7 +3,7 @@
 // whatever keeps it for the next time the quest is opened (a layer above the interpreter).
 #pragma once
 
-#include "game_state.h"
+#include "interpreter/game_state.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // run_meter.cpp: a turn's start and the watcher's calls, the rare steps of the meter.
-#include "run_meter.h"
+#include "interpreter/run_meter.h"
 
 namespace tarnwick {
 

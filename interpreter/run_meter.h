@@ -5,7 +5,7 @@
 // search or the label scan reads, is counted here and nowhere else.
 #pragma once
 
-#include "run_watcher.h"
+#include "interpreter/run_watcher.h"
 
 #include <QtGlobal>
 

@@ -3,8 +3,8 @@
 // layer above the interpreter.
 #pragma once
 
-#include "game_state.h"
-#include "result.h"
+#include "interpreter/game_state.h"
+#include "common/result.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // screen.cpp: the screen text and the twelve choice buttons.
-#include "screen.h"
+#include "interpreter/screen.h"
 
-#include "statement_table.h"
+#include "interpreter/statement_table.h"
 
 namespace tarnwick {
 

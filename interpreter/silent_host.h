@@ -3,7 +3,7 @@
 // unseen, every save dialog is cancelled, nothing is drawn.
 #pragma once
 
-#include "host.h"
+#include "interpreter/host.h"
 
 namespace tarnwick {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // statement_table.cpp: what a compiled statement does, as its rules' rows say, for the
 // readers of a quest that do not run it.
-#include "statement_table.h"
+#include "interpreter/statement_table.h"
 
-#include "compiled_line.h"
+#include "interpreter/compiled_line.h"
 
 namespace tarnwick {
 

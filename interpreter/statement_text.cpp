@@ -3,10 +3,10 @@
 // A clean zone of a pass never holds that pass's pair. Deleting a blank never creates a
 // pair of any pass that did not stand next to it before, so a zone stays clean when a blank
 // inside it is deleted; only its ends can change.
-#include "statement_text.h"
+#include "interpreter/statement_text.h"
 
-#include "text_places.h"
-#include "upper_case.h"
+#include "interpreter/text_places.h"
+#include "interpreter/upper_case.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // on each side and normalised by three ReplaceUntil passes, and the "&" split of a line.
 #pragma once
 
-#include "text_places.h"
+#include "interpreter/text_places.h"
 
 #include <QString>
 #include <QStringView>

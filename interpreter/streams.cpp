@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // streams.cpp: numbered script streams and the line reader behind each of them.
-#include "streams.h"
+#include "interpreter/streams.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // line, and the reader behind each. A number is either closed or holds exactly one open file.
 #pragma once
 
-#include "regular_file.h"
-#include "text_encoding.h"
+#include "interpreter/regular_file.h"
+#include "interpreter/text_encoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // text_encoding.cpp: finding a file's encoding and decoding its lines.
-#include "text_encoding.h"
+#include "interpreter/text_encoding.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // text_places.cpp: counting non-blank characters, and the columns they stand at.
-#include "text_places.h"
+#include "interpreter/text_places.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // upper_case.cpp: upper case, one character for one character.
-#include "upper_case.h"
+#include "interpreter/upper_case.h"
 
 namespace tarnwick {
 

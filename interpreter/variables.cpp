@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // variables.cpp: the variable table, assign and calculate.
-#include "variables.h"
+#include "interpreter/variables.h"
 
-#include "numbers.h"
-#include "upper_case.h"
+#include "interpreter/numbers.h"
+#include "interpreter/upper_case.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // slot 0 would find.
 #pragma once
 
-#include "text_places.h"
+#include "interpreter/text_places.h"
 
 #include <QList>
 #include <QString>

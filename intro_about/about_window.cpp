@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // about_window.cpp: the About window. Its notice is only to be read: it takes no focus, so
 // no text cursor blinks in it and the keyboard stays with "Выход".
-#include "about_window.h"
+#include "intro_about/about_window.h"
 
-#include "title_bar.h"
-#include "twips.h"
-#include "version.h"
+#include "desktop/title_bar.h"
+#include "desktop/twips.h"
+#include "common/version.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

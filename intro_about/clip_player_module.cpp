@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // clip_player_module.cpp: intro-clip.so, the intro clip played by Qt Multimedia on a video
 // widget. Loaded by the intro when it is made (intro.cpp).
-#include "clip_player.h"
+#include "intro_about/clip_player.h"
 
 #include <QMediaPlayer>
 #include <QUrl>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // intro.cpp: the intro window, its bar and its clip.
-#include "intro.h"
+#include "intro_about/intro.h"
 
-#include "clip_player.h"
-#include "screen_reader.h"
-#include "twips.h"
-#include "x11_window.h"
+#include "intro_about/clip_player.h"
+#include "desktop/screen_reader.h"
+#include "desktop/twips.h"
+#include "desktop/x11_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // body_texts.cpp: a scan of a message body's JSON that follows where each value stands only
 // as far as the texts of documents need, and decodes those texts.
-#include "body_texts.h"
+#include "lsp/body_texts.h"
 
 #include <QStringDecoder>
 

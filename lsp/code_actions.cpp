@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // code_actions.cpp: the blanks are found as the checker finds them (printed_commas), so the
 // fix is offered exactly where the note stands, and on its words.
-#include "code_actions.h"
+#include "lsp/code_actions.h"
 
-#include "printed_commas.h"
-#include "protocol_json.h"
+#include "checker/printed_commas.h"
+#include "lsp/protocol_json.h"
 
 #include <QJsonObject>
 

@@ -4,7 +4,7 @@
 // made a no-break space, which the player keeps and shows as a blank.
 #pragma once
 
-#include "documents.h"
+#include "lsp/documents.h"
 
 #include <QJsonArray>
 #include <QString>

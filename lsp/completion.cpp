@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // completion.cpp: the items offered, each name once, as first written in the document.
-#include "completion.h"
+#include "lsp/completion.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -4,8 +4,8 @@
 // variables and items the document uses.
 #pragma once
 
-#include "documents.h"
-#include "protocol_json.h"
+#include "lsp/documents.h"
+#include "lsp/protocol_json.h"
 
 #include <QJsonObject>
 

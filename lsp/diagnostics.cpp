@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // diagnostics.cpp: checkQuestText on the editor's text, each finding on its words.
-#include "diagnostics.h"
+#include "lsp/diagnostics.h"
 
-#include "json_text.h"
-#include "quest_check.h"
+#include "common/json_text.h"
+#include "checker/quest_check.h"
 
 #include <QStringEncoder>
 

@@ -2,7 +2,7 @@
 // diagnostics.h: the checker's findings on a document, as the protocol's diagnostics.
 #pragma once
 
-#include "documents.h"
+#include "lsp/documents.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // documents.cpp: the open documents, and files read through the player's line reader.
-#include "documents.h"
+#include "lsp/documents.h"
 
-#include "streams.h"
+#include "interpreter/streams.h"
 
 #include <QFile>
 #include <QUrl>

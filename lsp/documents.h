@@ -4,10 +4,10 @@
 // maxBytesRead. A few files read are kept, each until its file changes.
 #pragma once
 
-#include "quest_facts.h"
-#include "quest_file.h"
-#include "regular_file.h"
-#include "text_encoding.h"
+#include "lsp/quest_facts.h"
+#include "interpreter/quest_file.h"
+#include "interpreter/regular_file.h"
+#include "interpreter/text_encoding.h"
 
 #include <QString>
 

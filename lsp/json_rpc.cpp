@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // json_rpc.cpp: reading and writing JSON-RPC bodies.
-#include "json_rpc.h"
+#include "lsp/json_rpc.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // request, a notification or a response, and the bodies the server sends, framed.
 #pragma once
 
-#include "body_texts.h"
+#include "lsp/body_texts.h"
 
 #include <QByteArray>
 #include <QJsonValue>

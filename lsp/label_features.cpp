@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // label_features.cpp: definitions, references, hover and the outline, all from the facts.
-#include "label_features.h"
+#include "lsp/label_features.h"
 
-#include "statement_table.h"
+#include "interpreter/statement_table.h"
 
 #include <QJsonObject>
 

@@ -4,9 +4,9 @@
 // a goto leads to is the first whose label matches, as the search stops there.
 #pragma once
 
-#include "documents.h"
-#include "protocol_json.h"
-#include "quest_facts.h"
+#include "lsp/documents.h"
+#include "lsp/protocol_json.h"
+#include "lsp/quest_facts.h"
 
 #include <QJsonArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // message_reader.cpp: finding messages in the bytes that come in.
-#include "message_reader.h"
+#include "lsp/message_reader.h"
 
 #include <QList>
 

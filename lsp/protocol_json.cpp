@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // protocol_json.cpp: positions, ranges and locations.
-#include "protocol_json.h"
+#include "lsp/protocol_json.h"
 
 namespace tarnwick::lsp {
 

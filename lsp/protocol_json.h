@@ -3,7 +3,7 @@
 // UTF-16 code units, as QString does, on lines numbered from 0.
 #pragma once
 
-#include "quest_facts.h"
+#include "lsp/quest_facts.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -3,12 +3,12 @@
 // by the label search's rule, the statements as the executor compiles them, every group of
 // them (the consequent of an "if" too), the label each names, what it prints and what the
 // checker reads in it as the statement table says, and each word placed by the interpreter.
-#include "quest_facts.h"
+#include "lsp/quest_facts.h"
 
-#include "compiled_line.h"
-#include "inventory.h"
-#include "label_index.h"
-#include "statement_text.h"
+#include "interpreter/compiled_line.h"
+#include "interpreter/inventory.h"
+#include "interpreter/label_index.h"
+#include "interpreter/statement_text.h"
 
 #include <algorithm>
 

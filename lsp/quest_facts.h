@@ -6,8 +6,8 @@
 // interpreter's own code; nothing here reads the quest language by itself.
 #pragma once
 
-#include "statement_table.h"
-#include "text_places.h"
+#include "interpreter/statement_table.h"
+#include "interpreter/text_places.h"
 
 #include <QString>
 #include <QStringList>

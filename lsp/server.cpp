@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // server.cpp: the life cycle and the dispatch; each request on a document asks the facts of
 // its text (label_features, completion) or the checker (diagnostics).
-#include "server.h"
+#include "lsp/server.h"
 
-#include "completion.h"
-#include "diagnostics.h"
-#include "label_features.h"
-#include "version.h"
+#include "lsp/completion.h"
+#include "lsp/diagnostics.h"
+#include "lsp/label_features.h"
+#include "common/version.h"
 
 #include <QJsonArray>
 

@@ -4,11 +4,11 @@
 // gives the bodies to send; its owner moves the bytes.
 #pragma once
 
-#include "documents.h"
-#include "json_rpc.h"
-#include "label_features.h"
-#include "message_reader.h"
-#include "protocol_json.h"
+#include "lsp/documents.h"
+#include "lsp/json_rpc.h"
+#include "lsp/label_features.h"
+#include "lsp/message_reader.h"
+#include "lsp/protocol_json.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // server_documents.cpp: the documents the editor syncs, and the requests on a place in one.
-#include "code_actions.h"
-#include "completion.h"
-#include "label_features.h"
-#include "server.h"
-#include "statement_table.h"
+#include "lsp/code_actions.h"
+#include "lsp/completion.h"
+#include "lsp/label_features.h"
+#include "lsp/server.h"
+#include "interpreter/statement_table.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // resume_store.cpp: the resume files.
-#include "resume_store.h"
+#include "saves/resume_store.h"
 
-#include "game.h"
-#include "saved_game.h"
-#include "user_file_names.h"
-#include "whole_file.h"
+#include "interpreter/game.h"
+#include "saves/saved_game.h"
+#include "saves/user_file_names.h"
+#include "common/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // beside the quest), written after every turn in the saved-game form without a label.
 #pragma once
 
-#include "saved_game.h"
-#include "whole_file.h"
+#include "saves/saved_game.h"
+#include "common/whole_file.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // saved_game.cpp: writing saved games.
-#include "saved_game.h"
+#include "saves/saved_game.h"
 
-#include "text_encoding.h"
-#include "user_file_names.h"
+#include "interpreter/text_encoding.h"
+#include "saves/user_file_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // saved_game.h: the saved-game script: its lines, its bytes and its file name.
 #pragma once
 
-#include "game_state.h"
-#include "whole_file.h"
+#include "interpreter/game_state.h"
+#include "common/whole_file.h"
 
 #include <QByteArray>
 #include <QString>

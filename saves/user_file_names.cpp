@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // user_file_names.cpp: a reader's name in file names.
-#include "user_file_names.h"
+#include "saves/user_file_names.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

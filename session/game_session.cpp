@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_session.cpp: the rules of a reader's game that every front end shares: opening a
 // quest, going on from a resume file, a turn stopped as stuck, and the texts of it all.
-#include "game_session.h"
+#include "session/game_session.h"
 
-#include "reader_messages.h"
-#include "saved_game.h"
+#include "session/reader_messages.h"
+#include "saves/saved_game.h"
 
 #include <QDateTime>
 

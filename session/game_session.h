@@ -5,14 +5,14 @@
 // the reader answers, and after every turn tells the front end what changed.
 #pragma once
 
-#include "file_dialog_request.h"
-#include "game.h"
-#include "message_box.h"
-#include "resume_store.h"
-#include "resume_writer.h"
-#include "saves_folder.h"
-#include "turn_pace.h"
-#include "turn_report.h"
+#include "common/file_dialog_request.h"
+#include "interpreter/game.h"
+#include "common/message_box.h"
+#include "saves/resume_store.h"
+#include "session/resume_writer.h"
+#include "session/saves_folder.h"
+#include "session/turn_pace.h"
+#include "session/turn_report.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // inventory_words.cpp: the inventory in words.
-#include "inventory_words.h"
+#include "session/inventory_words.h"
 
-#include "upper_case.h"
+#include "interpreter/upper_case.h"
 
 #include <QHash>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // what it holds, with every count said with its word ("1 штука", "2 штуки", "5 штук").
 #pragma once
 
-#include "inventory.h"
+#include "interpreter/inventory.h"
 
 #include <QList>
 #include <QString>

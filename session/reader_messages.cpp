@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // reader_messages.cpp: the reader's texts, verbatim.
-#include "reader_messages.h"
+#include "session/reader_messages.h"
 
-#include "saved_game.h"
+#include "saves/saved_game.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // end shows these; none words them again.
 #pragma once
 
-#include "file_dialog_request.h"
-#include "game.h"
-#include "message_box.h"
+#include "common/file_dialog_request.h"
+#include "interpreter/game.h"
+#include "common/message_box.h"
 
 #include <QString>
 

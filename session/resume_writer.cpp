@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // resume_writer.cpp: the resume files' own thread.
-#include "resume_writer.h"
+#include "session/resume_writer.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // succession of turns is one write, and the disk is left alone while they run.
 #pragma once
 
-#include "resume_store.h"
+#include "saves/resume_store.h"
 
 #include <atomic>
 #include <chrono>

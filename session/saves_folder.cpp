@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // saves_folder.cpp: the first folder of the save and load dialogs.
-#include "saves_folder.h"
+#include "session/saves_folder.h"
 
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // turn_announcement.cpp: a turn in the words a screen reader says.
-#include "turn_announcement.h"
+#include "session/turn_announcement.h"
 
-#include "inventory_words.h"
-#include "shown_text.h"
+#include "session/inventory_words.h"
+#include "session/shown_text.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // the choices by the keys that press them.
 #pragma once
 
-#include "game.h"
-#include "turn_report.h"
+#include "interpreter/game.h"
+#include "session/turn_report.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // turn_pace.cpp: the time a turn has run, its pauses left out.
-#include "turn_pace.h"
+#include "session/turn_pace.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // turn_report.cpp: telling what a turn changed. The lists are Qt's shared ones: a state
 // nothing changed compares as the same data at once.
-#include "turn_report.h"
+#include "session/turn_report.h"
 
 namespace tarnwick {
 

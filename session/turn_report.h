@@ -5,8 +5,8 @@
 // announces only what changed.
 #pragma once
 
-#include "game.h"
-#include "message_box.h"
+#include "interpreter/game.h"
+#include "common/message_box.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // login.cpp: the login rules.
-#include "login.h"
+#include "users/login.h"
 
 #include <QDir>
 

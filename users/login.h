@@ -4,9 +4,9 @@
 // which new names may be made. The windows gather the reader's choices and call these.
 #pragma once
 
-#include "message_box.h"
-#include "result.h"
-#include "user_store.h"
+#include "common/message_box.h"
+#include "common/result.h"
+#include "users/user_store.h"
 
 #include <QList>
 #include <QString>

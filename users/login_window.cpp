@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // login_window.cpp: the login window.
-#include "login_window.h"
+#include "users/login_window.h"
 
-#include "new_user_window.h"
-#include "screen_reader.h"
-#include "title_bar.h"
-#include "twips.h"
+#include "users/new_user_window.h"
+#include "desktop/screen_reader.h"
+#include "desktop/title_bar.h"
+#include "desktop/twips.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

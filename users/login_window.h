@@ -4,8 +4,8 @@
 // gathers the choice and shows the outcome.
 #pragma once
 
-#include "desktop.h"
-#include "login.h"
+#include "desktop/desktop.h"
+#include "users/login.h"
 
 #include <QDialog>
 

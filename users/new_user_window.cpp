@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // new_user_window.cpp: the new-user window.
-#include "new_user_window.h"
+#include "users/new_user_window.h"
 
-#include "login_window.h"
-#include "twips.h"
+#include "users/login_window.h"
+#include "desktop/twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 // new_user_window.h: NewUserWindow, the new-user window: a name and a password typed twice.
 #pragma once
 
-#include "desktop.h"
-#include "login.h"
+#include "desktop/desktop.h"
+#include "users/login.h"
 
 #include <QDialog>
 

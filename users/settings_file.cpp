@@ -2,7 +2,7 @@
 // settings_file.cpp: the careful change of the settings file. QSettings makes the new text,
 // in the INI form every earlier file is in, in a folder of the change's own beside the file;
 // the careful writer puts it in place.
-#include "settings_file.h"
+#include "users/settings_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 // once it reads back as meant.
 #pragma once
 
-#include "result.h"
-#include "settings_lock.h"
-#include "whole_file.h"
+#include "common/result.h"
+#include "users/settings_lock.h"
+#include "common/whole_file.h"
 
 #include <QString>
 

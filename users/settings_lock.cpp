@@ -4,9 +4,9 @@
 // one it cannot read, and forever for a folder in its place, while QSettings would wait with
 // it. Both are no running copy's, and are taken over here at once. QSettings takes the lock
 // only to write, and the store's QSettings never writes: only this lock is ever waited for.
-#include "settings_lock.h"
+#include "users/settings_lock.h"
 
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -5,7 +5,7 @@
 // give up.
 #pragma once
 
-#include "result.h"
+#include "common/result.h"
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 // user_store.cpp: the user store and password hashing.
 // Names are kept as percent-encoded keys: QSettings gives "/" and "\" a meaning of their
 // own, so encoding is what lets every name a person can type come back as it was.
-#include "user_store.h"
+#include "users/user_store.h"
 
-#include "settings_file.h"
+#include "users/settings_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 // locks the name: nobody logs in under it and nothing here rewrites or removes it.
 #pragma once
 
-#include "message_box.h"
-#include "result.h"
-#include "settings_lock.h"
-#include "whole_file.h"
+#include "common/message_box.h"
+#include "common/result.h"
+#include "users/settings_lock.h"
+#include "common/whole_file.h"
 
 #include <QHash>
 #include <QList>

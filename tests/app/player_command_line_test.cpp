@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's command line as the program answers it where there is no display at all: the
 // usage, the version and every usage error come before a window is needed.
-#include "program_run.h"
-#include "version.h"
+#include "support/program_run.h"
+#include "common/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ways between the windows, on the offscreen platform: the login window at start-up
 // and from the game's Users menu.
-#include "narrative_view.h"
-#include "player_windows.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
+#include "game_window/narrative_view.h"
+#include "app/player_windows.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each reader's settings in the user store: what is kept comes back, per user, and a value
 // that is missing or damaged reads as its default without a word.
-#include "quest_files.h"
-#include "reader_preferences.h"
+#include "support/quest_files.h"
+#include "app/reader_preferences.h"
 
 #include <QDir>
 #include <QSettings>

@@ -4,13 +4,13 @@
 // new-user and About windows, message boxes with long and short titles, a tooltip in
 // both themes and a menu in the dark one. Run by scripts/screenshots.sh:
 //   take_dialog_screenshots OUTPUT_FOLDER
-#include "about_window.h"
-#include "desktop.h"
-#include "login_window.h"
-#include "new_user_window.h"
-#include "screenshots.h"
-#include "scripted_desktop.h"
-#include "theme.h"
+#include "intro_about/about_window.h"
+#include "desktop/desktop.h"
+#include "users/login_window.h"
+#include "users/new_user_window.h"
+#include "support/screenshots.h"
+#include "support/scripted_desktop.h"
+#include "desktop/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,9 +4,9 @@
 // it), taken from the screen of a real X server with a window manager, frame and all. Run by
 // scripts/screenshots.sh:
 //   take_screenshots QUEST OUTPUT_FOLDER
-#include "game_window.h"
-#include "screenshots.h"
-#include "scripted_desktop.h"
+#include "game_window/game_window.h"
+#include "support/screenshots.h"
+#include "support/scripted_desktop.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The themes as the windows around the game are drawn in them: every control of the login,
 // new-user and About windows, a tooltip and a menu, looked at pixel by pixel.
-#include "about_window.h"
-#include "login_window.h"
-#include "new_user_window.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
-#include "theme.h"
+#include "intro_about/about_window.h"
+#include "users/login_window.h"
+#include "users/new_user_window.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
+#include "desktop/theme.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,15 +3,15 @@
 // desktop: what the window manager shows of titles and frames, where it puts windows, and
 // what its close does, and what X itself brings (a paste with the mouse). Run by
 // under_openbox.sh.
-#include "desktop.h"
-#include "interface_font.h"
-#include "intro.h"
-#include "login_window.h"
-#include "new_user_window.h"
-#include "player_windows.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
-#include "theme.h"
+#include "desktop/desktop.h"
+#include "desktop/interface_font.h"
+#include "intro_about/intro.h"
+#include "users/login_window.h"
+#include "users/new_user_window.h"
+#include "app/player_windows.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
+#include "desktop/theme.h"
 
 #include <QAction>
 #include <QApplication>

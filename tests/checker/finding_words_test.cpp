@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the checker's findings stand on their lines, and the checker on a quest held as text:
 // the same findings as for the file, on the same words.
-#include "quest_check.h"
-#include "quest_files.h"
-#include "streams.h"
+#include "checker/quest_check.h"
+#include "support/quest_files.h"
+#include "interpreter/streams.h"
 
 #include <QDir>
 

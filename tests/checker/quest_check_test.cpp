@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checker's findings: one fault per quest of tests/fixtures/check, and the rules of the
 // player it must follow to the letter (what a label line is, what ends a section).
-#include "quest_check.h"
-#include "quest_files.h"
+#include "checker/quest_check.h"
+#include "support/quest_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map of a quest: its sections with their first printed text, the ways between them as
 // the player would take them, and which sections nothing reaches.
-#include "quest_files.h"
-#include "quest_map.h"
+#include "support/quest_files.h"
+#include "checker/quest_map.h"
 
 #include <gtest/gtest.h>
 

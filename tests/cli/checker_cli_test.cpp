@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-check as authors and their editors use it: its lines, its JSON, its exit status.
-#include "program_run.h"
-#include "quest_files.h"
+#include "support/program_run.h"
+#include "support/quest_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's JSON pieces: texts that survive any character and numbers that give back
 // the same 32-bit float.
-#include "json_report.h"
+#include "cli/json_report.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

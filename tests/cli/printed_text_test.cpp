@@ -2,8 +2,8 @@
 // What the three programs print for a person to read never acts on a terminal: a quest's
 // text and labels, a file name or an argument with escape sequences, BEL or a bidi override
 // comes out with U+FFFD in their place, while the JSON reports keep every character.
-#include "program_run.h"
-#include "quest_files.h"
+#include "support/program_run.h"
+#include "support/quest_files.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 // tests and the player carry, a quest's texts come back from it as written, --map=svg draws
 // the sample quest, every SVG is well-formed XML (as xmllint reads it), and what cannot be
 // mapped is said. The tests that need dot or xmllint skip without them.
-#include "program_run.h"
-#include "quest_files.h"
+#include "support/program_run.h"
+#include "support/quest_files.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-run as outside tools use it: start it, read its JSON and its exit status.
-#include "program_run.h"
-#include "quest_files.h"
+#include "support/program_run.h"
+#include "support/quest_files.h"
 
 #include <QDir>
 #include <QFile>

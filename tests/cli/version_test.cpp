@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // --version of the three programs: the program's name and the version, one line, status 0,
 // and --help names the option.
-#include "program_run.h"
-#include "version.h"
+#include "support/program_run.h"
+#include "common/version.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // The careful writer: a disk that fails at any byte, at the sync or at the close leaves the
 // old file as it was and nothing beside it; a link is refused or replaced, never written
 // through; the new file's mode; and what writes cut short left behind.
-#include "failing_output.h"
-#include "quest_files.h"
-#include "whole_file.h"
+#include "support/failing_output.h"
+#include "support/quest_files.h"
+#include "common/whole_file.h"
 
 #include <QDir>
 #include <QFile>

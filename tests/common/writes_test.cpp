@@ -3,15 +3,15 @@
 // what a disk can do: full, read-only, a link where the file goes, a folder that is a link.
 // The old file always stays as it was (a link: its target), and the reader is told, but for
 // a resume file, which is kept without a word.
-#include "failing_output.h"
-#include "game.h"
-#include "quest_files.h"
-#include "recording_host.h"
-#include "resume_store.h"
-#include "saved_game.h"
-#include "small_disk.h"
-#include "user_saves.h"
-#include "user_store.h"
+#include "support/failing_output.h"
+#include "interpreter/game.h"
+#include "support/quest_files.h"
+#include "support/recording_host.h"
+#include "saves/resume_store.h"
+#include "saves/saved_game.h"
+#include "support/small_disk.h"
+#include "support/user_saves.h"
+#include "users/user_store.h"
 
 #include <QDir>
 #include <QFile>

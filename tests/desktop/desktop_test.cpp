@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's real dialogs on the offscreen platform: each is looked at and answered
 // while it is up.
-#include "desktop.h"
-#include "quest_files.h"
+#include "desktop/desktop.h"
+#include "support/quest_files.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the player looks for its data and where its Temp is: beside the program, in a share
 // folder of an installed copy (laid out as Debian keeps games or as usual), or nowhere.
-#include "program_folders.h"
+#include "desktop/program_folders.h"
 
 #include <QDir>
 #include <QFile>

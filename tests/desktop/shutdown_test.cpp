@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // emptyTempFolder: what is left of the "Temp" folder in each case.
-#include "shutdown.h"
+#include "desktop/shutdown.h"
 
 #include <QDir>
 #include <QFile>

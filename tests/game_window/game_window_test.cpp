@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game window on the offscreen platform, its dialogs answered from a script.
-#include "game_window_fixture.h"
-#include "quest_files.h"
-#include "reader_messages.h"
-#include "scripted_desktop.h"
+#include "support/game_window_fixture.h"
+#include "support/quest_files.h"
+#include "session/reader_messages.h"
+#include "support/scripted_desktop.h"
 
 #include <QAccessible>
 #include <QAction>

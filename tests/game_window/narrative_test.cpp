@@ -3,7 +3,7 @@
 // it, pages through it, and sees it wrapped at the control's width in the window's zoom.
 // Everything is reached as the reader and a screen reader reach it (keys, clicks, the
 // clipboard, the accessible text, the scroll bar), never through the control's own class.
-#include "game_window_fixture.h"
+#include "support/game_window_fixture.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

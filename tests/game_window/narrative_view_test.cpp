@@ -2,7 +2,7 @@
 // NarrativeView beside Qt's own QPlainTextEdit holding the same text at the same size and
 // font: the same text, paragraphs, scroll range and page, the same lines, words, sentences and
 // paragraphs to a screen reader at every position, and the same pixels.
-#include "narrative_view.h"
+#include "game_window/narrative_view.h"
 
 #include <QAccessible>
 #include <QApplication>

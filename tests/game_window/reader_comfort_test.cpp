@@ -2,10 +2,10 @@
 // What the game window does for the reader's comfort, on the offscreen platform: captions
 // that always read, the zoom, the themes, quests dropped on the window or chosen again from
 // the recent list.
-#include "about_window.h"
-#include "game_window_fixture.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
+#include "intro_about/about_window.h"
+#include "support/game_window_fixture.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

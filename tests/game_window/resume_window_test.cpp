@@ -2,10 +2,10 @@
 // Going on where the reader left a quest, in the game window on the offscreen platform: the
 // question when a quest with a resume file is opened, Yes and No, the reader's option, and
 // each reader's own files.
-#include "failing_output.h"
-#include "game_window_fixture.h"
-#include "quest_files.h"
-#include "saved_game.h"
+#include "support/failing_output.h"
+#include "support/game_window_fixture.h"
+#include "support/quest_files.h"
+#include "saves/saved_game.h"
 
 #include <QCoreApplication>
 #include <QDir>

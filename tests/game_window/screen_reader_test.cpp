@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds of the game window and what it is told after a turn, on the
 // offscreen platform, read through Qt's accessibility interfaces.
-#include "accessible_tree.h"
-#include "game_window_fixture.h"
+#include "support/accessible_tree.h"
+#include "support/game_window_fixture.h"
 
 #include <QApplication>
 #include <QDialog>

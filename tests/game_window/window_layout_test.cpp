@@ -3,8 +3,8 @@
 // the text scrolled from anywhere, only the choices there are drawn, each with its key, a
 // zoom step that leaves the window where the reader put it, the last quest offered first,
 // and File, "Сохранить игру…".
-#include "game_window_fixture.h"
-#include "key_marked_button.h"
+#include "support/game_window_fixture.h"
+#include "game_window/key_marked_button.h"
 
 #include <QApplication>
 #include <QKeySequence>

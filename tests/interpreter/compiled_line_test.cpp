@@ -3,11 +3,11 @@
 // generated statements: which statement tests hold (each rule tried on its own), and what
 // an assignment and its arithmetic do (split at the first "+", else "-", else "*", right
 // piece first), to the last bit of every value, every slot and every random draw.
-#include "compiled_line.h"
-#include "literal_arithmetic.h"
-#include "numbers.h"
-#include "upper_case.h"
-#include "variables.h"
+#include "interpreter/compiled_line.h"
+#include "support/literal_arithmetic.h"
+#include "interpreter/numbers.h"
+#include "interpreter/upper_case.h"
+#include "interpreter/variables.h"
 
 #include <QStringList>
 

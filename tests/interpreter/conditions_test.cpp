@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "if": which conditions hold, what they create on the way, and where the run goes on.
-#include "conditions.h"
-#include "game_fixture.h"
-#include "inventory.h"
-#include "upper_case.h"
-#include "variables.h"
+#include "interpreter/conditions.h"
+#include "support/game_fixture.h"
+#include "interpreter/inventory.h"
+#include "interpreter/upper_case.h"
+#include "interpreter/variables.h"
 
 #include <random>
 

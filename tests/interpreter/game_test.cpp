@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a run starts (start-up, a button, New game, Load quest) and the state resets.
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 #include <QDir>
 #include <QFile>

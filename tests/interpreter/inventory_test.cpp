@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
-#include "game_fixture.h"
-#include "inventory.h"
-#include "upper_case.h"
+#include "support/game_fixture.h"
+#include "interpreter/inventory.h"
+#include "interpreter/upper_case.h"
 
 #include <limits>
 #include <random>

@@ -3,9 +3,9 @@
 // made again from where they ended: they count, stop and land exactly as lines taken one by
 // one do. A traced game takes every line that way (the trace reads each line's text anew),
 // so it is the model an untraced game is held to.
-#include "game_fixture.h"
-#include "quest_file.h"
-#include "run_tracer.h"
+#include "support/game_fixture.h"
+#include "interpreter/quest_file.h"
+#include "interpreter/run_tracer.h"
 
 #include <QFile>
 

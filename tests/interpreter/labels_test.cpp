@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Label lines, "goto" and "proc": which line a search lands after, and which stream runs.
-#include "game_fixture.h"
-#include "label_index.h"
-#include "streams.h"
+#include "support/game_fixture.h"
+#include "interpreter/label_index.h"
+#include "interpreter/streams.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers read from text and rounded to integers, checked against their rules case by case.
-#include "numbers.h"
+#include "interpreter/numbers.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quests that are huge, binary or hostile: each runs to a defined end without a crash.
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 #include <random>
 

@@ -3,9 +3,9 @@
 // compiling them. Whatever a saved game holds, the load must end exactly where running its
 // lines as the quest's own, each compiled, would take it: the state, every message, every
 // line traced, the limits and the watcher.
-#include "game.h"
-#include "quest_files.h"
-#include "recording_host.h"
+#include "interpreter/game.h"
+#include "support/quest_files.h"
+#include "support/recording_host.h"
 
 #include <gtest/gtest.h>
 

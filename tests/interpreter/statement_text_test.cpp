@@ -2,8 +2,8 @@
 // How a line becomes the statements that run: comment, padding, the three normalising
 // passes that stop at "print", and the "&" split. Checked on the documented cases and
 // against a literal, slow rendering of the rules on many generated lines.
-#include "statement_text.h"
-#include "upper_case.h"
+#include "interpreter/statement_text.h"
+#include "interpreter/upper_case.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Statements as a quest runs them: what reaches the screen and the buttons, which handlers
 // a line runs, and where the run goes on.
-#include "game_fixture.h"
-#include "screen.h"
+#include "support/game_fixture.h"
+#include "interpreter/screen.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;

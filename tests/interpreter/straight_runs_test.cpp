@@ -5,7 +5,7 @@
 // the variables, every message, the counts of lines run and read and of bytes read, why the
 // turn stopped, and when the watcher was asked. Played over the fixtures and over generated
 // quests of assignments, "if"s, labels and jumps, whole and under limits that fall anywhere.
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 #include <QDir>
 #include <QFile>

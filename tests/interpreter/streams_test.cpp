@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered streams and the line rule of quest files.
-#include "quest_files.h"
-#include "streams.h"
+#include "support/quest_files.h"
+#include "interpreter/streams.h"
 
 #include <gtest/gtest.h>
 

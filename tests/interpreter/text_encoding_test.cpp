@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which encoding a file is read in, and what its bytes become.
-#include "label_index.h"
-#include "quest_files.h"
-#include "streams.h"
-#include "text_encoding.h"
+#include "interpreter/label_index.h"
+#include "support/quest_files.h"
+#include "interpreter/streams.h"
+#include "interpreter/text_encoding.h"
 
 #include <QBuffer>
 #include <QFile>

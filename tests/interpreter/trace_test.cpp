@@ -2,8 +2,8 @@
 // A run's trace: every line run with the number it has in its file, and every label search
 // with the label line it found, also when lines come from what the game kept of the file
 // and searches go through its index of label lines.
-#include "game_fixture.h"
-#include "run_tracer.h"
+#include "support/game_fixture.h"
+#include "interpreter/run_tracer.h"
 
 using namespace tarnwick;
 using namespace tarnwick::test;

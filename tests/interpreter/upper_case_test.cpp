@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The upper case names and keywords are compared in: one character for one.
-#include "upper_case.h"
+#include "interpreter/upper_case.h"
 
 #include <gtest/gtest.h>
 

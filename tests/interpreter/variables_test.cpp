@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Assignments and arithmetic: which slots a statement fills, with what 32-bit values.
-#include "game_fixture.h"
-#include "literal_arithmetic.h"
-#include "numbers.h"
-#include "text_places.h"
-#include "upper_case.h"
-#include "variables.h"
+#include "support/game_fixture.h"
+#include "support/literal_arithmetic.h"
+#include "interpreter/numbers.h"
+#include "interpreter/text_places.h"
+#include "interpreter/upper_case.h"
+#include "interpreter/variables.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The intro's bar and its switch to the clip, the way on to the login window, and the About
 // window's round trip, on the offscreen platform.
-#include "about_window.h"
-#include "accessible_tree.h"
-#include "game_window.h"
-#include "intro.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
+#include "intro_about/about_window.h"
+#include "support/accessible_tree.h"
+#include "game_window/game_window.h"
+#include "intro_about/intro.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
 
 #include <QApplication>
 #include <QFile>

@@ -18,12 +18,12 @@
 //   line twice (the play takes it the same way both times, the readers either way), no turn
 //   that ended with all twelve buttons given (a btn after them gives none), and no more
 //   states than the play explores.
-#include "game.h"
-#include "quest_check.h"
-#include "quest_files.h"
-#include "quest_map.h"
-#include "recording_host.h"
-#include "saved_game.h"
+#include "interpreter/game.h"
+#include "checker/quest_check.h"
+#include "support/quest_files.h"
+#include "checker/quest_map.h"
+#include "support/recording_host.h"
+#include "saves/saved_game.h"
 #include "server_session.h"
 
 #include <QJsonArray>

@@ -2,9 +2,9 @@
 // Message bodies as the server reads and writes them: a document's text taken out of a body
 // reads as a JSON parser reads the whole body, faults are told as the parser tells them, and
 // the diagnostics written by hand parse as the JSON tree they stand for.
-#include "diagnostics.h"
-#include "json_rpc.h"
-#include "quest_check.h"
+#include "lsp/diagnostics.h"
+#include "lsp/json_rpc.h"
+#include "checker/quest_check.h"
 #include "server_session.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message reader: messages found in bytes that come in pieces of any size, and bytes that
 // frame no message skipped and said, with the messages after them still found.
-#include "message_reader.h"
+#include "lsp/message_reader.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarnwick-lsp as a program: the protocol's cases at its edges, each a run of the server on
 // the bytes an editor (or a broken one) sends, judged by its answers and its exit status.
-#include "program_run.h"
+#include "support/program_run.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 // What the server reads in a quest's text: label lines and the statements naming labels,
 // buttons, items and variables, each on its words; where a label is wanted; which names can
 // be labels.
-#include "quest_facts.h"
-#include "streams.h"
+#include "lsp/quest_facts.h"
+#include "interpreter/streams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // with the stream kept, a long request that yields to a cancel, a newer request and a change,
 // a new label name whose lines the player would cut refused, and a quest not open read only
 // as far as the bound. The bounds are made small, so that small texts reach them.
-#include "quest_files.h"
+#include "support/quest_files.h"
 #include "server_session.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // message given, then its work done slice by slice as the program does while no input waits.
 #pragma once
 
-#include "server.h"
+#include "lsp/server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // The language server on documents: diagnostics as the text changes, labels found, renamed,
 // outlined, hovered and completed, and a quest not open read from its file as the player
 // reads it.
-#include "quest_files.h"
+#include "support/quest_files.h"
 #include "server_session.h"
 
 #include <QJsonArray>

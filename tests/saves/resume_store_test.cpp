@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Resume files: written after every turn in the saved-game form, offered back only when
 // they can be used, each user's and each quest's own.
-#include "game_fixture.h"
-#include "resume_store.h"
-#include "saved_game.h"
-#include "user_saves.h"
+#include "support/game_fixture.h"
+#include "saves/resume_store.h"
+#include "saves/saved_game.h"
+#include "support/user_saves.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: the exact file, the name rule, the user's listing, writing safely, and
 // round trips through the runner.
-#include "failing_output.h"
-#include "game_fixture.h"
-#include "program_run.h"
-#include "saved_game.h"
-#include "small_disk.h"
-#include "user_file_names.h"
-#include "user_saves.h"
+#include "support/failing_output.h"
+#include "support/game_fixture.h"
+#include "support/program_run.h"
+#include "saves/saved_game.h"
+#include "support/small_disk.h"
+#include "saves/user_file_names.h"
+#include "support/user_saves.h"
 
 #include <QDir>
 #include <QFile>

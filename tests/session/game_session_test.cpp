@@ -2,11 +2,11 @@
 // The game session: what each turn reports to its front end, the events worded and shown
 // while the run waits, the reader's name in the names of their files, and going on from a
 // resume file with or without the question.
-#include "game_session.h"
-#include "quest_files.h"
-#include "reader_messages.h"
-#include "saved_game.h"
-#include "turn_announcement.h"
+#include "session/game_session.h"
+#include "support/quest_files.h"
+#include "session/reader_messages.h"
+#include "saves/saved_game.h"
+#include "session/turn_announcement.h"
 
 #include <QDir>
 #include <QFile>

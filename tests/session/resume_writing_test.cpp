@@ -2,10 +2,10 @@
 // Resume files written on a thread of their own: once for each state that would change the
 // file, only the latest of turns that come faster than the disk, the old file whole when the
 // new one cannot be written, and everything on the disk once the session flushes or ends.
-#include "failing_output.h"
-#include "game_session.h"
-#include "quest_files.h"
-#include "saved_game.h"
+#include "support/failing_output.h"
+#include "session/game_session.h"
+#include "support/quest_files.h"
+#include "saves/saved_game.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 // so many bytes, or failing to sync or to close.
 #pragma once
 
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,9 +2,9 @@
 // game_fixture.h: a game on a quest that the test writes, with the recording host.
 #pragma once
 
-#include "game.h"
-#include "quest_files.h"
-#include "recording_host.h"
+#include "interpreter/game.h"
+#include "support/quest_files.h"
+#include "support/recording_host.h"
 
 #include <gtest/gtest.h>
 

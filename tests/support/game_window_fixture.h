@@ -3,11 +3,11 @@
 // scratch folder, its dialogs answered by a scripted desktop; and its controls by name.
 #pragma once
 
-#include "game_window.h"
-#include "named_child.h"
-#include "narrative_view.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
+#include "game_window/game_window.h"
+#include "support/named_child.h"
+#include "game_window/narrative_view.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
 
 #include <QAction>
 #include <QDir>

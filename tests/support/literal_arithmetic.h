@@ -3,8 +3,8 @@
 // model that the interpreter's own arithmetic is compared with.
 #pragma once
 
-#include "numbers.h"
-#include "variables.h"
+#include "interpreter/numbers.h"
+#include "interpreter/variables.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quest_files.cpp: writing test quests.
-#include "quest_files.h"
+#include "support/quest_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // it, and every save dialog, answered from a queue (cancel when it is empty).
 #pragma once
 
-#include "host.h"
-#include "reader_messages.h"
+#include "interpreter/host.h"
+#include "session/reader_messages.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // with a window manager, frame and all, in the look the player gives them.
 #pragma once
 
-#include "interface_font.h"
-#include "theme.h"
+#include "desktop/interface_font.h"
+#include "desktop/theme.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 // everything asked recorded, and quitGame counted instead of ending the test.
 #pragma once
 
-#include "desktop.h"
+#include "desktop/desktop.h"
 
 #include <QList>
 #include <QRect>

@@ -3,10 +3,10 @@
 // GameSession hands them to its own.
 #pragma once
 
-#include "resume_keeper.h"
-#include "resume_store.h"
-#include "save_writer.h"
-#include "saved_game.h"
+#include "interpreter/resume_keeper.h"
+#include "saves/resume_store.h"
+#include "interpreter/save_writer.h"
+#include "saves/saved_game.h"
 
 namespace tarnwick::test {
 

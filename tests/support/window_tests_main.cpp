@@ -2,8 +2,8 @@
 // window_tests_main.cpp: window tests run in one QApplication on the offscreen platform,
 // with the 8-point interface font and the style the program sets, and a runtime folder of
 // their own.
-#include "interface_font.h"
-#include "theme.h"
+#include "desktop/interface_font.h"
+#include "desktop/theme.h"
 
 #include <QApplication>
 #include <QFile>

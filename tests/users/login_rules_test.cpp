@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The login rules without a window: who gets in, what deleting asks and does, which new
 // names may be made.
-#include "login.h"
+#include "users/login.h"
 #include "new_name_cases.h"
 
 #include <QFile>

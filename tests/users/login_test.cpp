@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The login and new-user windows on the offscreen platform, dialogs answered by the test.
-#include "accessible_tree.h"
-#include "login_window.h"
+#include "support/accessible_tree.h"
+#include "users/login_window.h"
 #include "new_name_cases.h"
-#include "new_user_window.h"
-#include "quest_files.h"
-#include "scripted_desktop.h"
+#include "users/new_user_window.h"
+#include "support/quest_files.h"
+#include "support/scripted_desktop.h"
 
 #include <QComboBox>
 #include <QCompleter>

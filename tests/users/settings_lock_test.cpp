@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings lock: whatever no running copy holds is taken over at once, without a wait;
 // a lock a running copy holds is waited for through the seam, and the reader may give up.
-#include "quest_files.h"
-#include "settings_file.h"
-#include "user_store.h"
+#include "support/quest_files.h"
+#include "users/settings_file.h"
+#include "users/user_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The user store: letter case, every name a person can type, broken files, two writers,
 // and passwords kept only as hashes.
-#include "failing_output.h"
-#include "quest_files.h"
-#include "small_disk.h"
-#include "user_store.h"
+#include "support/failing_output.h"
+#include "support/quest_files.h"
+#include "support/small_disk.h"
+#include "users/user_store.h"
 
 #include <QDir>
 #include <QFile>
