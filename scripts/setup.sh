@@ -31,6 +31,7 @@ packages=(
                                          # programs
   libgraphviz-dev graphviz          # a quest's map drawn as SVG; dot reads the maps in tests
   libxml2-utils                     # xmllint: the tests read each map's SVG as XML
+  gcovr                             # which product lines no test runs (scripts/coverage.sh)
 )
 
 missing=()
