@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// take_screenshots: the README's pictures of the game window (at 100 % and 200 %, also drawn
+// take_screenshots: the pictures of the game window in docs/ (at 100 % and 200 %, also drawn
 // larger by the reader, and, in the dark theme, of a message box and the file dialog over
 // it), taken from the screen of a real X server with a window manager, frame and all. Run by
 // scripts/screenshots.sh:

@@ -19,8 +19,7 @@ expected=(
   share/applications/$id.desktop
   share/doc/tarnwick/changelog.gz share/doc/tarnwick/copyright
   share/man/man1/tarnwick-check.1.gz share/man/man1/tarnwick-lsp.1.gz
-  share/man/man1/tarnwick-run.1.gz
-  share/man/man6/tarnwick.6.gz
+  share/man/man6/tarnwick.6.gz share/man/man6/tarnwick-run.6.gz
   share/metainfo/$id.metainfo.xml
   share/mime/packages/$id.xml
   share/org.kde.syntax-highlighting/syntax/tarnwick-quest.xml
