@@ -14,13 +14,22 @@
 //   window_figures text-document-20k        the long screen's text taken in by a QTextDocument
 //                                           alone: the least any view built on it could cost
 //   window_figures resume-wall [TURNS]      seconds of TURNS turns with resume files on and off
+//   window_figures text-wall turn-20k|load-40k [ROUNDS]
+//                                           milliseconds from a press of the 20,000-line
+//                                           choice, or from Load game of a saved game whose
+//                                           screen has 40,000 lines, until the text has been
+//                                           painted: each round's times and their median
 #include "session/game_session.h"
 #include "game_window/game_window.h"
+#include "saves/saved_game.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <valgrind/callgrind.h>
 
@@ -53,7 +62,13 @@ public:
 class QuietDesktop : public Desktop
 {
 public:
-    std::optional<QString> openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+    QString fileToOpen; // what the open dialog answers; none when empty
+    std::optional<QString> openFile(QWidget*, const FileDialogRequest&) override
+    {
+        if (fileToOpen.isEmpty())
+            return {};
+        return fileToOpen;
+    }
     std::optional<QString> saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
     MessageAnswer message(QWidget*, const MessageBoxRequest& box) override { return box.onEscape; }
     QString askPassword(QWidget*, const QString&, const QString&) override { return {}; }
@@ -252,6 +267,88 @@ int resumeWall(int turns)
     return 0;
 }
 
+// Sees the paint of the widget it watches. The paint itself runs right after the filter, in
+// the same delivery, and the window's backing store is flushed after it, before the event
+// loop's pass returns.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(QWidget* watched) { watched->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+// Milliseconds from the start of work until the event loop, run as the reader's runs, has
+// painted the text's viewport; -1 when it has not within ten seconds.
+double msUntilPainted(QWidget* viewport, const std::function<void()>& work)
+{
+    PaintSeen paint(viewport);
+    QTimer wake; // the loop waits for events; this keeps it from waiting forever
+    wake.start(100);
+    const QDeadlineTimer deadline(10000);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    while (!paint.seen && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto end = std::chrono::steady_clock::now();
+    return paint.seen ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
+}
+
+// The window on the long-screen quest, shown and painted, Long and Short pressed once; then
+// rounds of: Short pressed (untimed, so the text changes), and the timed step. "turn-20k":
+// Long pressed, a screen of 20,000 lines. "load-40k": Load game of a saved game whose screen
+// has 40,000 lines (Long's lines twice), the saved game chosen in the open dialog.
+int textWall(const QByteArray& step, int rounds)
+{
+    if (step != "turn-20k" && step != "load-40k")
+        return 2;
+    QTemporaryDir dir;
+    QuietDesktop desktop;
+    GameWindow window(desktop, dir.path(), 1);
+    window.start(writeQuest(dir, longScreenQuest()));
+    auto* text = window.findChild<QAbstractScrollArea*>(u"narrative"_s);
+    if (!text || msUntilPainted(text->viewport(), [&] { window.show(); }) < 0)
+        return 1;
+    window.pressChoice(0);
+    if (step == "load-40k") {
+        SavedState saved = savedStateOf(window.game().state());
+        saved.screenText += saved.screenText;
+        desktop.fileToOpen = dir.filePath(u"long.qsv"_s);
+        QFile file(desktop.fileToOpen);
+        if (!file.open(QIODevice::WriteOnly) || file.write(savedGameBytes(saved, {})) < 0)
+            return 1;
+    }
+    std::vector<double> ms;
+    for (int round = 0; round <= rounds; ++round) {
+        if (msUntilPainted(text->viewport(), [&] { window.pressChoice(1); }) < 0)
+            return 1;
+        const double took = msUntilPainted(text->viewport(), [&] {
+            if (step == "turn-20k")
+                window.pressChoice(0);
+            else
+                window.loadGame();
+        });
+        if (took < 0)
+            return 1;
+        if (round > 0) // the first is the warm-up
+            ms.push_back(took);
+    }
+    const qsizetype lines = window.game().state().screenText.count(u"\r\n"_s);
+    std::printf("text-wall %s (%lld lines):", step.constData(), static_cast<long long>(lines));
+    for (const double m : ms)
+        std::printf(" %.1f", m);
+    std::sort(ms.begin(), ms.end());
+    std::printf(" ms; median %.1f ms\n", ms[ms.size() / 2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -284,6 +381,8 @@ int main(int argc, char* argv[])
         });
     if (figure == u"text-document-20k"_s)
         return textDocument20k();
+    if (figure == u"text-wall"_s && argc > 2)
+        return textWall(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 11);
     if (figure == u"resume-wall"_s)
         return resumeWall(argc > 2 ? std::atoi(argv[2]) : 200);
     std::fprintf(stderr, "window_figures: no such figure\n");

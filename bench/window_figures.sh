@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Instruction counts (valgrind's callgrind) of the game window's turns, the resume files and
-# the start-up, on Qt's offscreen platform; the resume files' cost in time, on and off.
+# the start-up, on Qt's offscreen platform; the resume files' cost in time, on and off; the
+# wall-clock time until the window's text is painted after its longest screens.
 #   bench/window_figures.sh [BUILD_DIR]              every figure, in words
 #   bench/window_figures.sh figure NAME [BUILD_DIR]  one figure, a bare number
 # NAMEs: resume-big-turn (the instructions of the thread the game runs on, for a turn of a
@@ -99,6 +100,9 @@ echo "  of which the text view taking the text in (NarrativeView::setText): $(
   mainThread "$build/bin/window_figures" window-turn-20k)"
 echo "  the same text in a bare QTextDocument, no widget: $(figure text-document-20k "$build")"
 echo "  the window at the end of a turn that changed nothing: $(figure window-unchanged "$build")"
+echo "  wall clock until the text is painted (11 rounds each):"
+echo "    $("$build/bin/window_figures" text-wall turn-20k)"
+echo "    $("$build/bin/window_figures" text-wall load-40k)"
 echo "== start-up (--no-intro) to the login window"
 login=$(figure startup-login "$build"); minimal=$(figure startup-minimal "$build")
 bare=$(figure startup-bare "$build")

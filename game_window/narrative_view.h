@@ -4,9 +4,14 @@
 // a screen reader as a paragraph with its lines, caret and selection. Read-only.
 //
 // It holds the text as one string and lays out only the paragraphs it shows, so taking in a
-// screen of tens of thousands of lines costs a pass over its characters. Positions, lines and
-// what is copied are those of a QPlainTextEdit holding the same text: paragraphs end at "\n",
-// "\r", "\r\n", U+2029 and Qt's frame marks, and count as one character each.
+// screen of tens of thousands of lines costs a pass over its characters. Qt's QPlainTextEdit in
+// its place kept the reader waiting: from Load game of a saved game with a 40,000-line screen
+// until the text was painted it took 134-225 ms (this view: 42-79 ms, `window_figures
+// text-wall load-40k`), past the 100 ms under which no wait is felt.
+//
+// Positions, lines and what is copied are those of a QPlainTextEdit holding the same text:
+// paragraphs end at "\n", "\r", "\r\n", U+2029 and Qt's frame marks, and count as one
+// character each.
 #pragma once
 
 #include <QAbstractScrollArea>
