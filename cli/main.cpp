@@ -112,8 +112,6 @@ int runActions(const Options& options, quint32 seed)
     session.setLimits(runLimits(options), LimitScope::Whole); // over all actions
     if (options.resumeDir)
         session.setResumeFolder(*options.resumeDir);
-    // The actions run one after another, and the session ends after the last.
-    session.setNoPausesBetweenTurns();
     session.setAskToResume(false); // as if the reader answered Yes at the start
     if (!session.openQuest(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));

@@ -59,11 +59,11 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     buildKeys();
     watchDialogs();
     showZoom(m_zoom);
-    // Between turns, once the resume files' thread has written one: the state of turns that
-    // ended while it was busy is handed to it, and a file that could not be written is told.
+    // Between turns, once the resume files' thread has written one: a file that could not be
+    // written is told.
     m_session.setResumeWritten([this] {
         QMetaObject::invokeMethod(
-            this, [this] { m_session.resumeWritten(); }, Qt::QueuedConnection);
+            this, [this] { m_session.tellResumeFailure(); }, Qt::QueuedConnection);
     });
 }
 

@@ -17,13 +17,7 @@ GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
       m_game(static_cast<Host&>(*this), seed, static_cast<SaveWriter*>(this)),
       m_shown(ShownState::of(m_game.state()))
 {
-    m_game.setResumeKeeper(this);
     m_game.setWatcher(this);
-}
-
-GameSession::~GameSession()
-{
-    keepWaiting();
 }
 
 quint32 GameSession::clockSeed()
@@ -39,22 +33,19 @@ void GameSession::setLimits(const RunLimits& limits, LimitScope scope)
 
 void GameSession::setUserName(const QString& name)
 {
-    keepWaiting();
     m_userName = name;
 }
 
 void GameSession::setResumeFolder(const QString& folder)
 {
-    keepWaiting();
     m_resume.setFolder(folder);
 }
 
 void GameSession::setResumeEnabled(bool on)
 {
-    keepWaiting();
     m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
     if (on && m_started)
-        keep(m_game.state()); // where the reader stands now, not where they were
+        m_resume.keep(m_game.state(), m_userName); // where the reader stands now
 }
 
 bool GameSession::start(const std::optional<QString>& first,
@@ -92,7 +83,6 @@ bool GameSession::loadQuest(const QString& path)
     if (busy())
         return false;
     m_start = TurnStart::QuestOpened;
-    keepWaiting(); // of the quest left
     return m_game.loadQuest(path);
 }
 
@@ -175,50 +165,6 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
     return written;
 }
 
-void GameSession::keep(const GameState& state)
-{
-    // While a file is being written the state is taken later: when the writer calls back, at
-    // the next turn's end, or before anything pauses.
-    m_keepLater = (m_writtenCallsBack || m_noPauses) && m_resumeWriter.busy();
-    if (!m_keepLater)
-        handToWriter(state);
-}
-
-void GameSession::keepWaiting()
-{
-    if (std::exchange(m_keepLater, false))
-        handToWriter(m_game.state());
-}
-
-void GameSession::handToWriter(const GameState& state)
-{
-    if (std::shared_ptr<const ResumeFile> file =
-            m_resume.fileToKeep(state, m_userName, m_lastKept.get())) {
-        m_lastKept = file;
-        m_resumeWriter.hand(std::move(file));
-    }
-}
-
-void GameSession::flushResume()
-{
-    keepWaiting();
-    m_resumeWriter.flush();
-}
-
-void GameSession::setResumeWritten(std::function<void()> written)
-{
-    m_writtenCallsBack = bool(written);
-    m_resumeWriter.setWritten(std::move(written));
-}
-
-void GameSession::resumeWritten()
-{
-    if (busy())
-        return; // the end of the turn keeps and tells
-    keepWaiting();
-    tellResumeFailure();
-}
-
 void GameSession::tellResumeFailure()
 {
     if (busy())
@@ -229,10 +175,15 @@ void GameSession::tellResumeFailure()
 
 void GameSession::stateChanged()
 {
-    if (m_game.running())
+    if (m_game.running()) {
         m_frontEnd.stateChanged();
-    else
-        m_frontEnd.turnEnded(turnReport());
+        return;
+    }
+    // The end of a turn: its state is the resume file's. An event outside a turn (a quest
+    // that cannot be opened) changed nothing to keep.
+    if (m_turnRan)
+        m_resume.keep(m_game.state(), m_userName);
+    m_frontEnd.turnEnded(turnReport());
 }
 
 TurnReport GameSession::turnReport()
