@@ -154,13 +154,14 @@ int onLongScreen(const std::function<void(GameWindow&)>& run)
 {
     QTemporaryDir dir;
     QuietDesktop desktop;
-    GameWindow window(desktop, dir.path(), 1);
+    GameSession session(1);
+    GameWindow window(desktop, session, dir.path());
     window.start(writeQuest(dir, longScreenQuest()));
     window.show();
     window.pressChoice(0);
     window.pressChoice(1);
     run(window);
-    return window.game().state().screenText.size() > 0 ? 0 : 1;
+    return session.state().screenText.size() > 0 ? 0 : 1;
 }
 
 int interpreterTurn20k()
@@ -252,8 +253,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)
-        return resumeTurns(bigStateQuest(), 1,
-                           argc > 2 && qstrcmp(argv[2], "off") == 0 ? Off : On);
+        return resumeTurns(bigStateQuest(), 1, argc > 2 && qstrcmp(argv[2], "off") == 0 ? Off : On);
     if (figure == u"resume-small-turns"_s && argc > 2)
         return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200,
                            qstrcmp(argv[2], "off") == 0 ? Off : On);

@@ -51,6 +51,12 @@ class GameSession : private Host, private SaveWriter, private RunWatcher
 public:
     // seed: the clock's in the window and in play without --seed (clockSeed), else --seed.
     GameSession(SessionFrontEnd& frontEnd, quint32 seed);
+    // A session whose front end comes later: the game window, made after the session it is
+    // handed, takes the place itself (setFrontEnd). Meanwhile nobody is there: every question
+    // takes the answer Escape gives, no file is chosen, and nothing is drawn.
+    explicit GameSession(quint32 seed);
+    // None: nobody, as above.
+    void setFrontEnd(SessionFrontEnd* frontEnd);
 
     static quint32 clockSeed();
 
@@ -74,7 +80,10 @@ public:
     // with an event loop then calls tellResumeFailure on its own thread, between turns, so that
     // a file the last turn left unwritten is told without waiting for the next turn's report.
     void flushResume() { m_resume.flush(); }
-    void setResumeWritten(std::function<void()> written) { m_resume.setWritten(std::move(written)); }
+    void setResumeWritten(std::function<void()> written)
+    {
+        m_resume.setWritten(std::move(written));
+    }
     // Why the resume file could not be written, told once, between turns.
     void tellResumeFailure();
     // Why the last resume file could not be written, while none has been since.
@@ -135,7 +144,7 @@ private:
     std::optional<QString> resumeFile(const QString& questPath);
     TurnReport turnReport();
 
-    SessionFrontEnd& m_frontEnd;
+    SessionFrontEnd* m_frontEnd; // never null
     QString m_userName;
     ResumeStore m_resume;
     SavesFolder m_savesFolder;
