@@ -113,6 +113,24 @@ TEST_F(GameSessionTest, EachTurnReportsWhatItChanged)
     EXPECT_EQ(front.reports.size(), 5);
 }
 
+// The game window is made after the session it is handed: until it is there, and once it is
+// gone, nobody is asked or told anything.
+TEST(GameSessionFrontEnd, WithoutOneEveryQuestionTakesItsEscapeAnswerAndNothingIsTold)
+{
+    QuestDir dir;
+    GameSession session(1);
+    // "Введи имя!" answered as Escape answers it: Cancel, and the start gives up.
+    EXPECT_FALSE(session.start(std::nullopt, [] { return std::optional<QString>(); }));
+    RecordingFrontEnd front;
+    session.setFrontEnd(&front);
+    ASSERT_TRUE(session.openQuest(dir.write(u"q.qst"_s, QStringList{u"pln Тут."_s})));
+    EXPECT_EQ(front.reports.size(), 1);
+    session.setFrontEnd(nullptr);
+    EXPECT_TRUE(session.newGame());
+    EXPECT_EQ(front.reports.size(), 1);
+    EXPECT_EQ(session.state().screenText, u"Тут. \r\n"_s);
+}
+
 TEST_F(GameSessionTest, AStuckTurnReportsItsStopAndTheNoticeToShow)
 {
     const QString quest = dir.write(u"loop.qst"_s, QStringList{u":Top"_s, u"goto Top"_s});
