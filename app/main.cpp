@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     QtDesktop desktop(tempParent);
     const QString dataDir = dataFolder(desktop, programDir);
     UserStore users;
-    // The generator is seeded once, from the clock, when the game window loads.
+    // The reader's game, its generator seeded once, from the clock.
     PlayerWindows windows(desktop, users, dataDir, GameSession::clockSeed());
     // Each reader's place in each quest, kept in the user's data folder, never beside a quest.
     // Saves go where Load game looks: the data folder's Quests (beside the program in a

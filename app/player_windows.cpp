@@ -2,8 +2,8 @@
 // player_windows.cpp: which window follows which.
 #include "app/player_windows.h"
 
+#include "game_window/reader_settings.h"
 #include "users/new_user_window.h"
-#include "app/reader_preferences.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -32,7 +32,8 @@ void showActive(QWidget& window)
 
 PlayerWindows::PlayerWindows(Desktop& desktop, UserStore& users, const QString& dataDir,
                              quint32 seed)
-    : m_desktop(desktop), m_users(users), m_dataDir(dataDir), m_seed(seed), m_login(users, desktop)
+    : m_desktop(desktop), m_users(users), m_dataDir(dataDir), m_session(seed),
+      m_login(users, desktop)
 {
     QObject::connect(&m_login, &LoginWindow::loggedIn, &m_login,
                      [this](const QString& name) { loggedIn(name); });
@@ -64,25 +65,15 @@ AboutWindow& PlayerWindows::about()
 void PlayerWindows::setGameFolders(const QString& resume, const QString& questSaves,
                                    const QString& accountSaves)
 {
-    m_resumeFolder = resume;
-    m_questSaves = questSaves;
-    m_accountSaves = accountSaves;
-    if (m_game)
-        giveFolders();
-}
-
-void PlayerWindows::giveFolders()
-{
-    m_game->session().setResumeFolder(m_resumeFolder);
-    if (!m_questSaves.isEmpty() || !m_accountSaves.isEmpty())
-        m_game->session().setSavesFolders(m_questSaves, m_accountSaves);
+    m_session.setResumeFolder(resume);
+    if (!questSaves.isEmpty() || !accountSaves.isEmpty())
+        m_session.setSavesFolders(questSaves, accountSaves);
 }
 
 GameWindow& PlayerWindows::game()
 {
     if (!m_game) {
-        m_game = std::make_unique<GameWindow>(m_desktop, m_dataDir, m_seed);
-        giveFolders();
+        m_game = std::make_unique<GameWindow>(m_desktop, m_session, m_dataDir);
         connectGame();
     }
     return *m_game;
@@ -90,8 +81,7 @@ GameWindow& PlayerWindows::game()
 
 void PlayerWindows::finishWriting()
 {
-    if (m_game)
-        m_game->session().flushResume();
+    m_session.flushResume();
 }
 
 void PlayerWindows::connectGame()
@@ -103,7 +93,7 @@ void PlayerWindows::connectGame()
     QObject::connect(game, &GameWindow::settingsChanged, game, [this, game] {
         // Not kept (a store that cannot be written) is no reason to stop the reader, who
         // is told so once.
-        if (!saveReaderSettings(m_users, game->session().userName(), game->settings()))
+        if (!m_users.setPreferences(m_session.userName(), keptValues(game->settings())))
             if (const std::optional<MessageBoxRequest> notice = m_users.unkeptNotice())
                 m_desktop.message(game, *notice);
     });
@@ -121,9 +111,10 @@ void PlayerWindows::openLogin()
 void PlayerWindows::loggedIn(const QString& name)
 {
     // The game window as this reader left it: zoom, colours, place, recent quests.
+    m_session.setUserName(name);
     GameWindow& window = game();
-    window.session().setUserName(name);
-    window.applySettings(loadReaderSettings(m_users, name));
+    window.applySettings(readerSettingsFrom(
+        [this, &name](const QString& key) { return m_users.preference(name, key); }));
     if (!m_gameLoaded) {
         // The load event asks for the quest and runs it before the window shows.
         m_gameLoaded = true;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// player_windows.h: the login, game and About windows and the ways between them. The
-// intro leads to the login window once; from then on only these windows take turns.
+// player_windows.h: the reader's game, and the login, game and About windows and the ways
+// between them. The intro leads to the login window once; from then on only these windows
+// take turns. The game is the program's, here: the game window is a view handed it.
 #pragma once
 
-#include "intro_about/about_window.h"
 #include "desktop/desktop.h"
 #include "game_window/game_window.h"
+#include "intro_about/about_window.h"
+#include "session/game_session.h"
 #include "users/login_window.h"
 #include "users/user_store.h"
 
@@ -29,10 +31,13 @@ public:
     void openLogin();
 
     // Where the game keeps its resume files, and where its saves go (see
-    // GameSession::setSavesFolders); given to the game window when it is made.
+    // GameSession::setSavesFolders).
     void setGameFolders(const QString& resume, const QString& questSaves,
                         const QString& accountSaves);
-    // Made when it is first needed (a login): the start-up builds the login window alone.
+    // The reader's game: made with the program, its generator seeded once.
+    GameSession& session() { return m_session; }
+    // The view of it, made when it is first needed (a login): the start-up builds the login
+    // window alone.
     GameWindow& game();
     // Before the program ends: the game's files written that are still being written.
     void finishWriting();
@@ -45,17 +50,13 @@ private:
     // reader is in.
     bool waitWhile(const std::function<bool()>& stillHeld) override;
     void loggedIn(const QString& name);
-    void giveFolders();
     void connectGame();
 
     Desktop& m_desktop;
     UserStore& m_users;
     QString m_dataDir;
-    quint32 m_seed;
-    QString m_resumeFolder;
-    QString m_questSaves;
-    QString m_accountSaves;
     std::optional<QString> m_startQuest;
+    GameSession m_session; // outlives its window
     std::unique_ptr<GameWindow> m_game;
     LoginWindow m_login;
     std::unique_ptr<AboutWindow> m_about;

@@ -4,10 +4,9 @@
 // --instr-atstart=no; natively the markers do nothing), or timed side by side. The window is
 // Qt's offscreen one unless QT_QPA_PLATFORM says otherwise.
 //   window_figures resume-big-turn on|off   a turn of a game with 10 k items, 30 k variables
-//   window_figures resume-small-turns off|every|window|runner [TURNS]
+//   window_figures resume-small-turns off|on [TURNS]
 //                                           turns that each change a variable, resume files
-//                                           off, handed at every turn, or as the window or
-//                                           the runner has them
+//                                           off or on (every turn handing its state)
 //   window_figures window-turn-20k          a turn that fills the window with 20,000 lines
 //   window_figures interpreter-turn-20k     the same turn of a session without a window
 //   window_figures window-unchanged         the window at the end of a turn that changed nothing
@@ -120,28 +119,25 @@ QStringList longScreenQuest()
     return q;
 }
 
-// How a session keeps its resume files: not at all; as the window does (the writer calls
-// back, queued to the session's thread); as the runner does (no pauses between turns); every
-// turn handing its state (a front end that says neither).
-enum Resume { Off, CalledBack, NoPauses, EveryTurn };
+// Whether a session keeps its resume files: on, every turn hands its state to the writer, and
+// the writer calls back after each file, queued to the session's thread, as in the window.
+enum Resume { Off, On };
 
-// Sets the session up to keep its files in folder as `resume` says. context: what the calls
-// back are queued to, gone before the session (those left over are then dropped); written,
-// when given, counts the files written.
+// Sets the session up to keep its files in folder when `resume` says so. context: what the
+// calls back are queued to, gone before the session (those left over are then dropped);
+// written, when given, counts the files written.
 void keepResume(GameSession& session, Resume resume, const QString& folder, QObject& context,
                 std::atomic<int>* written = nullptr)
 {
-    if (resume != Off)
+    if (resume == On) {
         session.setResumeFolder(folder);
-    if (resume == CalledBack)
         session.setResumeWritten([&session, &context, written] {
             if (written)
                 ++*written;
             QMetaObject::invokeMethod(
-                &context, [&session] { session.resumeWritten(); }, Qt::QueuedConnection);
+                &context, [&session] { session.tellResumeFailure(); }, Qt::QueuedConnection);
         });
-    if (resume == NoPauses)
-        session.setNoPausesBetweenTurns();
+    }
     session.setAskToResume(false);
 }
 
@@ -173,13 +169,14 @@ int onLongScreen(const std::function<void(GameWindow&)>& run)
 {
     QTemporaryDir dir;
     QuietDesktop desktop;
-    GameWindow window(desktop, dir.path(), 1);
+    GameSession session(1);
+    GameWindow window(desktop, session, dir.path());
     window.start(writeQuest(dir, longScreenQuest()));
     window.show();
     window.pressChoice(0);
     window.pressChoice(1);
     run(window);
-    return window.game().state().screenText.size() > 0 ? 0 : 1;
+    return session.state().screenText.size() > 0 ? 0 : 1;
 }
 
 int interpreterTurn20k()
@@ -218,52 +215,47 @@ double secondsOf(const std::function<void()>& work)
 }
 
 // Turns that each change a variable, resume files off and on in turn, 21 rounds: the median
-// of each. On as the window has it (the writer calls back, and the turns that end while it is
-// busy take no copy; the call back runs between turns there, after the timing here), as the
-// runner has it (no pauses between turns: the same, without a call back), and as a front end
-// that says neither has it (every turn hands its state). Each round's turns start with
+// of each. On, every turn hands its state, and the writer calls back as in the window (the
+// call back runs between turns there, after the timing here). Each round's turns start with
 // nothing left to write; the files' own thread is waited for after the timing.
 int resumeWall(int turns)
 {
     QTemporaryDir dir;
     const QString quest = writeQuest(dir, smallQuest);
-    std::array<std::vector<double>, 4> seconds;
-    std::atomic<int> written = 0;  // files, with the writer calling back
+    std::array<std::vector<double>, 2> seconds;
+    std::atomic<int> written = 0;  // files, with resume files on
     std::vector<int> filesWritten; // of them, while the turns ran
     for (int round = 0; round < 21; ++round) {
-        for (const Resume mode : {Off, CalledBack, NoPauses, EveryTurn}) {
+        for (const Resume mode : {Off, On}) {
             QuietFrontEnd front;
             GameSession session(front, 1);
             QObject context;
             keepResume(session, mode, dir.filePath(u"resume"_s), context, &written);
             session.openQuest(quest);
             session.flushResume();
-            // Every mode's turns start after the same pause: waiting for the disk above puts
-            // the thread to sleep when resume files are on, which slows what comes next.
+            // Both start after the same pause: waiting for the disk above puts the thread to
+            // sleep when resume files are on, which slows what comes next.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const int before = written;
             seconds[mode].push_back(secondsOf([&] {
                 for (int i = 0; i < turns; ++i)
                     session.pressChoice(0);
             }));
-            if (mode == CalledBack)
+            if (mode == On)
                 filesWritten.push_back(written - before);
             session.flushResume();
             QCoreApplication::processEvents();
         }
     }
-    std::array<double, 4> median;
-    for (int mode = Off; mode <= EveryTurn; ++mode) {
+    std::array<double, 2> median;
+    for (int mode = Off; mode <= On; ++mode) {
         std::sort(seconds[mode].begin(), seconds[mode].end());
         median[mode] = seconds[mode][seconds[mode].size() / 2];
     }
     std::sort(filesWritten.begin(), filesWritten.end());
-    std::printf("%d turns: resume off %.4f s; on, as in the window %.4f s, ratio %.3f (%d files "
-                "written meanwhile); as in the runner %.4f s, ratio %.3f; every turn handing "
-                "its state %.4f s, ratio %.3f\n",
-                turns, median[Off], median[CalledBack], median[CalledBack] / median[Off],
-                filesWritten[filesWritten.size() / 2], median[NoPauses],
-                median[NoPauses] / median[Off], median[EveryTurn], median[EveryTurn] / median[Off]);
+    std::printf("%d turns: resume off %.4f s; on %.4f s, ratio %.3f (%d files written meanwhile)\n",
+                turns, median[Off], median[On], median[On] / median[Off],
+                filesWritten[filesWritten.size() / 2]);
     return 0;
 }
 
@@ -358,16 +350,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QString figure = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (figure == u"resume-big-turn"_s)
-        return resumeTurns(bigStateQuest(), 1,
-                           argc > 2 && qstrcmp(argv[2], "off") == 0 ? Off : EveryTurn);
-    if (figure == u"resume-small-turns"_s && argc > 2) {
-        const QByteArray how = argv[2];
-        const Resume resume = how == "off"      ? Off
-                              : how == "window" ? CalledBack
-                              : how == "runner" ? NoPauses
-                                                : EveryTurn;
-        return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200, resume);
-    }
+        return resumeTurns(bigStateQuest(), 1, argc > 2 && qstrcmp(argv[2], "off") == 0 ? Off : On);
+    if (figure == u"resume-small-turns"_s && argc > 2)
+        return resumeTurns(smallQuest, argc > 3 ? std::atoi(argv[3]) : 200,
+                           qstrcmp(argv[2], "off") == 0 ? Off : On);
     if (figure == u"window-turn-20k"_s)
         return onLongScreen([](GameWindow& w) { measured([&] { w.pressChoice(0); }); });
     if (figure == u"interpreter-turn-20k"_s)

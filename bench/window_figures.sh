@@ -6,10 +6,9 @@
 #   bench/window_figures.sh [BUILD_DIR]              every figure, in words
 #   bench/window_figures.sh figure NAME [BUILD_DIR]  one figure, a bare number
 # NAMEs: resume-big-turn (the instructions of the thread the game runs on, for a turn of a
-# game with 10 k items and 30 k variables, resume files on), resume-turn-every and
-# resume-turn-window (what resume files add to that thread's instructions in a turn that
-# changes a variable, the turn handing its state to the writer, or as the window keeps them:
-# only when the writer is not busy), window-turn-20k (a turn that
+# game with 10 k items and 30 k variables, resume files on), resume-turn (what resume files
+# add to that thread's instructions in a turn that changes a variable, the turn handing its
+# state to the writer), window-turn-20k (a turn that
 # fills the window with 20,000 lines, all of it: game, session and window),
 # interpreter-turn-20k (the same turn of a session without a window), window-unchanged (what
 # the window does at the end of a turn that left the screen as it was, 20,000 lines),
@@ -66,9 +65,9 @@ figure() { # figure NAME BUILD_DIR
   case "$1" in
     resume-big-turn) mainThread "$bin/window_figures" resume-big-turn on ;;
     resume-big-turn-off) mainThread "$bin/window_figures" resume-big-turn off ;;
-    resume-turn-every | resume-turn-window) # what resume files add to a turn, 1,000 turns
+    resume-turn) # what resume files add to a turn, 1,000 turns
       local on off
-      on=$(mainThread "$bin/window_figures" resume-small-turns "${1#resume-turn-}" 1000)
+      on=$(mainThread "$bin/window_figures" resume-small-turns on 1000)
       off=$(mainThread "$bin/window_figures" resume-small-turns off 1000)
       echo $(( (on - off) / 1000 )) ;;
     window-turn-20k | interpreter-turn-20k | text-document-20k) mainThread "$bin/window_figures" "$1" ;;

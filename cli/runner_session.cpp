@@ -11,8 +11,6 @@ void setUpSession(GameSession& session, const Options& options, RunTracer* trace
     session.setLimits(runLimits(options), LimitScope::Whole); // over all actions
     if (options.resumeDir)
         session.setResumeFolder(*options.resumeDir);
-    // The actions run one after another, and the session ends after the last.
-    session.setNoPausesBetweenTurns();
     session.setAskToResume(false); // as if the reader answered Yes at the start
 }
 

@@ -159,9 +159,4 @@ void applyTheme(Theme theme)
     QToolTip::setPalette(theme == Theme::System ? look.toolTips : palette);
 }
 
-Theme currentTheme()
-{
-    return current().value_or(Theme::System);
-}
-
 } // namespace tarnwick

@@ -22,6 +22,5 @@ QPalette themePalette(Theme theme);
 // Gives every window, open or still to come, the theme's colours. The program applies
 // Theme::System before its first window, so that every window is drawn with its style.
 void applyTheme(Theme theme);
-Theme currentTheme();
 
 } // namespace tarnwick

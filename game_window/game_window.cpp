@@ -4,12 +4,12 @@
 #include "game_window/game_window.h"
 
 #include "game_window/choice_caption.h"
-#include "desktop/item_list.h"
+#include "game_window/item_list.h"
 #include "game_window/narrative_view.h"
 #include "session/reader_messages.h"
 #include "desktop/screen_reader.h"
-#include "session/shown_text.h"
-#include "session/turn_announcement.h"
+#include "game_window/shown_text.h"
+#include "game_window/turn_announcement.h"
 #include "game_window/turn_progress.h"
 #include "common/version.h"
 
@@ -37,10 +37,11 @@ const QString exitTitle = u"Выход?"_s;
 
 } // namespace
 
-GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent)
-    : QMainWindow(parent), m_desktop(desktop), m_dataDir(std::move(dataDir)),
-      m_session(static_cast<SessionFrontEnd&>(*this), seed), m_baseFont(QApplication::font())
+GameWindow::GameWindow(Desktop& desktop, GameSession& session, QString dataDir, QWidget* parent)
+    : QMainWindow(parent), m_desktop(desktop), m_dataDir(std::move(dataDir)), m_session(session),
+      m_baseFont(QApplication::font())
 {
+    m_session.setFrontEnd(this);
     setObjectName(u"gameWindow"_s);
     setWindowTitle(caption);
     setAccessibleName(caption.trimmed()); // a screen reader would read the leading blank
@@ -59,12 +60,21 @@ GameWindow::GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget*
     buildKeys();
     watchDialogs();
     showZoom(m_zoom);
-    // Between turns, once the resume files' thread has written one: the state of turns that
-    // ended while it was busy is handed to it, and a file that could not be written is told.
+    // Between turns, once the resume files' thread has written one: a file that could not be
+    // written is told.
     m_session.setResumeWritten([this] {
         QMetaObject::invokeMethod(
-            this, [this] { m_session.resumeWritten(); }, Qt::QueuedConnection);
+            this, [this] { m_session.tellResumeFailure(); }, Qt::QueuedConnection);
     });
+}
+
+GameWindow::~GameWindow()
+{
+    // The session goes on without the window: nothing calls it back any more (the flush waits
+    // out a call under way), and nobody is its front end.
+    m_session.setResumeWritten({});
+    m_session.flushResume();
+    m_session.setFrontEnd(nullptr);
 }
 
 void GameWindow::place(QWidget* widget, const QRect& twips, Stretch stretch)
@@ -174,7 +184,7 @@ void GameWindow::buildKeys()
 
 void GameWindow::start(const std::optional<QString>& questPath)
 {
-    // The game, its generator seeded and its variable table empty, was made with the window.
+    // The game, its generator seeded and its variable table empty, was made with the session.
     if (!m_session.start(questPath, [this] { return askForQuest(true); })) {
         m_desktop.quit();
         return;

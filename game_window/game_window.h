@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// game_window.h: GameWindow, the game window: a view of one GameSession. It draws the game's
-// state and turns the reader's menu commands, clicks, keys and dropped files into the
-// session's turns; it holds no quest logic.
+// game_window.h: GameWindow, the game window: a view of one GameSession, which the program
+// owns and hands it. It draws the game's state and turns the reader's menu commands, clicks,
+// keys and dropped files into the session's turns; it holds no quest logic.
 #pragma once
 
-#include "desktop/announcer.h"
+#include "game_window/announcer.h"
 #include "desktop/desktop.h"
 #include "session/game_session.h"
 #include "game_window/key_marked_button.h"
@@ -33,7 +33,9 @@ class GameWindow : public QMainWindow, private SessionFrontEnd
 {
     Q_OBJECT
 public:
-    GameWindow(Desktop& desktop, QString dataDir, quint32 seed, QWidget* parent = nullptr);
+    // The window is the session's front end while it is there; the session outlives it.
+    GameWindow(Desktop& desktop, GameSession& session, QString dataDir, QWidget* parent = nullptr);
+    ~GameWindow() override;
 
     // The start: asks for the quest (again and again, or the program ends) and runs it
     // from its first line, all before the window is shown. A quest named on the command line
@@ -45,12 +47,6 @@ public:
     // list, a file dropped on the window): at start-up the first run, later Load quest of
     // it. A quest that opens is the reader's latest. False when it cannot be read.
     bool openQuest(const QString& path);
-
-    // The game the window shows: the reader's name, the resume folder and the limits are
-    // set there.
-    GameSession& session() { return m_session; }
-    const Game& game() const { return m_session.game(); }
-    const QString& userName() const { return m_session.userName(); }
 
     // The reader's own settings (after a login); the window shows them at once.
     void applySettings(const ReaderSettings& settings);
@@ -70,7 +66,6 @@ public:
     // The least size of the window at its zoom and height (the layout as made); the reader
     // may make it larger.
     QSize leastSize() const;
-    const LayoutScale& layoutScale() const { return m_scale; }
 
 signals:
     // The reader changed a setting, or the window is about to be hidden or the program to
@@ -166,7 +161,7 @@ private:
 
     Desktop& m_desktop;
     QString m_dataDir; // holds Quests: the program's folder, or its share folder when installed
-    GameSession m_session;
+    GameSession& m_session;
 
     ReaderSettings m_settings;
     QString m_announcement;         // what the last turn said

@@ -5,10 +5,10 @@
 // active again with the focus on the first choice; F10 and a lone Alt to the menus.
 #include "game_window/game_window.h"
 
-#include "session/inventory_words.h"
-#include "desktop/item_list.h"
+#include "game_window/inventory_words.h"
+#include "game_window/item_list.h"
 #include "game_window/narrative_view.h"
-#include "session/turn_announcement.h"
+#include "game_window/turn_announcement.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -45,9 +45,7 @@ void Game::run(const std::function<void()>& start)
     start();
     m_running = false;
     noteQuestEncoding();
-    if (m_resumeKeeper)
-        m_resumeKeeper->keep(m_state);
-    m_host.stateChanged();
+    m_host.stateChanged(); // the end of the turn: running() is false now
 }
 
 void Game::begin(const std::optional<QString>& resumeFrom)

@@ -5,7 +5,6 @@
 
 #include "interpreter/game_state.h"
 #include "interpreter/host.h"
-#include "interpreter/resume_keeper.h"
 #include "interpreter/run_meter.h"
 #include "interpreter/run_tracer.h"
 #include "interpreter/run_watcher.h"
@@ -58,9 +57,9 @@ public:
     // The load event from the point where the quest is chosen: questPath set, stream 1
     // opened, clearScreen, inventory reset, runFrom(1). False, with nothing run, when the
     // quest cannot be opened. With resumeFrom, the quest does not run from its first line:
-    // that file, kept by a ResumeKeeper, runs instead, as Load game runs a saved game but
-    // without the messages its inventory lines would show, and the reader is back where
-    // they left the quest.
+    // that file (a resume file, kept above the interpreter at the end of every turn) runs
+    // instead, as Load game runs a saved game but without the messages its inventory lines
+    // would show, and the reader is back where they left the quest.
     bool startUp(const QString& questPath, const std::optional<QString>& resumeFrom = {});
     // File, New game. False, with a message and nothing changed, when the quest cannot be
     // opened.
@@ -77,9 +76,6 @@ public:
     // File, "Сохранить игру…", between turns: the save dialog and the file of a "save"
     // without a label, byte for byte. Nothing while a turn runs, or without a writer.
     void saveBetweenTurns();
-
-    // Given what the reader sees at the end of every turn; none: nothing is kept.
-    void setResumeKeeper(ResumeKeeper* keeper) { m_resumeKeeper = keeper; }
 
     // From now on a run stops (RunStop::LineBudget for executed lines, ReadBudget for the
     // lines and bytes read, StateTooLarge for the state) once a limit is used up. The counts
@@ -229,7 +225,6 @@ private:
 
     Host& m_host;
     SaveWriter* m_saveWriter;
-    ResumeKeeper* m_resumeKeeper = nullptr;
     RunTracer* m_tracer = nullptr;
     QString m_saveFileName; // what the save dialog offers: the name chosen at the last save
     GameState m_state;
@@ -243,7 +238,7 @@ private:
     bool m_straightRuns = true;
     bool m_oneByOne = false; // every line is taken on its own: traced, or no straight runs
     bool m_toldLongLine = false;
-    bool m_lookedAhead = false; // at the quest opened last, for its encoding
+    bool m_lookedAhead = false;   // at the quest opened last, for its encoding
     bool m_scanRefused = false;   // this turn, the label scan would pass the read limits
     bool m_questLookedAt = false; // this turn, since the last box or dialog
     // The generation of QuestFile in which the line that runs was kept; 0: not kept.

@@ -148,9 +148,9 @@ namespace {
 constexpr qsizetype longestSavedGameName = NAME_MAX - temporaryNameSuffixBytes;
 
 // The file name (no folder in it) a chosen one stands for, before it is fitted.
-QString namedForUser(const QString& chosen, const QString& ending)
+QString namedForUser(const QString& chosen, const QString& userName, const QString& ending)
 {
-    if (chosen.endsWith(ending, Qt::CaseInsensitive))
+    if (listedForUser(chosen, userName))
         return chosen; // a name the user's load dialog lists already
     const qsizetype at = chosen.indexOf(u".qsv"_s);
     const QString base = at < 0 ? chosen : chosen.left(at);
@@ -179,7 +179,8 @@ QString savedGamePath(const QString& chosenName, const QString& userName)
     const qsizetype nameStart = chosenName.lastIndexOf(u'/') + 1;
     const QString ending = savedGameEnding(userName);
     return chosenName.left(nameStart) +
-           fittedSavedGameName(namedForUser(chosenName.sliced(nameStart), ending), ending);
+           fittedSavedGameName(namedForUser(chosenName.sliced(nameStart), userName, ending),
+                               ending);
 }
 
 bool listedForUser(const QString& fileName, const QString& userName)

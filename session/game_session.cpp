@@ -12,18 +12,39 @@ namespace tarnwick {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Where no front end is: the answer Escape gives to every box, no file, nothing drawn.
+class NobodyThere final : public SessionFrontEnd
+{
+public:
+    MessageAnswer showMessage(const MessageBoxRequest& box) override { return box.onEscape; }
+    std::optional<QString> askSavePath(const FileDialogRequest&) override { return std::nullopt; }
+    void stateChanged() override {}
+    void turnEnded(const TurnReport&) override {}
+};
+
+SessionFrontEnd& nobodyThere()
+{
+    static NobodyThere nobody;
+    return nobody;
+}
+
+} // namespace
+
+GameSession::GameSession(quint32 seed) : GameSession(nobodyThere(), seed) {}
+
+void GameSession::setFrontEnd(SessionFrontEnd* frontEnd)
+{
+    m_frontEnd = frontEnd ? frontEnd : &nobodyThere();
+}
+
 GameSession::GameSession(SessionFrontEnd& frontEnd, quint32 seed)
-    : m_frontEnd(frontEnd), m_userName(u"Default"_s), m_resume(QString()),
+    : m_frontEnd(&frontEnd), m_userName(u"Default"_s), m_resume(QString()),
       m_game(static_cast<Host&>(*this), seed, static_cast<SaveWriter*>(this)),
       m_shown(ShownState::of(m_game.state()))
 {
-    m_game.setResumeKeeper(this);
     m_game.setWatcher(this);
-}
-
-GameSession::~GameSession()
-{
-    keepWaiting();
 }
 
 quint32 GameSession::clockSeed()
@@ -39,22 +60,19 @@ void GameSession::setLimits(const RunLimits& limits, LimitScope scope)
 
 void GameSession::setUserName(const QString& name)
 {
-    keepWaiting();
     m_userName = name;
 }
 
 void GameSession::setResumeFolder(const QString& folder)
 {
-    keepWaiting();
     m_resume.setFolder(folder);
 }
 
 void GameSession::setResumeEnabled(bool on)
 {
-    keepWaiting();
     m_resume.setEnabled(on); // off: the files kept so far stay, and are not offered
     if (on && m_started)
-        keep(m_game.state()); // where the reader stands now, not where they were
+        m_resume.keep(m_game.state(), m_userName); // where the reader stands now
 }
 
 bool GameSession::start(const std::optional<QString>& first,
@@ -63,14 +81,14 @@ bool GameSession::start(const std::optional<QString>& first,
     std::optional<QString> path = first ? first : askForQuest();
     for (;; path = askForQuest()) {
         if (!path) {
-            if (m_frontEnd.showMessage(noQuestChosen()) == MessageAnswer::Retry)
+            if (m_frontEnd->showMessage(noQuestChosen()) == MessageAnswer::Retry)
                 continue;
             return false;
         }
         if (openQuest(*path))
             return true;
         // A name typed into the dialog for a file that is not there, or cannot be read.
-        m_frontEnd.showMessage(unreadableQuestAtStart(*path));
+        m_frontEnd->showMessage(unreadableQuestAtStart(*path));
     }
 }
 
@@ -92,7 +110,6 @@ bool GameSession::loadQuest(const QString& path)
     if (busy())
         return false;
     m_start = TurnStart::QuestOpened;
-    keepWaiting(); // of the quest left
     return m_game.loadQuest(path);
 }
 
@@ -119,7 +136,7 @@ std::optional<QString> GameSession::resumeFile(const QString& questPath)
     const std::optional<QString> file = m_resume.usableFile(questPath, m_userName);
     if (!file || !m_askToResume)
         return file;
-    const MessageAnswer answer = m_frontEnd.showMessage(resumeQuestion(questPath));
+    const MessageAnswer answer = m_frontEnd->showMessage(resumeQuestion(questPath));
     return answer == MessageAnswer::Yes ? file : std::nullopt;
 }
 
@@ -147,8 +164,8 @@ FileDialogRequest GameSession::loadGameDialog() const
 void GameSession::report(const GameEvent& event)
 {
     m_pace.pause(); // the turn waits for the reader
-    m_frontEnd.showMessage(readerMessage(event));
-    m_game.setHeldElsewhere(m_frontEnd.heldBytes());
+    m_frontEnd->showMessage(readerMessage(event));
+    m_game.setHeldElsewhere(m_frontEnd->heldBytes());
     m_pace.resume();
 }
 
@@ -156,14 +173,14 @@ std::optional<QString> GameSession::askSavePath(const QString& suggested)
 {
     m_pace.pause();
     std::optional<QString> path =
-        m_frontEnd.askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
+        m_frontEnd->askSavePath(saveGameDialog(suggested, m_userName, savesFolder()));
     m_pace.resume();
     return path;
 }
 
 bool GameSession::goOn(qint64 linesRun)
 {
-    return !m_pace.due() || m_frontEnd.turnGoesOn(linesRun);
+    return !m_pace.due() || m_frontEnd->turnGoesOn(linesRun);
 }
 
 Result<QString> GameSession::write(const QString& chosenName, const GameState& state,
@@ -175,64 +192,25 @@ Result<QString> GameSession::write(const QString& chosenName, const GameState& s
     return written;
 }
 
-void GameSession::keep(const GameState& state)
-{
-    // While a file is being written the state is taken later: when the writer calls back, at
-    // the next turn's end, or before anything pauses.
-    m_keepLater = (m_writtenCallsBack || m_noPauses) && m_resumeWriter.busy();
-    if (!m_keepLater)
-        handToWriter(state);
-}
-
-void GameSession::keepWaiting()
-{
-    if (std::exchange(m_keepLater, false))
-        handToWriter(m_game.state());
-}
-
-void GameSession::handToWriter(const GameState& state)
-{
-    if (std::shared_ptr<const ResumeFile> file =
-            m_resume.fileToKeep(state, m_userName, m_lastKept.get())) {
-        m_lastKept = file;
-        m_resumeWriter.hand(std::move(file));
-    }
-}
-
-void GameSession::flushResume()
-{
-    keepWaiting();
-    m_resumeWriter.flush();
-}
-
-void GameSession::setResumeWritten(std::function<void()> written)
-{
-    m_writtenCallsBack = bool(written);
-    m_resumeWriter.setWritten(std::move(written));
-}
-
-void GameSession::resumeWritten()
-{
-    if (busy())
-        return; // the end of the turn keeps and tells
-    keepWaiting();
-    tellResumeFailure();
-}
-
 void GameSession::tellResumeFailure()
 {
     if (busy())
         return; // the end of the turn tells it
     if (const std::optional<QString> why = m_resume.failureToTell())
-        m_frontEnd.showMessage(resumeNotKept(*why));
+        m_frontEnd->showMessage(resumeNotKept(*why));
 }
 
 void GameSession::stateChanged()
 {
-    if (m_game.running())
-        m_frontEnd.stateChanged();
-    else
-        m_frontEnd.turnEnded(turnReport());
+    if (m_game.running()) {
+        m_frontEnd->stateChanged();
+        return;
+    }
+    // The end of a turn: its state is the resume file's. An event outside a turn (a quest
+    // that cannot be opened) changed nothing to keep.
+    if (m_turnRan)
+        m_resume.keep(m_game.state(), m_userName);
+    m_frontEnd->turnEnded(turnReport());
 }
 
 TurnReport GameSession::turnReport()

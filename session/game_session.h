@@ -6,10 +6,9 @@
 #pragma once
 
 #include "common/file_dialog_request.h"
-#include "interpreter/game.h"
 #include "common/message_box.h"
-#include "saves/resume_store.h"
-#include "session/resume_writer.h"
+#include "interpreter/game.h"
+#include "resume/resume_store.h"
 #include "session/saves_folder.h"
 #include "session/turn_pace.h"
 #include "session/turn_report.h"
@@ -17,7 +16,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace tarnwick {
@@ -48,13 +46,17 @@ public:
     virtual qint64 heldBytes() const { return 0; }
 };
 
-class GameSession : private Host, private SaveWriter, private ResumeKeeper, private RunWatcher
+class GameSession : private Host, private SaveWriter, private RunWatcher
 {
 public:
     // seed: the clock's in the window and in play without --seed (clockSeed), else --seed.
     GameSession(SessionFrontEnd& frontEnd, quint32 seed);
-    // Hands the writer what it has not yet been given; the writer's end writes it.
-    ~GameSession() override;
+    // A session whose front end comes later: the game window, made after the session it is
+    // handed, takes the place itself (setFrontEnd). Meanwhile nobody is there: every question
+    // takes the answer Escape gives, no file is chosen, and nothing is drawn.
+    explicit GameSession(quint32 seed);
+    // None: nobody, as above.
+    void setFrontEnd(SessionFrontEnd* frontEnd);
 
     static quint32 clockSeed();
 
@@ -72,21 +74,17 @@ public:
     void setResumeFolder(const QString& folder);
     // Off: nothing is written or offered; on again, where the reader stands now is kept.
     void setResumeEnabled(bool on);
-    // The resume file is written on a thread of its own, only when it would change. flush:
-    // returns once all of it is on the disk (before the program ends). written: called on
-    // that thread after each write; a front end with an event loop then calls resumeWritten
-    // on its own thread, between turns. The turns that end while a file is being written
-    // take no copy of their state when the front end calls back so, or never waits between
-    // turns (setNoPausesBetweenTurns: the runner): the writer is handed the state when it is
-    // done, at the next turn's end, or at the session's end. Otherwise every turn hands its
-    // own, lest the last of them wait unwritten while the reader pauses.
-    void flushResume();
-    void setResumeWritten(std::function<void()> written);
-    void setNoPausesBetweenTurns() { m_noPauses = true; }
-    // Keeps the latest turn's state, when the writer was busy at its end, and tells the
-    // reader why the file could not be written (once, as the report at the end of a turn
-    // would).
-    void resumeWritten();
+    // Every turn hands its state to the resume files (ResumeStore::keep), which write it on a
+    // thread of their own once the turns pause. flush: returns once all of it is on the disk
+    // (before the program ends). written: called on that thread after each write; a front end
+    // with an event loop then calls tellResumeFailure on its own thread, between turns, so that
+    // a file the last turn left unwritten is told without waiting for the next turn's report.
+    void flushResume() { m_resume.flush(); }
+    void setResumeWritten(std::function<void()> written)
+    {
+        m_resume.setWritten(std::move(written));
+    }
+    // Why the resume file could not be written, told once, between turns.
     void tellResumeFailure();
     // Why the last resume file could not be written, while none has been since.
     std::optional<QString> resumeFailure() const { return m_resume.failure(); }
@@ -137,7 +135,6 @@ private:
     void stateChanged() override;
     Result<QString> write(const QString& chosenName, const GameState& state,
                           QStringView label) override;
-    void keep(const GameState& state) override;
     void turnStarts() override
     {
         m_pace.start();
@@ -145,20 +142,11 @@ private:
     }
     bool goOn(qint64 linesRun) override;
     std::optional<QString> resumeFile(const QString& questPath);
-    // The state left to keep later handed to the writer now: before anything that names its
-    // file (the user, the folder, the quest) changes.
-    void keepWaiting();
-    void handToWriter(const GameState& state);
     TurnReport turnReport();
 
-    SessionFrontEnd& m_frontEnd;
+    SessionFrontEnd* m_frontEnd; // never null
     QString m_userName;
     ResumeStore m_resume;
-    ResumeWriter m_resumeWriter{m_resume};
-    std::shared_ptr<const ResumeFile> m_lastKept; // the last file handed to the writer
-    bool m_writtenCallsBack = false;              // a front end calls resumeWritten
-    bool m_noPauses = false;                      // setNoPausesBetweenTurns
-    bool m_keepLater = false;                     // the last turn ended while the writer was busy
     SavesFolder m_savesFolder;
     Game m_game;
     ShownState m_shown;                         // what the end of the last turn left

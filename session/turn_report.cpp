@@ -7,8 +7,7 @@ namespace tarnwick {
 
 ShownState ShownState::of(const GameState& state)
 {
-    return {state.screenText, state.buttons,  state.height,   state.rows(),
-            state.vars(),     state.varMax(), state.questPath};
+    return {state.screenText, state.rows()};
 }
 
 namespace {
@@ -28,11 +27,7 @@ TurnReport compareTurn(const ShownState& before, const GameState& now)
     report.text = textChange(before.screenText, now.screenText);
     if (report.text == TextChange::Appended)
         report.textKept = before.screenText.size();
-    report.choices = before.buttons != now.buttons;
     report.inventory = before.rows != now.rows();
-    report.variables = before.varMax != now.varMax() || before.vars != now.vars();
-    report.height = before.height != now.height;
-    report.quest = before.questPath != now.questPath;
     report.rowsBefore = before.rows;
     return report;
 }

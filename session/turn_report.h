@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// turn_report.h: what a turn changed, as a front end learns it at the end of the turn: the
-// screen text (grown at its end, or replaced), the choices, the inventory, the variables,
-// the window's height, the quest, and why the turn stopped. A front end redraws and
-// announces only what changed.
+// turn_report.h: what a turn did, as a front end learns it at the end of the turn: how it
+// began, whether the screen text grew at its end or was replaced, whether the inventory
+// changed and what it was before, and why the turn stopped. The window announces from it what
+// changed.
 #pragma once
 
 #include "interpreter/game.h"
@@ -10,8 +10,6 @@
 
 #include <QList>
 #include <QString>
-
-#include <array>
 
 namespace tarnwick {
 
@@ -31,16 +29,12 @@ enum class TurnStart {
     GameLoaded,
 };
 
-// What the reader was last shown of a game: the state at the end of the turn before.
+// What the reader was last shown of a game, as far as a report compares it: the screen text
+// and the inventory at the end of the turn before.
 struct ShownState
 {
     QString screenText;
-    std::array<ChoiceButton, buttonCount> buttons;
-    int height = shortHeight;
     QList<InventoryRow> rows;
-    QList<Variable> vars;
-    int varMax = -1;
-    QString questPath;
 
     static ShownState of(const GameState& state);
 };
@@ -50,11 +44,7 @@ struct TurnReport
     TurnStart start = TurnStart::Choice;
     TextChange text = TextChange::None;
     qsizetype textKept = 0; // Appended: the length of the text before, which stays
-    bool choices = false;   // a button's tag, caption or state
     bool inventory = false; // a row's text or count, or the rows there are
-    bool variables = false;
-    bool height = false;
-    bool quest = false; // another quest is open
     // The inventory as the turn before left it: what the turn gained and lost is told from it.
     QList<InventoryRow> rowsBefore;
     // Why the turn stopped early, and what it had done by then.

@@ -352,12 +352,6 @@ QVariant UserStore::preference(const QString& name, const QString& key) const
     return m_settings->value(preferencesOf(name) + u'/' + key);
 }
 
-Result<void> UserStore::setPreference(const QString& name, const QString& key,
-                                      const QVariant& value)
-{
-    return setPreferences(name, {{key, value}});
-}
-
 Result<void> UserStore::setPreferences(const QString& name,
                                        const QList<std::pair<QString, QVariant>>& values)
 {

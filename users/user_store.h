@@ -78,12 +78,11 @@ public:
     std::optional<User> find(const QString& name) const;
     QString fileName() const;
 
-    // A reader's own settings (zoom, theme, where the window stood...), kept beside the user
-    // list under the user's name, in any letter case of it. Nothing for a missing value;
-    // whatever it holds is the caller's to check, since the file may have been edited.
+    // A user's own values (the game window's settings, as the window keeps them), kept
+    // beside the user list under the user's name, in any letter case of it. Nothing for a
+    // missing value; whatever it holds is the caller's to check, since the file may have been
+    // edited. They are set all at once, in one write of the file.
     QVariant preference(const QString& name, const QString& key) const;
-    Result<void> setPreference(const QString& name, const QString& key, const QVariant& value);
-    // Several at once, in one write of the file.
     Result<void> setPreferences(const QString& name,
                                 const QList<std::pair<QString, QVariant>>& values);
 

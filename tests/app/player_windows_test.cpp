@@ -89,7 +89,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowAtStartUpEndsTheProgram)
         EXPECT_EQ(desktop.quits, 1);
         EXPECT_FALSE(windows.game().isVisible());
         EXPECT_TRUE(desktop.fileRequests.isEmpty()); // no quest was asked for
-        EXPECT_TRUE(windows.game().game().state().questPath.isEmpty());
+        EXPECT_TRUE(windows.session().state().questPath.isEmpty());
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
     windows.openLogin();
     play();
     ASSERT_TRUE(windows.game().isVisible());
-    const GameState before = windows.game().game().state();
+    const GameState before = windows.session().state();
     for (const Leaving& way : leavingWays) {
         SCOPED_TRACE(way.name);
         desktop.quits = 0;
@@ -111,11 +111,11 @@ TEST_F(WindowsTest, LeavingTheLoginWindowFromTheUsersMenuReturnsToTheGame)
             continue; // the real program has ended here
         EXPECT_FALSE(windows.login().isVisible());
         EXPECT_TRUE(windows.game().isVisible());
-        EXPECT_EQ(windows.game().game().state().screenText, before.screenText);
-        EXPECT_EQ(windows.game().game().state().buttons, before.buttons);
-        EXPECT_EQ(windows.game().game().state().rows(), before.rows());
-        EXPECT_EQ(windows.game().game().state().vars(), before.vars());
-        EXPECT_EQ(windows.game().userName(), u"Default"_s);
+        EXPECT_EQ(windows.session().state().screenText, before.screenText);
+        EXPECT_EQ(windows.session().state().buttons, before.buttons);
+        EXPECT_EQ(windows.session().state().rows(), before.rows());
+        EXPECT_EQ(windows.session().state().vars(), before.vars());
+        EXPECT_EQ(windows.session().userName(), u"Default"_s);
         EXPECT_EQ(gameText(), u"Здесь \n"_s);
     }
     EXPECT_EQ(desktop.fileRequests.size(), 1); // the quest was asked for once only
@@ -171,7 +171,7 @@ TEST_F(WindowsTest, AnotherUserFromTheUsersMenuKeepsTheGame)
     names->setCurrentIndex(names->findText(u"Иван"_s));
     windows.login().logIn();
     EXPECT_TRUE(windows.game().isVisible());
-    EXPECT_EQ(windows.game().userName(), u"Иван"_s);
+    EXPECT_EQ(windows.session().userName(), u"Иван"_s);
     EXPECT_EQ(gameText(), u"Здесь \n"_s);
     EXPECT_EQ(desktop.fileRequests.size(), 1);
 }
@@ -185,7 +185,7 @@ TEST_F(WindowsTest, AQuestFromTheCommandLineReplacesTheFirstQuestion)
     EXPECT_TRUE(desktop.fileRequests.isEmpty());
     EXPECT_TRUE(desktop.messages.isEmpty());
     EXPECT_EQ(gameText(), u"Из командной строки \n"_s);
-    EXPECT_EQ(windows.game().game().state().questPath, quest);
+    EXPECT_EQ(windows.session().state().questPath, quest);
     EXPECT_EQ(windows.game().settings().recentQuests, QStringList{quest});
 }
 
@@ -221,7 +221,8 @@ TEST_F(WindowsTest, EachReaderFindsTheirOwnSettingsAfterLogin)
     windows.login().logIn();
     EXPECT_EQ(game.zoom(), 150);
     EXPECT_EQ(game.settings().theme, Theme::System);
-    EXPECT_EQ(currentTheme(), Theme::System);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              themePalette(Theme::System).color(QPalette::Window));
     EXPECT_EQ(game.pos(), QPoint(40, 30));
     EXPECT_EQ(game.settings().recentQuests.size(), 1);
 
@@ -272,7 +273,7 @@ TEST_F(WindowsTest, TheNextStartOffersTheNameThatLoggedInLast)
     EXPECT_EQ(names->currentText(), u"Default"_s);
     names->setCurrentIndex(names->findText(u"Иван"_s));
     play();
-    ASSERT_EQ(windows.game().userName(), u"Иван"_s);
+    ASSERT_EQ(windows.session().userName(), u"Иван"_s);
 
     UserStore sameFile(dir.path(u"users.ini"_s));
     PlayerWindows next(desktop, sameFile, dir.path(u"program"_s), 1);

@@ -86,7 +86,8 @@ int main(int argc, char* argv[])
     ScriptedDesktop desktop; // every message box answered, as a reader would
     desktop.area = QApplication::primaryScreen()->availableGeometry();
     desktop.files = {QString::fromLocal8Bit(argv[1])};
-    GameWindow window(desktop, QDir::tempPath(), 1);
+    GameSession session(1);
+    GameWindow window(desktop, session, QDir::tempPath());
     window.start();
     window.placeOnScreen();
     window.show();

@@ -177,7 +177,8 @@ TEST(UnderOpenbox, TheReaderResizesTheGameWindowNeverBelowItsLayout)
     ScriptedDesktop desktop;
     desktop.area = QGuiApplication::primaryScreen()->availableGeometry();
     desktop.files = {dir.write(u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s})};
-    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    GameSession session(1);
+    GameWindow game(desktop, session, dir.path(u"program"_s));
     game.start();
     game.show();
     ASSERT_TRUE(managed(game));
@@ -221,7 +222,8 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
     for (int i = 0; i < 7; ++i)
         quest << u"btn Tall,Ещё"_s;
     desktop.files = {dir.write(u"q.qst"_s, quest)};
-    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    GameSession session(1);
+    GameWindow game(desktop, session, dir.path(u"program"_s));
     game.start();
     game.pressChoice(0); // tall: what must fit
     game.placeOnScreen();
@@ -255,7 +257,8 @@ TEST(UnderOpenbox, TheZoomStopsWhereTheScreenEndsAndTheWindowComesBackWhereItSto
         << game.pos().x() << "," << game.pos().y();
 
     desktop.files = {dir.path(u"q.qst"_s)};
-    GameWindow next(desktop, dir.path(u"program"_s), 1);
+    GameSession nextSession(1);
+    GameWindow next(desktop, nextSession, dir.path(u"program"_s));
     next.applySettings(game.settings());
     next.start();
     next.placeOnScreen();

@@ -7,7 +7,7 @@
 #include "interpreter/game.h"
 #include "support/quest_files.h"
 #include "support/recording_host.h"
-#include "saves/resume_store.h"
+#include "resume/resume_store.h"
 #include "saves/saved_game.h"
 #include "support/small_disk.h"
 #include "support/user_saves.h"
@@ -33,11 +33,13 @@ namespace {
 // A settings file; saves and resume files are replaced whatever they held.
 const QByteArray oldBytes = "[Users]\nOld=\n";
 
-QStringList titles(const QList<MessageBoxRequest>& boxes)
+// What the game told its host, a word for each event: a save not written is the one expected.
+QStringList told(const QList<GameEvent>& events)
 {
     QStringList t;
-    for (const MessageBoxRequest& box : boxes)
-        t << box.title;
+    for (const GameEvent& event : events)
+        t << (event.kind == GameEvent::Kind::SaveNotWritten ? u"save not written"_s
+                                                            : u"another event"_s);
     return t;
 }
 
@@ -46,8 +48,8 @@ struct Writer
 {
     const char* what;
     QString fileName;
-    QString told; // the title of what the reader is told when it is not written; none: silent
-    // Writes the file into the folder; the titles of what the reader was told.
+    QString told; // what the reader is told when it is not written; none: nothing
+    // Writes the file into the folder; what the reader was told.
     std::function<QStringList(const QString& folder, FileOutput& output)> write;
 };
 
@@ -74,25 +76,25 @@ protected:
     QuestDir dir;
     const QString quest = dir.write(u"q.qst"_s, QStringList{u"pln Новое"_s, u"save"_s});
     const QList<Writer> writers = {
-        {"a saved game", u"game.Default.qsv"_s, u"Сохранение не записано"_s,
+        {"a saved game", u"game.Default.qsv"_s, u"save not written"_s,
          [this](const QString& folder, FileOutput& output) {
              RecordingHost host;
              UserSaveWriter writer(u"Default"_s, output);
              Game game(host, 1, &writer);
              host.savePaths = {QDir(folder).filePath(u"game"_s)};
              EXPECT_TRUE(game.startUp(quest));
-             return titles(host.messages);
+             return told(host.events);
          }},
         {"a resume file", QFileInfo(ResumeStore(QString()).fileFor(quest, u"Иван"_s)).fileName(),
          QString(),
          [this](const QString& folder, FileOutput& output) {
              RecordingHost host;
              ResumeStore store(folder, output);
-             UserResumeKeeper keeper(store, u"Иван"_s);
              Game game(host, 1);
-             game.setResumeKeeper(&keeper);
              EXPECT_TRUE(game.startUp(quest));
-             return titles(host.messages);
+             store.keep(game.state(), u"Иван"_s);
+             store.flush();
+             return told(host.events);
          }},
         {"the settings file", u"Tarnwick.ini"_s, u"Настройки не сохраняются"_s,
          [](const QString& folder, FileOutput& output) {

@@ -81,14 +81,14 @@ TEST_F(WindowTest, TheTextGrownOrSetAnewIsWhatSettingItWholeShows)
         ++compared;
         auto* shown = child<NarrativeView>(u"narrative"_s);
         QPlainTextEdit fresh; // Qt's own text control, holding the whole text
-        fresh.setPlainText(QString(window->game().state().screenText).replace(u"\r\n"_s, u"\n"_s));
+        fresh.setPlainText(QString(session->state().screenText).replace(u"\r\n"_s, u"\n"_s));
         EXPECT_EQ(shown->toPlainText(), fresh.toPlainText());
         EXPECT_EQ(shown->paragraphCount(), fresh.blockCount());
         EXPECT_EQ(shown->caretPosition(), 0);
         EXPECT_EQ(shown->verticalScrollBar()->value(), 0);
     };
     desktop.onMessage = [&] {
-        if (window && !window->game().state().screenText.isEmpty())
+        if (window && !session->state().screenText.isEmpty())
             compare("at a message box, the turn not over");
     };
     open(quest);
@@ -132,7 +132,7 @@ TEST_F(WindowTest, CancellingTheFirstPromptEndsTheProgram)
     desktop.answers = {MessageAnswer::Cancel};
     load();
     EXPECT_EQ(desktop.quits, 1);
-    EXPECT_TRUE(window->game().openStreams().isEmpty());
+    EXPECT_TRUE(session->game().openStreams().isEmpty());
 }
 
 TEST_F(WindowTest, TheFirstRunAndItsMessagesComeBeforeTheWindowShows)
@@ -192,14 +192,14 @@ TEST_F(WindowTest, NewGameAndLoadQuestResetWhatTheySay)
     trigger(u"newGame"_s);
     EXPECT_EQ(text(), u"Начало \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u"2шт. ключ "_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game().state().varMax(), 0);
+    EXPECT_EQ(session->state().varMax(), 0);
 
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln x=%1"_s, u"y=x+1"_s});
     desktop.files = {other};
     trigger(u"loadQuest"_s);
     EXPECT_EQ(text(), u"x=%1 \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s, u""_s, u""_s}));
-    EXPECT_EQ(window->game().state().vars()[1], (Variable{u"Y"_s, 6})); // X kept its 5
+    EXPECT_EQ(session->state().vars()[1], (Variable{u"Y"_s, 6})); // X kept its 5
     EXPECT_FALSE(button(0)->isEnabled());
 }
 
@@ -207,15 +207,15 @@ TEST_F(WindowTest, ACancelledOrUnreadableLoadQuestChangesNothing)
 {
     open(rooms);
     button(0)->click();
-    const GameState before = window->game().state();
+    const GameState before = session->state();
     const int messages = desktop.messages.size();
     trigger(u"loadQuest"_s); // cancelled
     desktop.files = {dir.path(u"gone.qst"_s)};
     trigger(u"loadQuest"_s);
     ASSERT_EQ(desktop.messages.size(), messages + 1);
     EXPECT_TRUE(desktop.messages.last().prompt.contains(u"gone.qst"_s));
-    EXPECT_EQ(window->game().state().screenText, before.screenText);
-    EXPECT_EQ(window->game().state().questPath, before.questPath);
+    EXPECT_EQ(session->state().screenText, before.screenText);
+    EXPECT_EQ(session->state().questPath, before.questPath);
     EXPECT_EQ(text(), u"Комната два \n"_s);
 }
 
@@ -358,8 +358,8 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
 {
     desktop.files.append(dir.write(
         u"q.qst"_s, QStringList{u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"goto Loop"_s}));
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->session().setLimits({5000});
+    makeWindow();
+    session->setLimits({5000});
     window->start();
     button(0)->click();
     ASSERT_EQ(desktop.messages.size(), 1);
@@ -371,8 +371,8 @@ TEST_F(WindowTest, AStuckQuestIsStoppedAndTheReaderGetsTheWindowBack)
 TEST_F(WindowTest, AFarGotoLoopIsStoppedByWhatItReads)
 {
     desktop.files.append(QStringLiteral(FIXTURES "/far_goto_loop.qst"));
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->session().setLimits({2'000'000, 100'000});
+    makeWindow();
+    session->setLimits({2'000'000, 100'000});
     window->start();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].title, u"Квест остановлен"_s);
@@ -386,7 +386,7 @@ TEST_F(WindowTest, ALongTurnShowsItsProgressAndTheReaderMayStopIt)
           u"if Y<3000 then goto S"_s, u"pln short"_s});
     EXPECT_EQ(window->findChild<QDialog*>(u"turnProgress"_s), nullptr); // a short turn
     qint64 now = 0;
-    window->session().setTurnClock([&] { return now += 10; });
+    session->setTurnClock([&] { return now += 10; });
     QString linesShown;
     QString screenShown;
     bool modal = false;
@@ -411,7 +411,7 @@ TEST_F(WindowTest, ALongTurnShowsItsProgressAndTheReaderMayStopIt)
     EXPECT_TRUE(screenShown.startsWith(u"..."_s)); // drawn as it stood when it was shown
     EXPECT_FALSE(window->findChild<QDialog*>(u"turnProgress"_s)->isVisible());
     // Stopped with the screen as it stands: a dot for every round that ran.
-    const qsizetype rounds = qsizetype(window->game().state().vars()[0].value);
+    const qsizetype rounds = qsizetype(session->state().vars()[0].value);
     EXPECT_GT(rounds, 1000);
     EXPECT_EQ(text(), QString(rounds, u'.'));
     ASSERT_EQ(desktop.messages.size(), 1);
@@ -435,12 +435,12 @@ TEST_F(WindowTest, ATurnThatTakesTooMuchMemoryIsStopped)
 {
     desktop.files.append(dir.write(
         u"q.qst"_s, QStringList{u":Top"_s, u"p "_s + QString(1000, u'x'), u"goto Top"_s}));
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->session().setLimits({-1, -1, -1, 4 << 20}); // the 256 MB of a reader's turn, less
+    makeWindow();
+    session->setLimits({-1, -1, -1, 4 << 20}); // the 256 MB of a reader's turn, less
     window->start();
     ASSERT_EQ(desktop.messages.size(), 1);
     EXPECT_EQ(desktop.messages[0].prompt, u"Квест остановлен: он занял слишком много памяти."_s);
-    EXPECT_EQ(text().size(), window->game().state().screenText.size());
+    EXPECT_EQ(text().size(), session->state().screenText.size());
     // The text came near the bound: two bytes a character, and room for a quarter more.
     EXPECT_GT(text().size(), (2 << 20) * 4 / 5 - 1000);
 }
@@ -480,9 +480,9 @@ TEST_F(WindowTest, LoadGameRunsTheChosenSavedGame)
     EXPECT_FALSE(request.listsFile(u"s.Иван Петров.qsv"_s));
     EXPECT_EQ(text(), u"Начало \nзагружено \n"_s);
     EXPECT_EQ(rowTexts(), (QStringList{u""_s}));
-    EXPECT_EQ(window->game().state().vars()[0], (Variable{u"Z"_s, 7}));
+    EXPECT_EQ(session->state().vars()[0], (Variable{u"Z"_s, 7}));
     EXPECT_EQ(button(1)->text(), u"Снова "_s);
-    window->session().setUserName(u"Иван Петров"_s);
+    session->setUserName(u"Иван Петров"_s);
     trigger(u"loadGame"_s); // cancelled
     EXPECT_TRUE(desktop.fileRequests.last().listsFile(u"s.Иван Петров.qsv"_s));
     EXPECT_FALSE(desktop.fileRequests.last().listsFile(u"s.Default.qsv"_s));
@@ -514,7 +514,7 @@ TEST_F(WindowTest, AFreelyNamedSaveIsNamedForTheUser)
                                                        u"btn S,S"_s, u"End"_s}),
                      typed, typed};
     load();
-    window->session().setUserName(u"Иван"_s);
+    session->setUserName(u"Иван"_s);
     button(0)->click();
     EXPECT_TRUE(QFile::exists(dir.path(u"глава1.Иван.qsv"_s)));
     EXPECT_FALSE(QFile::exists(typed));
@@ -599,7 +599,7 @@ TEST_F(WindowTest, ASaveOfAnyUserIsInsideTheChosenFolderAndLoadGameListsIt)
         SCOPED_TRACE(user.toStdString());
         const QString folder = dir.path(u"saves%1"_s.arg(++n));
         ASSERT_TRUE(QDir().mkdir(folder));
-        window->session().setUserName(user);
+        session->setUserName(user);
         desktop.files = {folder + u"/g"_s};
         button(0)->click();
         const QStringList saved = QDir(folder).entryList(QDir::Files);
@@ -630,16 +630,16 @@ TEST_F(WindowTest, AnotherUserLeavesTheGameAsItIs)
     w.show();
     int shown = 0;
     QObject::connect(&w, &GameWindow::otherUserRequested, [&] { ++shown; });
-    const GameState before = w.game().state();
+    const GameState before = session->state();
     trigger(u"switchUser"_s);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.game().state().screenText, before.screenText);
-    EXPECT_EQ(w.game().state().rows(), before.rows());
-    w.session().setUserName(u"Иван"_s);
+    EXPECT_EQ(session->state().screenText, before.screenText);
+    EXPECT_EQ(session->state().rows(), before.rows());
+    session->setUserName(u"Иван"_s);
     w.show();
     EXPECT_EQ(text(), u"Начало \n"_s);
-    EXPECT_EQ(w.userName(), u"Иван"_s);
+    EXPECT_EQ(session->userName(), u"Иван"_s);
 }
 
 namespace {

@@ -49,7 +49,7 @@ protected:
     // The whole text as the window shows it: the screen's line ends as "\n".
     QString shownText() const
     {
-        return QString(window->game().state().screenText).replace(u"\r\n"_s, u"\n"_s);
+        return QString(session->state().screenText).replace(u"\r\n"_s, u"\n"_s);
     }
     // The long line as the window shows it (the game may end a printed line with a blank).
     QString firstParagraph() const { return shownText().section(u'\n', 0, 0); }

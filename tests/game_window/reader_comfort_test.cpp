@@ -92,7 +92,7 @@ TEST_F(ComfortTest, CaptionsWrapShrinkAndAreCutOnlyAtTheirEnd)
             SCOPED_TRACE(testing::Message() << zoom << "% " << c.caption.toStdString());
             const QPushButton& b = *button(int(i));
             // As the quest's line gave it: blanks next to a comma gone, one blank after.
-            const QString caption = window->game().state().buttons[i].caption;
+            const QString caption = session->state().buttons[i].caption;
             const QStringList lines = b.text().replace(u"&&"_s, u"&"_s).split(u'\n');
             const QFontMetrics metrics(b.font());
             for (const QString& line : lines) // nothing is drawn beyond the button's room
@@ -142,9 +142,9 @@ TEST_F(ComfortTest, EveryZoomStepScalesTheWholeLayoutFromItsTwips)
         w.setZoom(zoom);
         for (const int height : {shortHeight, tallHeight}) {
             SCOPED_TRACE(testing::Message() << zoom << "% at " << height << " twips");
-            if (w.game().state().height != height)
+            if (session->state().height != height)
                 w.pressChoice(0);
-            ASSERT_EQ(w.game().state().height, height);
+            ASSERT_EQ(session->state().height, height);
             EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 8.0 * zoom / 100);
             EXPECT_EQ(w.width(), scaled(6930, zoom));
             EXPECT_EQ(w.clientHeight(), scaled(height - 660, zoom));
@@ -359,8 +359,8 @@ TEST_F(ComfortTest, ADroppedQuestIsLoadQuestAndADroppedSaveIsLoadGame)
         EXPECT_EQ(drop(w, c.urls), c.accepted);
         EXPECT_EQ(text(), c.text);
     }
-    EXPECT_EQ(w.game().state().questPath, quest);
-    EXPECT_EQ(w.game().state().vars().value(0), (Variable{u"X"_s, 5})); // as Load quest keeps them
+    EXPECT_EQ(session->state().questPath, quest);
+    EXPECT_EQ(session->state().vars().value(0), (Variable{u"X"_s, 5})); // as Load quest keeps them
     EXPECT_EQ(w.settings().recentQuests.value(0), quest);
 }
 

@@ -36,14 +36,14 @@ protected:
     {
         window.reset();
         desktop.messages.clear();
-        window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-        window->session().setResumeFolder(dir.path(u"resume"_s));
-        window->session().setUserName(user);
+        makeWindow();
+        session->setResumeFolder(dir.path(u"resume"_s));
+        session->setUserName(user);
         ReaderSettings settings;
         settings.resume = resume;
         window->applySettings(settings);
         window->start(questPath);
-        window->session().flushResume(); // written on a thread of its own
+        session->flushResume(); // written on a thread of its own
         return *window;
     }
     int resumeQuestions() const
@@ -71,7 +71,7 @@ TEST_F(ResumeWindowTest, YesGoesOnWithTheScreenItemsAndVariablesAsTheyWere)
     playIntoTheHall();
     const QStringList rowsLeft = rowTexts();
     const QString captionLeft = button(0)->text();
-    const Variable variableLeft = window->game().state().vars()[0];
+    const Variable variableLeft = session->state().vars()[0];
     desktop.answers = {MessageAnswer::Yes};
     restart();
     ASSERT_EQ(resumeQuestions(), 1);
@@ -82,7 +82,7 @@ TEST_F(ResumeWindowTest, YesGoesOnWithTheScreenItemsAndVariablesAsTheyWere)
     EXPECT_EQ(screen(), u"Зал"_s);
     EXPECT_EQ(button(0)->text(), captionLeft);
     EXPECT_EQ(rowTexts(), rowsLeft);
-    const GameState& state = window->game().state();
+    const GameState& state = session->state();
     ASSERT_EQ(state.varMax(), 0);
     EXPECT_EQ(state.vars()[0].name, variableLeft.name);
     EXPECT_EQ(state.vars()[0].value, 7.0f);
@@ -99,7 +99,7 @@ TEST_F(ResumeWindowTest, NoStartsAfreshAndTheFreshStartIsWhatIsKeptNext)
     restart();
     EXPECT_EQ(resumeQuestions(), 1);
     EXPECT_EQ(screen(), u"Начало"_s); // the hall was replaced by the new start
-    EXPECT_EQ(window->game().state().invMax(), -1);
+    EXPECT_EQ(session->state().invMax(), -1);
 }
 
 TEST_F(ResumeWindowTest, LoadQuestOfAnotherQuestAsksForThatOne)
@@ -143,7 +143,7 @@ TEST_F(ResumeWindowTest, TheOptionOffKeepsAndOffersNothing)
     option->trigger();
     EXPECT_TRUE(window->settings().resume);
     EXPECT_EQ(changes, 1);
-    window->session().flushResume();
+    session->flushResume();
     EXPECT_EQ(resumeFiles().size(), 1);
     restart(u"Default"_s, false); // off again: the file stays but is not offered
     EXPECT_EQ(resumeQuestions(), 0);
@@ -181,9 +181,9 @@ TEST_F(ResumeWindowTest, TheFileIsOnTheDiskBeforeTheProgramEnds)
 {
     playIntoTheHall();
     SlowDisk slow(std::chrono::milliseconds(300)); // the turn is over long before its file
-    window->session().setResumeOutput(slow);
+    session->setResumeOutput(slow);
     button(0)->click(); // "Назад": another screen to keep
-    const QByteArray last = savedGameBytes(window->game().state(), {});
+    const QByteArray last = savedGameBytes(session->state(), {});
     desktop.answers = {MessageAnswer::No}; // "Вы остаётесь в игре?" No: the program ends
     window->askToExit();
     ASSERT_EQ(desktop.quits, 1);
@@ -193,7 +193,7 @@ TEST_F(ResumeWindowTest, TheFileIsOnTheDiskBeforeTheProgramEnds)
 
 TEST_F(ResumeWindowTest, WithoutAFolderNothingIsKept)
 {
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
+    makeWindow();
     window->start(questPath);
     button(0)->click();
     EXPECT_TRUE(QDir(dir.path(u""_s)).entryList({u"*.resume"_s}, QDir::Files).isEmpty());
@@ -209,11 +209,11 @@ TEST_F(ResumeWindowTest, APlaceThatCannotBeKeptIsSaidOnceUntilItCanBeAgain)
                                  return m.title == u"Место остановки не запомнено"_s;
                              });
     };
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
-    window->session().setResumeFolder(blocker + u"/resume"_s); // cannot be made
+    makeWindow();
+    session->setResumeFolder(blocker + u"/resume"_s); // cannot be made
     // Written on a thread of its own: told once that has failed, between turns.
     const auto written = [this] {
-        window->session().flushResume();
+        session->flushResume();
         QCoreApplication::processEvents();
     };
     window->start(questPath);

@@ -276,7 +276,7 @@ TEST_F(ScreenReaderTest, ATurnIsAnnouncedWithItsChoicesAndTheFocusOnTheFirst)
 TEST_F(ScreenReaderTest, AfterTheResumeQuestionAndLoadGameTheFocusIsOnTheFirstChoice)
 {
     openShown();
-    window->session().setResumeFolder(dir.path(u"resume"_s));
+    session->setResumeFolder(dir.path(u"resume"_s));
     window->setResumeEnabled(true);
     button(1)->click(); // seven ways: where the reader left the quest
     const QString quest = dir.path(u"q.qst"_s);

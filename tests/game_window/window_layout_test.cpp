@@ -156,7 +156,7 @@ TEST_F(LayoutTest, PageKeysAndCtrlHomeEndScrollTheTextWhereverTheFocusIs)
         EXPECT_EQ(bar->value(), bar->maximum() - bar->pageStep());
         EXPECT_EQ(QApplication::focusWidget(), focus); // the focus stays
     }
-    EXPECT_EQ(w.game().state().screenText.count(u"Строка"_s), 60); // no choice was made
+    EXPECT_EQ(session->state().screenText.count(u"Строка"_s), 60); // no choice was made
 }
 
 TEST_F(LayoutTest, OnlyTheChoicesThereAreAreDrawnEachMarkedWithItsKey)
@@ -173,7 +173,7 @@ TEST_F(LayoutTest, OnlyTheChoicesThereAreAreDrawnEachMarkedWithItsKey)
             EXPECT_EQ(b->key(), keys[i]);
             // The mark is drawn only: the caption, its name (without the closing blank) and its
             // tooltip are the quest's.
-            const QString caption = w.game().state().buttons[i].caption;
+            const QString caption = session->state().buttons[i].caption;
             EXPECT_EQ(b->text().trimmed(), caption.trimmed());
             EXPECT_EQ(b->accessibleName(), i < shown ? caption.trimmed() : QString());
             EXPECT_FALSE(b->toolTip().contains(keys[i]));
@@ -186,7 +186,7 @@ TEST_F(LayoutTest, OnlyTheChoicesThereAreAreDrawnEachMarkedWithItsKey)
             w.pressChoice(0);
     }
     // Free slots keep their caption in the state, and are still out of Tab's way.
-    EXPECT_EQ(w.game().state().buttons[11].caption, u"Velmora"_s);
+    EXPECT_EQ(session->state().buttons[11].caption, u"Velmora"_s);
     EXPECT_FALSE(button(11)->isEnabled());
 }
 
@@ -236,7 +236,7 @@ TEST_F(LayoutTest, AtTheStartTheReadersLastQuestIsChosenInTheDialog)
 {
     ASSERT_TRUE(QDir().mkpath(dir.path(u"мои"_s)));
     const QString last = dir.write(u"мои/Замок.qst"_s, QStringList{u"pln Замок."_s});
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
+    makeWindow();
     ReaderSettings settings;
     settings.recentQuests = {last, dir.path(u"q.qst"_s)};
     window->applySettings(settings);
@@ -251,7 +251,7 @@ TEST_F(LayoutTest, AtTheStartTheReadersLastQuestIsChosenInTheDialog)
     EXPECT_EQ(desktop.fileRequests.last().fileName, QString());
     ASSERT_TRUE(QFile::remove(last));
     desktop.fileRequests.clear();
-    window = std::make_unique<GameWindow>(desktop, dir.path(u"program"_s), 1);
+    makeWindow();
     window->applySettings(settings);
     window->start();
     ASSERT_FALSE(desktop.fileRequests.isEmpty());
@@ -261,11 +261,11 @@ TEST_F(LayoutTest, AtTheStartTheReadersLastQuestIsChosenInTheDialog)
 
 TEST_F(LayoutTest, FileSaveGameWritesBetweenTurnsAndLoadGameListsIt)
 {
-    GameWindow& w = open({u"pln Зал."_s, u"inv+ ключ"_s, u"x=4"_s, u"btn A,Дальше"_s, u"End"_s});
+    open({u"pln Зал."_s, u"inv+ ключ"_s, u"x=4"_s, u"btn A,Дальше"_s, u"End"_s});
     auto* save = child<QAction>(u"saveGame"_s);
     EXPECT_EQ(save->text(), u"Сохранить игру…"_s);
     EXPECT_EQ(save->shortcut(), QKeySequence(u"Ctrl+S"_s));
-    const GameState before = w.game().state();
+    const GameState before = session->state();
     desktop.files = {dir.path(u"program/Quests/вечер"_s)};
     save->trigger();
     const FileDialogRequest asked = desktop.fileRequests.last();
@@ -276,16 +276,16 @@ TEST_F(LayoutTest, FileSaveGameWritesBetweenTurnsAndLoadGameListsIt)
     EXPECT_FALSE(asked.listsFile(u"утро.Иван.qsv"_s));
     const QString file = dir.path(u"program/Quests/вечер.Default.qsv"_s);
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(w.game().state().screenText, before.screenText); // saving changes nothing
+    EXPECT_EQ(session->state().screenText, before.screenText); // saving changes nothing
 
     trigger(u"newGame"_s);
     desktop.files = {file};
     trigger(u"loadGame"_s);
     EXPECT_EQ(desktop.fileRequests.last().initialDir, dir.path(u"program/Quests"_s));
     // After New game's screen, the saved one; the same choices, items and variables.
-    EXPECT_TRUE(w.game().state().screenText.endsWith(before.screenText));
-    EXPECT_EQ(w.game().state().rows().mid(0, 1), before.rows().mid(0, 1)); // the key
-    EXPECT_EQ(w.game().state().invMax(), 0);
-    EXPECT_EQ(w.game().state().vars(), before.vars());
-    EXPECT_EQ(w.game().state().buttons[1], before.buttons[0]);
+    EXPECT_TRUE(session->state().screenText.endsWith(before.screenText));
+    EXPECT_EQ(session->state().rows().mid(0, 1), before.rows().mid(0, 1)); // the key
+    EXPECT_EQ(session->state().invMax(), 0);
+    EXPECT_EQ(session->state().vars(), before.vars());
+    EXPECT_EQ(session->state().buttons[1], before.buttons[0]);
 }

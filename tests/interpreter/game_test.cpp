@@ -58,7 +58,7 @@ TEST_F(StartsTest, StartUpOnAMissingQuestRunsNothing)
 {
     EXPECT_FALSE(game.startUp(dir.path(u"missing.qst"_s)));
     EXPECT_TRUE(game.openStreams().isEmpty());
-    EXPECT_TRUE(host.messages.isEmpty()); // the caller says it: the window asks again
+    EXPECT_TRUE(host.events.isEmpty()); // the caller says it: the window asks again
 }
 
 TEST_F(StartsTest, AButtonRunsCommonThenClearsTheScreenAndRunsItsSection)
@@ -91,7 +91,7 @@ TEST_F(StartsTest, WithoutCommonOrTargetLabelAButtonStillWorks)
     game.pressButton(0); // its label is missing: a cleared screen and no buttons
     EXPECT_EQ(text(), u""_s);
     EXPECT_TRUE(allFree(state()));
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.events.isEmpty());
 }
 
 TEST_F(StartsTest, NewGameRestartsWithClearedScreenInventoryAndVariables)
@@ -139,12 +139,13 @@ TEST_F(StartsTest, AQuestThatCannotBeOpenedChangesNothing)
     game.pressButton(0);
     const GameState before = state();
     EXPECT_FALSE(game.loadQuest(dir.path(u"missing.qst"_s)));
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].title, u"Квест не открывается"_s);
-    EXPECT_TRUE(host.messages[0].prompt.contains(u"missing.qst"_s));
+    EXPECT_EQ(
+        host.events,
+        (QList<GameEvent>{{GameEvent::Kind::QuestUnreadable, {}, dir.path(u"missing.qst"_s)}}));
     QFile::remove(path);
     EXPECT_FALSE(game.newGame());
-    EXPECT_EQ(host.messages.size(), 2);
+    ASSERT_EQ(host.events.size(), 2);
+    EXPECT_EQ(host.events[1], (GameEvent{GameEvent::Kind::QuestUnreadable, {}, path}));
     EXPECT_EQ(state().screenText, before.screenText);
     EXPECT_EQ(state().buttons, before.buttons);
     EXPECT_EQ(state().rows(), before.rows());
@@ -157,8 +158,7 @@ TEST_F(StartsTest, AQuestThatVanishesMidGameStopsTheRunWithAMessage)
     start(twoRooms);
     QFile::remove(path);
     game.pressButton(0);
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages[0].prompt.contains(u"q.qst"_s));
+    EXPECT_EQ(host.events, (QList<GameEvent>{{GameEvent::Kind::QuestGoneMidTurn, {}, path}}));
     EXPECT_EQ(game.lastStop(), RunStop::Error);
     EXPECT_EQ(text(), u"start"_s); // nothing of the press ran
     // "proc" on a quest that vanished while a message was up stops the run as well and
@@ -167,8 +167,8 @@ TEST_F(StartsTest, AQuestThatVanishesMidGameStopsTheRunWithAMessage)
     host.onMessage = [&] { QFile::remove(path); };
     EXPECT_TRUE(game.newGame());
     host.onMessage = nullptr;
-    ASSERT_EQ(host.messages.size(), 3);
-    EXPECT_EQ(host.messages[2].title, u"Квест не открывается"_s);
+    ASSERT_EQ(host.events.size(), 3);
+    EXPECT_EQ(host.events[2], (GameEvent{GameEvent::Kind::QuestGoneMidTurn, {}, path}));
     EXPECT_EQ(game.lastStop(), RunStop::Error);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
     EXPECT_EQ(text(), u""_s);
@@ -328,13 +328,14 @@ TEST_F(StartsTest, OnlyRegularFilesAreQuestsOrSavedGames)
         RecordingHost quiet;
         Game fresh(quiet, 1);
         EXPECT_EQ(fresh.startUp(c.path), c.opens);
-        host.messages.clear();
+        host.events.clear();
         EXPECT_EQ(game.loadQuest(c.path), c.opens);
-        EXPECT_EQ(host.messages.size(), c.opens ? 0 : 1);
+        EXPECT_EQ(host.events.size(), c.opens ? 0 : 1);
         EXPECT_EQ(game.loadGame(c.path), c.opens);
         if (!c.opens) {
-            ASSERT_EQ(host.messages.size(), 2);
-            EXPECT_EQ(host.messages[1].title, u"Сохранение не открывается"_s);
+            ASSERT_EQ(host.events.size(), 2);
+            EXPECT_EQ(host.events[1],
+                      (GameEvent{GameEvent::Kind::SavedGameUnreadable, {}, c.path}));
         }
     }
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The inventory: rows, counts and the messages of "inv+", "inv-" and "invkill".
+// The inventory: rows, counts and the events of "inv+", "inv-" and "invkill".
 #include "support/game_fixture.h"
 #include "interpreter/inventory.h"
 #include "interpreter/upper_case.h"
@@ -20,13 +20,7 @@ QList<InventoryRow> items(const Game& game)
     return game.state().rows().mid(0, game.state().invMax() + 1);
 }
 
-MessageBoxRequest box(const QString& prompt, const QString& title)
-{
-    return {prompt, title, MessageButtons::Ok, MessageIcon::None};
-}
-
-const QString gained = u"Ты получил предмет"_s;
-const QString lost = u"Ты отдал предмет"_s;
+using Kind = GameEvent::Kind;
 
 } // namespace
 
@@ -67,18 +61,18 @@ TEST_F(InventoryTest, StatementsLeaveTheseRows)
     }
 }
 
-TEST_F(InventoryTest, MessagesNameTheAmountOfTheStatement)
+TEST_F(InventoryTest, EventsNameTheAmountOfTheStatement)
 {
     start({u"inv+ key"_s, u"inv+ 3, Меч"_s, u"inv- 5,меч"_s, u"inv- nothing"_s, u"invkill Key"_s,
            u"invkill"_s, u"inv+"_s});
-    EXPECT_EQ(host.messages,
-              (QList<MessageBoxRequest>{
-                  box(u"Ты получил 1шт. key "_s, gained),
-                  box(u"Ты получил 3шт. Меч "_s, gained),
-                  box(u"Ты отдал 5шт. меч "_s, lost), // the row went, the message stays
-                  box(u"Ты отдал все  Key "_s, lost), // two blanks: the argument's own
-                  box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s),
-                  box(u"Ты получил 1шт. "_s, gained),
+    EXPECT_EQ(host.events,
+              (QList<GameEvent>{
+                  {Kind::ItemGained, u"1шт. "_s, u"key "_s},
+                  {Kind::ItemGained, u"3шт. "_s, u"Меч "_s},
+                  {Kind::ItemLost, u"5шт. "_s, u"меч "_s}, // the row went, not the event
+                  {Kind::AllOfItemLost, {}, u" Key "_s},   // the argument's own blank
+                  {Kind::EverythingLost, {}, {}},
+                  {Kind::ItemGained, u"1шт. "_s, {}},
               }));
 }
 
@@ -98,20 +92,19 @@ TEST_F(InventoryTest, BlankRowsStayAfterTheItems)
     EXPECT_EQ(state().rows(), (QList<InventoryRow>{{u"1шт. c "_s, 1}, {}, {}}));
 }
 
-TEST(InventoryRows, EachOperationChangesTheRowsAndGivesItsMessage)
+TEST(InventoryRows, EachOperationChangesTheRowsAndGivesItsEvent)
 {
     Inventory inventory;
     clearInventory(inventory);
-    EXPECT_EQ(readerMessage(gainItem(inventory, u"3,Меч ")),
-              box(u"Ты получил 3шт. Меч "_s, gained));
-    EXPECT_EQ(readerMessage(gainItem(inventory, u"key ")), box(u"Ты получил 1шт. key "_s, gained));
+    EXPECT_EQ(gainItem(inventory, u"3,Меч "), (GameEvent{Kind::ItemGained, u"3шт. "_s, u"Меч "_s}));
+    EXPECT_EQ(gainItem(inventory, u"key "), (GameEvent{Kind::ItemGained, u"1шт. "_s, u"key "_s}));
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s), 0);
     EXPECT_EQ(findRow(inventory, u" МЕЧ "_s, 4), 2); // too few: the blank row's index
     EXPECT_EQ(loseItem(inventory, u"nothing "), std::nullopt);
-    EXPECT_EQ(readerMessage(*loseItem(inventory, u"2,меч ")), box(u"Ты отдал 2шт. меч "_s, lost));
+    EXPECT_EQ(loseItem(inventory, u"2,меч "), (GameEvent{Kind::ItemLost, u"2шт. "_s, u"меч "_s}));
     EXPECT_EQ(inventory.rows()[0], (InventoryRow{u"1шт. меч "_s, 1}));
-    EXPECT_EQ(readerMessage(loseAll(inventory, u" KEY ")), box(u"Ты отдал все  KEY "_s, lost));
-    EXPECT_EQ(readerMessage(loseAll(inventory, u" ")), box(u"Ты отдал всё!!!"_s, u"НЕ-Е-ЕТ !!!"_s));
+    EXPECT_EQ(loseAll(inventory, u" KEY "), (GameEvent{Kind::AllOfItemLost, {}, u" KEY "_s}));
+    EXPECT_EQ(loseAll(inventory, u" "), (GameEvent{Kind::EverythingLost, {}, {}}));
     EXPECT_EQ(inventory.invMax(), -1);
     EXPECT_EQ(inventory.rows(), QList<InventoryRow>{InventoryRow{}});
 }

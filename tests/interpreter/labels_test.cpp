@@ -109,11 +109,11 @@ TEST_F(LabelsTest, ProcsNestUntilEveryStreamNumberIsInUse)
         EXPECT_EQ(game.openStreams(), QList<int>{1});
         if (depth == 254) {
             EXPECT_EQ(game.state().screenText, u"[bottom][back]"_s);
-            EXPECT_TRUE(host.messages.isEmpty());
+            EXPECT_TRUE(host.events.isEmpty());
         } else {
             EXPECT_EQ(game.state().screenText, u""_s); // the whole run stopped
-            ASSERT_EQ(host.messages.size(), 1);
-            EXPECT_EQ(host.messages[0].title, u"Слишком глубокая вложенность"_s);
+            EXPECT_EQ(host.events,
+                      (QList<GameEvent>{{GameEvent::Kind::CallsTooDeep, {}, {}, 255}}));
             EXPECT_EQ(game.lastStop(), RunStop::Error);
         }
     }
@@ -123,10 +123,7 @@ TEST_F(LabelsTest, ASectionThatCallsItselfStopsWithAMessageAndTheGameGoesOn)
 {
     start({u"btn Loop,Loop"_s, u"End"_s, u":Loop"_s, u"print x"_s, u"proc Loop"_s, u"End"_s});
     game.pressButton(0);
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].prompt,
-              u"Вызовы «proc» вложены слишком глубоко: заняты все 255 номеров файлов. "
-              u"Ход остановлен."_s);
+    EXPECT_EQ(host.events, (QList<GameEvent>{{GameEvent::Kind::CallsTooDeep, {}, {}, 255}}));
     EXPECT_EQ(game.openStreams(), QList<int>{1});
     EXPECT_EQ(text().size(), 255); // the main run printed once, each of 254 sections once
     EXPECT_TRUE(game.newGame());
@@ -203,7 +200,7 @@ TEST_F(LabelsTest, EditsOnDiskBetweenTwoSearchesAreSeen)
             ASSERT_TRUE(QFile::remove(quest));
             EXPECT_TRUE(game.pressButton(0));
             EXPECT_EQ(game.lastStop(), RunStop::Error); // the message, and the run stopped
-            ASSERT_EQ(quiet.messages.size(), 1);
+            ASSERT_EQ(quiet.events.size(), 1);
             dir.write(u"q.qst"_s, c.edited);
             break;
         }

@@ -75,13 +75,11 @@ TEST_F(RobustnessTest, AFiftyMegabyteLineIsCutToItsFirstMegabyteAndSaidOncePerQu
     EXPECT_EQ(text(),
               QString(maxLineBytes - 2, u'x') + u"after \r\n"_s + QString(maxLineBytes - 2, u'y'));
     EXPECT_EQ(game.linesRead(), 4); // a cut line is one line read
-    const MessageBoxRequest told{u"Строка 1 квеста длиннее 1 МБ; её конец пропущен."_s,
-                                 u"Слишком длинная строка"_s, MessageButtons::Ok,
-                                 MessageIcon::Exclamation};
-    EXPECT_EQ(host.messages, QList{told}); // line 3 is cut too: once per quest is enough
+    const GameEvent told{GameEvent::Kind::LineCut, {}, {}, 1};
+    EXPECT_EQ(host.events, QList{told}); // line 3 is cut too: once per quest is enough
     // Opened again (the lines now come compiled from before), the quest says it again.
     ASSERT_TRUE(game.newGame());
-    EXPECT_EQ(host.messages, (QList{told, told}));
+    EXPECT_EQ(host.events, (QList{told, told}));
     EXPECT_EQ(text(),
               QString(maxLineBytes - 2, u'x') + u"after \r\n"_s + QString(maxLineBytes - 2, u'y'));
 }
@@ -93,12 +91,12 @@ TEST_F(RobustnessTest, TheReadLimitStopsATurnInsideALongLine)
     ASSERT_TRUE(game.startUp(dir.path(u"q.qst"_s)));
     EXPECT_EQ(game.lastStop(), RunStop::ReadBudget);
     EXPECT_EQ(text(), u"first \r\n"_s); // the line that was not read to its end never ran
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(host.events.isEmpty());
     game.setLimits({});
     ASSERT_TRUE(game.newGame());
     EXPECT_EQ(game.lastStop(), RunStop::None);
     EXPECT_TRUE(text().endsWith(u"x"_s + u"last \r\n"_s));
-    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.events, (QList<GameEvent>{{GameEvent::Kind::LineCut, {}, {}, 2}}));
 }
 
 TEST_F(RobustnessTest, ASavedGameLineOverAMegabyteLoadsCutWithoutAWord)
@@ -109,6 +107,6 @@ TEST_F(RobustnessTest, ASavedGameLineOverAMegabyteLoadsCutWithoutAWord)
     ASSERT_TRUE(game.loadGame(dir.write(u"s.Default.qsv"_s, save)));
     EXPECT_EQ(text(), QString(maxLineBytes - 8, u'x') + u" \r\n"_s);
     EXPECT_EQ(state().varMax(), 0); // the lines after it load as they are
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].title, u"НЕ-Е-ЕТ !!!"_s); // "InvKill"'s own, and no other
+    // "InvKill"'s own, and no other
+    EXPECT_EQ(host.events, (QList<GameEvent>{{GameEvent::Kind::EverythingLost, {}, {}}}));
 }

@@ -180,13 +180,14 @@ TEST(About, LeavingAboutReturnsToTheSameGame)
     ScriptedDesktop desktop;
     desktop.files = {dir.write(
         u"q.qst"_s, QStringList{u"pln Тут"_s, u"btn A,Дальше"_s, u"inv+ ключ"_s, u"x=3"_s})};
-    GameWindow game(desktop, dir.path(u"program"_s), 1);
+    GameSession session(1);
+    GameWindow game(desktop, session, dir.path(u"program"_s));
     game.start();
     game.show();
     AboutWindow about;
     QObject::connect(&game, &GameWindow::aboutRequested, &about, &QWidget::show);
     QObject::connect(&about, &AboutWindow::back, &game, &QWidget::show);
-    const GameState before = game.game().state();
+    const GameState before = session.state();
 
     game.findChild<QAction*>(u"about"_s)->trigger();
     EXPECT_FALSE(game.isVisible());
@@ -197,10 +198,10 @@ TEST(About, LeavingAboutReturnsToTheSameGame)
     about.findChild<QPushButton*>(u"leave"_s)->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(game.isVisible());
-    EXPECT_EQ(game.game().state().screenText, before.screenText);
-    EXPECT_EQ(game.game().state().buttons, before.buttons);
-    EXPECT_EQ(game.game().state().rows(), before.rows());
-    EXPECT_EQ(game.game().state().vars(), before.vars());
+    EXPECT_EQ(session.state().screenText, before.screenText);
+    EXPECT_EQ(session.state().buttons, before.buttons);
+    EXPECT_EQ(session.state().rows(), before.rows());
+    EXPECT_EQ(session.state().vars(), before.vars());
 
     game.findChild<QAction*>(u"about"_s)->trigger();
     about.close(); // the window manager's close leads back too

@@ -385,13 +385,12 @@ TEST_F(SavesTest, AFailedWriteKeepsThePreviousSave)
     EXPECT_FALSE(written);
     EXPECT_TRUE(written.reason().contains(u"глава1.Default.qsv"_s));
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
-    // Through the statement: a message names the file and the game goes on.
+    // Through the statement: the host is told why, naming the file, and the game goes on.
     Game game(host, 1, &fullWriter);
     host.savePaths = {path};
     ASSERT_TRUE(game.startUp(dir.write(u"s.qst"_s, QStringList{u"save"_s, u"p after"_s})));
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].title, u"Сохранение не записано"_s);
-    EXPECT_TRUE(host.messages[0].prompt.contains(u"глава1.Default.qsv"_s));
+    EXPECT_EQ(host.events,
+              (QList<GameEvent>{{GameEvent::Kind::SaveNotWritten, {}, written.reason()}}));
     EXPECT_EQ(game.state().screenText, u"after"_s);
     EXPECT_EQ(readFile(path), QByteArray("old save\r\n"));
 }
@@ -430,8 +429,9 @@ TEST_F(SavesTest, LoadingAMissingSaveChangesNothing)
 {
     start({u"pln here"_s});
     EXPECT_FALSE(game.loadGame(dir.path(u"none.qsv"_s)));
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages[0].prompt.contains(u"none.qsv"_s));
+    EXPECT_EQ(
+        host.events,
+        (QList<GameEvent>{{GameEvent::Kind::SavedGameUnreadable, {}, dir.path(u"none.qsv"_s)}}));
     EXPECT_EQ(text(), u"here \r\n"_s);
     EXPECT_EQ(game.openStreams(), QList<int>{1});
 }

@@ -6,7 +6,6 @@
 #include "support/quest_files.h"
 #include "session/reader_messages.h"
 #include "saves/saved_game.h"
-#include "session/turn_announcement.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,30 +83,52 @@ TEST_F(GameSessionTest, EachTurnReportsWhatItChanged)
     const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой."_s});
     ASSERT_TRUE(session.openQuest(quest));
     const TurnReport start = front.reports.last();
+    EXPECT_EQ(start.start, TurnStart::QuestOpened);
     EXPECT_EQ(start.text, TextChange::Appended); // from the empty screen
     EXPECT_EQ(start.textKept, 0);
-    EXPECT_TRUE(start.choices && start.inventory && start.quest); // the first blank row
-    EXPECT_FALSE(start.variables || start.height);
+    EXPECT_TRUE(start.inventory); // the first blank row
 
     ASSERT_TRUE(session.pressChoice(0));
     const TurnReport press = front.reports.last();
+    EXPECT_EQ(press.start, TurnStart::Choice);
     EXPECT_EQ(press.text, TextChange::Replaced);
-    EXPECT_TRUE(press.choices && press.inventory && press.variables && press.height);
-    EXPECT_FALSE(press.quest);
+    EXPECT_TRUE(press.inventory);
     EXPECT_EQ(press.rowsBefore, QList<InventoryRow>{InventoryRow{}});
     EXPECT_EQ(session.state().rows().first(), (InventoryRow{u"2шт. монета "_s, 2}));
 
     const qsizetype before = session.state().screenText.size();
     ASSERT_TRUE(session.loadGame(more)); // runs on the screen as it is
     const TurnReport loaded = front.reports.last();
+    EXPECT_EQ(loaded.start, TurnStart::GameLoaded);
     EXPECT_EQ(loaded.text, TextChange::Appended);
     EXPECT_EQ(loaded.textKept, before);
-    EXPECT_FALSE(loaded.choices || loaded.inventory || loaded.variables || loaded.height);
+    EXPECT_FALSE(loaded.inventory);
+    EXPECT_EQ(loaded.rowsBefore, session.state().rows());
 
-    ASSERT_TRUE(session.openQuest(other)); // Load quest: the variables stay
-    EXPECT_TRUE(front.reports.last().quest);
-    EXPECT_FALSE(front.reports.last().variables);
-    EXPECT_EQ(front.reports.size(), 4);
+    ASSERT_TRUE(session.newGame());
+    EXPECT_EQ(front.reports.last().start, TurnStart::NewGame);
+    ASSERT_TRUE(session.openQuest(other)); // Load quest
+    EXPECT_EQ(front.reports.last().start, TurnStart::QuestOpened);
+    EXPECT_EQ(front.reports.last().text, TextChange::Replaced);
+    EXPECT_EQ(front.reports.size(), 5);
+}
+
+// The game window is made after the session it is handed: until it is there, and once it is
+// gone, nobody is asked or told anything.
+TEST(GameSessionFrontEnd, WithoutOneEveryQuestionTakesItsEscapeAnswerAndNothingIsTold)
+{
+    QuestDir dir;
+    GameSession session(1);
+    // "Введи имя!" answered as Escape answers it: Cancel, and the start gives up.
+    EXPECT_FALSE(session.start(std::nullopt, [] { return std::optional<QString>(); }));
+    RecordingFrontEnd front;
+    session.setFrontEnd(&front);
+    ASSERT_TRUE(session.openQuest(dir.write(u"q.qst"_s, QStringList{u"pln Тут."_s})));
+    EXPECT_EQ(front.reports.size(), 1);
+    session.setFrontEnd(nullptr);
+    EXPECT_TRUE(session.newGame());
+    EXPECT_EQ(front.reports.size(), 1);
+    EXPECT_EQ(session.state().screenText, u"Тут. \r\n"_s);
 }
 
 TEST_F(GameSessionTest, AStuckTurnReportsItsStopAndTheNoticeToShow)
@@ -243,6 +264,7 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
 {
     const QString quest = dir.write(u"q.qst"_s, rooms);
     const QString folder = dir.path(u"resume"_s);
+    TurnStart started = TurnStart::Choice; // of the last play
     const auto play = [&](const QString& user, QList<MessageAnswer> answers, bool ask) {
         RecordingFrontEnd next;
         next.answers = answers;
@@ -251,6 +273,7 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
         again.setUserName(user);
         again.setAskToResume(ask);
         EXPECT_TRUE(again.openQuest(quest));
+        started = next.reports.last().start;
         return std::pair(again.state().screenText.trimmed(), next.messages.size());
     };
     session.setResumeFolder(folder);
@@ -261,54 +284,15 @@ TEST_F(GameSessionTest, AResumeFileIsOfTheReaderAndGoneOnFromAsAskedOrAlways)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 
     EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::Yes}, true), std::pair(u"Зал."_s, qsizetype(1)));
+    EXPECT_EQ(started, TurnStart::Resumed);
     // No: the quest starts afresh, and that start is what is kept next.
     EXPECT_EQ(play(u"Иван"_s, {MessageAnswer::No}, true), std::pair(u"Прихожая."_s, qsizetype(1)));
+    EXPECT_EQ(started, TurnStart::QuestOpened);
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Прихожая."_s, qsizetype(0)));
     ASSERT_TRUE(session.pressChoice(0));
     session.flushResume();
     EXPECT_EQ(play(u"Иван"_s, {}, false), std::pair(u"Зал."_s, qsizetype(0)));     // unasked
     EXPECT_EQ(play(u"Пётр"_s, {}, true), std::pair(u"Прихожая."_s, qsizetype(0))); // not his
-}
-
-TEST_F(GameSessionTest, AChoiceIsToldAsAChangeAndEveryOtherWayInAsWhereTheReaderStands)
-{
-    const QString quest = dir.write(u"q.qst"_s, rooms);
-    const QString more = dir.write(u"more.Default.qsv"_s, QStringList{u"pln Ещё строка."_s});
-    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой."_s});
-    const auto said = [&] { return announceTurn(front.reports.last(), session.state()).said(); };
-    session.setResumeFolder(dir.path(u"resume"_s));
-    ASSERT_TRUE(session.openQuest(quest));
-    EXPECT_EQ(said(), u"Прихожая. Инвентарь пуст. Варианты: 1 — В зал"_s);
-
-    ASSERT_TRUE(session.pressChoice(0));
-    EXPECT_EQ(said(), u"Зал. Получено: монета, 2 штуки. Варианты: 1 — Ещё; 2 — 1; 3 — 2; "
-                      u"4 — 3; 5 — 4; 6 — 5; 7 — 6"_s);
-    ASSERT_TRUE(session.pressChoice(0)); // the same screen again, the inventory grown
-    EXPECT_EQ(announceTurn(front.reports.last(), session.state()).inventory,
-              u"Получено: монета, 2 штуки"_s);
-
-    // A saved game runs on the screen as it is: only what it added is new.
-    ASSERT_TRUE(session.loadGame(more));
-    EXPECT_EQ(said(), u"Ещё строка. В инвентаре: монета, 4 штуки. Варианты: 1 — Ещё; 2 — 1; "
-                      u"3 — 2; 4 — 3; 5 — 4; 6 — 5; 7 — 6"_s);
-
-    ASSERT_TRUE(session.newGame());
-    EXPECT_EQ(said(), u"Прихожая. Инвентарь пуст. Варианты: 1 — В зал"_s);
-
-    ASSERT_TRUE(session.pressChoice(0)); // kept in the resume file: two coins
-    ASSERT_TRUE(session.loadQuest(other));
-    EXPECT_EQ(front.reports.last().start, TurnStart::QuestOpened);
-    EXPECT_EQ(said(), u"Другой. Инвентарь пуст."_s);
-
-    // Back where the reader left the quest (two coins), the answer to the question being Yes.
-    session.flushResume();
-    RecordingFrontEnd next;
-    GameSession again(next, 1);
-    again.setResumeFolder(dir.path(u"resume"_s));
-    ASSERT_TRUE(again.openQuest(quest));
-    EXPECT_EQ(next.reports.last().start, TurnStart::Resumed);
-    EXPECT_EQ(announceTurn(next.reports.last(), again.state()).inventory,
-              u"В инвентаре: монета, 2 штуки"_s);
 }
 
 TEST_F(GameSessionTest, TheSaveAndLoadDialogsStartInOneFolder)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Resume files written on a thread of their own: once for each state that would change the
-// file, only the latest of turns that come faster than the disk, the old file whole when the
-// new one cannot be written, and everything on the disk once the session flushes or ends.
-#include "support/failing_output.h"
-#include "session/game_session.h"
-#include "support/quest_files.h"
+// A session's resume files: every kind of turn kept, written on a thread of their own once for
+// each state that would change the file, only the latest of turns that come faster than the
+// disk, the old file whole when the new one cannot be written, and everything on the disk once
+// the session flushes or ends.
 #include "saves/saved_game.h"
+#include "session/game_session.h"
+#include "support/failing_output.h"
+#include "support/quest_files.h"
 
 #include <QDir>
 
@@ -93,6 +94,38 @@ protected:
 
 } // namespace
 
+TEST_F(ResumeWritingTest, EveryKindOfTurnLeavesTheScreenAsASavedGameWouldHoldIt)
+{
+    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой квест."_s});
+    const QString saved = dir.path(u"s.Default.qsv"_s);
+    const QString folder = dir.path(u"resume"_s);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> turn;
+        QString questPath;
+    };
+    for (const Case& c : {
+             Case{"start-up", [&] { return session.openQuest(quest); }, quest},
+             Case{"a press", [&] { return session.pressChoice(count); }, quest},
+             Case{"New game", [&] { return session.newGame(); }, quest},
+             Case{"Load game",
+                  [&] {
+                      EXPECT_TRUE(session.pressChoice(count));
+                      EXPECT_TRUE(writeSavedGameFile(saved, expected()));
+                      EXPECT_TRUE(session.newGame());
+                      return session.loadGame(saved);
+                  },
+                  quest},
+             Case{"Load quest", [&] { return session.loadQuest(other); }, other},
+         }) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.turn());
+        session.flushResume();
+        EXPECT_EQ(readFile(ResumeStore(folder).fileFor(c.questPath, u"Default"_s)), expected());
+    }
+}
+
 TEST_F(ResumeWritingTest, AFileIsWrittenOnlyForAStateThatChangesIt)
 {
     ASSERT_TRUE(session.openQuest(quest));
@@ -165,30 +198,27 @@ TEST(ResumeWritingEnd, ASessionEndingWritesWhatItStillHolds)
     EXPECT_EQ(onlyFileIn(dir.path(u"resume"_s)), last);
 }
 
-// A front end that calls back, as the window does from its event loop: the turns that end
-// while a file is being written hand the writer nothing; the state as it is when the writer is
-// done is kept then.
-TEST_F(ResumeWritingTest, WithACallBackTheLatestStateIsHandedWhenTheWriterIsDone)
+// A front end that calls back, as the window does from its event loop: once the writer is
+// done, a file it could not write is told between turns, not at the next turn's end.
+TEST_F(ResumeWritingTest, WithACallBackAFileNotWrittenIsToldBetweenTurns)
 {
     std::atomic<int> calls = 0;
-    SlowDisk slow(std::chrono::milliseconds(300));
-    session.setResumeOutput(slow);
     session.setResumeWritten([&] { ++calls; });
-    ASSERT_TRUE(session.openQuest(quest)); // its file is being written while the turns run
-    const QByteArray opened = expected();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(session.pressChoice(count));
+    ASSERT_TRUE(session.openQuest(quest));
     waitFor([&] { return calls >= 1; });
-    EXPECT_EQ(onDisk(), opened);
-    session.resumeWritten(); // as the front end calls it, between turns
+    DiskFullAfter full(10);
+    session.setResumeOutput(full);
+    ASSERT_TRUE(session.pressChoice(count));
     waitFor([&] { return calls >= 2; });
-    EXPECT_EQ(onDisk(), expected());
-    EXPECT_EQ(slow.synced, 2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(front.titles.isEmpty());
+    session.tellResumeFailure(); // as the front end calls it, between turns
+    EXPECT_EQ(front.titles, QStringList{u"Место остановки не запомнено"_s});
 }
 
-// A state left for later goes to the file it belongs to before the user, the quest or the
-// folder that name the file change, before the files are turned off, and at the session's end.
-TEST(ResumeWritingLater, AStateLeftForLaterIsKeptInItsOwnFile)
+// The last turn's state goes to the file it belongs to, whatever changes after it: the user,
+// the quest or the folder that name the file, the files turned off, or the session's end.
+TEST(ResumeWritingLast, TheLastTurnIsKeptInItsOwnFile)
 {
     struct Case
     {
@@ -216,9 +246,8 @@ TEST(ResumeWritingLater, AStateLeftForLaterIsKeptInItsOwnFile)
             auto session = std::make_unique<GameSession>(front, 1);
             session->setResumeFolder(dir.path(u"resume"_s));
             session->setResumeOutput(slow);
-            session->setResumeWritten([] {}); // a front end that never gets to call back
             session->setUserName(u"Иван"_s);
-            ASSERT_TRUE(session->openQuest(quest)); // the writer is busy with its file
+            ASSERT_TRUE(session->openQuest(quest)); // its file is still being written
             for (int i = 0; i < 3; ++i)
                 ASSERT_TRUE(session->pressChoice(count));
             last = savedGameBytes(session->state(), {});
@@ -231,68 +260,4 @@ TEST(ResumeWritingLater, AStateLeftForLaterIsKeptInItsOwnFile)
         }
         EXPECT_EQ(readFile(ResumeStore(dir.path(u"resume"_s)).fileFor(quest, u"Иван"_s)), last);
     }
-}
-
-// The writer on its own: files handed in a quick succession wait for a pause and are one
-// write, of the latest; a flush or the writer's end does not wait for the pause; files that
-// keep coming wait no longer than the longest wait.
-class ResumeWriterTest : public ::testing::Test
-{
-protected:
-    ResumeWriterTest() { store.setOutput(disk); }
-    std::shared_ptr<const ResumeFile> file(const QString& line)
-    {
-        GameState state;
-        state.questPath = quest;
-        printLine(state, line);
-        return store.fileToKeep(state, u"Иван"_s);
-    }
-    QByteArray onDisk() const { return onlyFileIn(dir.path(u"resume"_s)); }
-    static QByteArray saved(const QString& line)
-    {
-        return (u"PrintLn "_s + line + u"\r\nInvKill\r\nPerKill\r\n"_s).toLatin1();
-    }
-
-    QuestDir dir;
-    const QString quest = dir.write(u"q.qst"_s, room);
-    ResumeStore store{dir.path(u"resume"_s)};
-    SlowDisk disk;
-    static constexpr std::chrono::seconds longWait{20};
-};
-
-TEST_F(ResumeWriterTest, FilesInAQuickSuccessionAreOneWriteOnceTheyPause)
-{
-    ResumeWriter writer(store, std::chrono::milliseconds(500), longWait);
-    for (const QString& line : {u"1"_s, u"2"_s, u"3"_s})
-        writer.hand(file(line));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(disk.synced, 0) << "written before the pause";
-    waitFor([&] { return disk.synced > 0; });
-    EXPECT_EQ(disk.synced, 1);
-    EXPECT_EQ(onDisk(), saved(u"3"_s));
-}
-
-TEST_F(ResumeWriterTest, AFlushOrTheEndWritesAtOnce)
-{
-    const auto atOnce = [](const std::function<void()>& step) {
-        auto done = std::async(std::launch::async, step);
-        return done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    };
-    auto writer = std::make_unique<ResumeWriter>(store, longWait, longWait);
-    writer->hand(file(u"1"_s));
-    EXPECT_TRUE(atOnce([&] { writer->flush(); }));
-    EXPECT_EQ(onDisk(), saved(u"1"_s));
-    writer->hand(file(u"2"_s));
-    EXPECT_TRUE(atOnce([&] { writer.reset(); }));
-    EXPECT_EQ(onDisk(), saved(u"2"_s));
-}
-
-TEST_F(ResumeWriterTest, FilesThatKeepComingWaitNoLongerThanTheLongestWait)
-{
-    ResumeWriter writer(store, longWait, std::chrono::milliseconds(100));
-    for (int i = 0; i < 500 && disk.synced == 0; ++i) {
-        writer.hand(file(QString::number(i)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_GE(disk.synced, 1);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // game_window_fixture.h: a game window on the offscreen platform, over a quest written to a
-// scratch folder, its dialogs answered by a scripted desktop; and its controls by name.
+// scratch folder, its dialogs answered by a scripted desktop, and the session it is handed;
+// and its controls by name.
 #pragma once
 
 #include "game_window/game_window.h"
@@ -31,13 +32,23 @@ protected:
     }
     GameWindow& load()
     {
-        window = std::make_unique<GameWindow>(desktop, dir.path(QStringLiteral("program")), 1);
+        makeWindow();
         // As the program sets them: its Quests (a build's, which may be written) and the
         // account's folder for saves.
         QDir().mkpath(dir.path(QStringLiteral("program/Quests")));
-        window->session().setSavesFolders(dir.path(QStringLiteral("program/Quests")),
-                                          dir.path(QStringLiteral("account/saves")));
+        session->setSavesFolders(dir.path(QStringLiteral("program/Quests")),
+                                 dir.path(QStringLiteral("account/saves")));
         window->start();
+        return *window;
+    }
+    // A window handed a session of its own, as the program makes them: the window before
+    // goes first, then its session.
+    GameWindow& makeWindow()
+    {
+        window.reset();
+        session = std::make_unique<GameSession>(1);
+        window =
+            std::make_unique<GameWindow>(desktop, *session, dir.path(QStringLiteral("program")));
         return *window;
     }
     template <typename W> W* child(const QString& name) const
@@ -64,6 +75,7 @@ protected:
 
     QuestDir dir;
     ScriptedDesktop desktop;
+    std::unique_ptr<GameSession> session; // outlives its window
     std::unique_ptr<GameWindow> window;
 };
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// user_saves.h: the saved games and resume files of one user, handed to a bare Game as a
-// GameSession hands them to its own.
+// user_saves.h: the saved games of one user, written for a bare Game as a GameSession writes
+// them for its own.
 #pragma once
 
-#include "interpreter/resume_keeper.h"
-#include "saves/resume_store.h"
 #include "interpreter/save_writer.h"
 #include "saves/saved_game.h"
 
@@ -25,17 +23,6 @@ public:
 private:
     QString m_user;
     FileOutput& m_output;
-};
-
-class UserResumeKeeper : public ResumeKeeper
-{
-public:
-    UserResumeKeeper(ResumeStore& store, QString user) : m_store(store), m_user(std::move(user)) {}
-    void keep(const GameState& state) override { m_store.keep(state, m_user); }
-
-private:
-    ResumeStore& m_store;
-    QString m_user;
 };
 
 } // namespace tarnwick::test

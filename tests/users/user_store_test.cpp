@@ -186,8 +186,8 @@ TEST_F(UserStoreTest, PreferencesAreEachUsersOwnAndGoWithTheName)
     UserStore store(file());
     ASSERT_TRUE(store.write(u"Иван"_s, QString()));
     ASSERT_TRUE(store.write(u"a/b"_s, QString()));
-    ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, 150));
-    ASSERT_TRUE(store.setPreference(u"a/b"_s, u"zoom"_s, 200));
+    ASSERT_TRUE(store.setPreferences(u"Иван"_s, {{u"zoom"_s, 150}}));
+    ASSERT_TRUE(store.setPreferences(u"a/b"_s, {{u"zoom"_s, 200}}));
     EXPECT_EQ(UserStore(file()).preference(u"иван"_s, u"zoom"_s).toInt(), 150);
     EXPECT_EQ(store.preference(u"A/B"_s, u"zoom"_s).toInt(), 200);
     EXPECT_FALSE(store.preference(u"Пётр"_s, u"zoom"_s).isValid());
@@ -268,7 +268,7 @@ TEST(UserStoreOnAFastDisk, EveryChangeIsReadBackAtOnce)
     UserStore store(dir.filePath(u"Tarnwick.ini"_s));
     for (int i = 0; i < 100; ++i) {
         const int zoom = i % 2 ? 150 : 200;
-        ASSERT_TRUE(store.setPreference(u"Иван"_s, u"zoom"_s, zoom));
+        ASSERT_TRUE(store.setPreferences(u"Иван"_s, {{u"zoom"_s, zoom}}));
         ASSERT_EQ(store.preference(u"Иван"_s, u"zoom"_s).toInt(), zoom) << i;
     }
 }

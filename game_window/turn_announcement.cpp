@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // turn_announcement.cpp: a turn in the words a screen reader says.
-#include "session/turn_announcement.h"
+#include "game_window/turn_announcement.h"
 
-#include "session/inventory_words.h"
-#include "session/shown_text.h"
+#include "game_window/inventory_words.h"
+#include "game_window/shown_text.h"
 
 #include <QStringList>
 

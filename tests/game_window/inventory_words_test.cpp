@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory in a screen reader's words: what a turn gained and lost, what it holds, and
 // every count with its word in the form Russian gives it.
-#include "session/inventory_words.h"
+#include "game_window/inventory_words.h"
 
 #include <gtest/gtest.h>
 

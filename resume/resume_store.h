@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // resume_store.h: what the reader last saw of each quest, kept so that closing the window
 // loses nothing: one file per user and quest, in a folder of the program's own (never
-// beside the quest), written after every turn in the saved-game form without a label.
+// beside the quest), in the saved-game form without a label. The state at the end of every
+// turn is handed over; the file is written on a thread of its own (ResumeWriter) once the
+// turns pause, and only when it would change.
 #pragma once
 
-#include "saves/saved_game.h"
 #include "common/whole_file.h"
+#include "resume/resume_writer.h"
+#include "saves/saved_game.h"
 
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +47,10 @@ public:
     // folder: where the files are kept (made when the first one is written); none (empty):
     // nothing is kept or offered. output: where the bytes go (tests make it fail).
     explicit ResumeStore(QString folder, FileOutput& output = systemFileOutput());
+    // Writes what it was handed and has not yet written.
+    ~ResumeStore();
+    ResumeStore(const ResumeStore&) = delete;
+    ResumeStore& operator=(const ResumeStore&) = delete;
 
     void setFolder(const QString& folder) { m_folder = folder; }
     void setOutput(FileOutput& output) { m_output = &output; }
@@ -61,15 +69,18 @@ public:
     // over the bound (kept under a larger one) is only not offered.
     std::optional<QString> usableFile(const QString& questPath, const QString& userName) const;
 
-    // Writes the file for the state's quest, whole or not at all: a failure leaves the
-    // previous one as it was. A link where the file goes is replaced by the file, never
-    // written through.
+    // The state at the end of a turn, of the user's file for its quest: handed to the writer
+    // (a copy that shares the state's texts and lists), which writes the latest state of
+    // each file once the turns pause. Nothing when the file would be the one last handed
+    // and that was written without fault. The file as folder, output and the bound are now.
     void keep(const GameState& state, const QString& userName);
-    // keep in two steps, the writing free to run on any thread: what keep would write, then
-    // the writing, whose outcome is noted. None when nothing is kept, or when the file would
-    // be `last` as it stands and that was written without fault.
-    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state, const QString& userName,
-                                                 const ResumeFile* last = nullptr) const;
+    // Returns once every state kept so far is written, or could not be.
+    void flush();
+    // Called on the writer's thread after each file written or not (failureToTell says which).
+    void setWritten(std::function<void()> written) { m_writer.setWritten(std::move(written)); }
+
+    // The writer's part, on its thread: the file whole or not at all, a failure leaving the
+    // previous one as it was; a link where the file goes is replaced, never written through.
     void write(const ResumeFile& file);
     // Why keeping failed, said once: after a failure, until a file is kept again, the reader
     // is told once, not at every turn (a full disk would otherwise interrupt every choice).
@@ -79,6 +90,9 @@ public:
     std::optional<QString> failure() const;
 
 private:
+    std::shared_ptr<const ResumeFile> fileToKeep(const GameState& state,
+                                                 const QString& userName) const;
+
     QString m_folder;
     // The last file named, asked for again at every turn: its folder, quest, user and name.
     mutable std::array<QString, 4> m_named;
@@ -86,10 +100,12 @@ private:
     FileOutput* m_output;
     // The outcome of the writing, which may run on another thread.
     mutable std::mutex m_outcome;
-    std::atomic<bool> m_failing = false; // the last keep failed; set under m_outcome
-    std::optional<QString> m_untold;     // why, not yet said
-    QString m_failure;                   // why the last keep failed, while it is failing
-    std::atomic<qint64> m_maxFileBytes;  // read on the writer's thread
+    std::atomic<bool> m_failing = false;          // the last keep failed; set under m_outcome
+    std::optional<QString> m_untold;              // why, not yet said
+    QString m_failure;                            // why the last keep failed, while it is failing
+    std::atomic<qint64> m_maxFileBytes;           // read on the writer's thread
+    std::shared_ptr<const ResumeFile> m_lastKept; // the last file handed to the writer
+    ResumeWriter m_writer{*this};                 // last: it ends first, writing what it holds
 };
 
 } // namespace tarnwick

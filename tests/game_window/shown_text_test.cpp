@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's text as a window shows it: every "\r\n" one "\n", as QString::replace makes it.
-#include "session/shown_text.h"
+#include "game_window/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // item_list.cpp: the item list and what a screen reader finds of it: a list of its items, each
 // a row with its text, never the blank rows after them (a reader would count them and step
 // onto silence).
-#include "desktop/item_list.h"
+#include "game_window/item_list.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

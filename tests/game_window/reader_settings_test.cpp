@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Each reader's settings in the user store: what is kept comes back, per user, and a value
-// that is missing or damaged reads as its default without a word.
+// Each reader's settings as the user store keeps them: what is kept comes back, per user, and a
+// value that is missing or damaged reads as its default without a word.
+#include "game_window/reader_settings.h"
 #include "support/quest_files.h"
-#include "app/reader_preferences.h"
+#include "users/user_store.h"
 
 #include <QDir>
 #include <QSettings>
@@ -14,6 +15,18 @@ using namespace tarnwick::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// As the program keeps them: each reader's under their name, in the store's file.
+Result<void> saveReaderSettings(UserStore& store, const QString& name,
+                                const ReaderSettings& settings)
+{
+    return store.setPreferences(name, keptValues(settings));
+}
+
+ReaderSettings loadReaderSettings(const UserStore& store, const QString& name)
+{
+    return readerSettingsFrom([&](const QString& key) { return store.preference(name, key); });
+}
 
 class PreferencesTest : public ::testing::Test
 {
@@ -94,7 +107,7 @@ TEST_F(PreferencesTest, ADamagedValueIsItsDefault)
         QFile::remove(file());
         {
             UserStore store(file());
-            ASSERT_TRUE(store.setPreference(u"Иван"_s, QString::fromLatin1(c.key), c.stored));
+            ASSERT_TRUE(store.setPreferences(u"Иван"_s, {{QString::fromLatin1(c.key), c.stored}}));
         }
         EXPECT_EQ(loadReaderSettings(UserStore(file()), u"Иван"_s), ReaderSettings{});
     }
@@ -108,7 +121,7 @@ TEST_F(PreferencesTest, TheRecentListIsCleanedAsItIsRead)
         stored << dir.path(u"%1.qst"_s.arg(i));
     {
         UserStore store(file());
-        ASSERT_TRUE(store.setPreference(u"Иван"_s, u"recentQuests"_s, stored));
+        ASSERT_TRUE(store.setPreferences(u"Иван"_s, {{u"recentQuests"_s, stored}}));
     }
     const QStringList read = loadReaderSettings(UserStore(file()), u"Иван"_s).recentQuests;
     EXPECT_EQ(read.size(), maxRecentQuests);

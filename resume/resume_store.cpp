@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// resume_store.cpp: the resume files.
-#include "saves/resume_store.h"
+// resume_store.cpp: the resume files: their names, what is handed over, and the writing.
+#include "resume/resume_store.h"
 
 #include "interpreter/game.h"
 #include "saves/saved_game.h"
@@ -84,21 +84,30 @@ std::optional<QString> ResumeStore::usableFile(const QString& questPath,
     return std::nullopt;
 }
 
+ResumeStore::~ResumeStore() = default;
+
 void ResumeStore::keep(const GameState& state, const QString& userName)
 {
-    if (const std::shared_ptr<const ResumeFile> file = fileToKeep(state, userName))
-        write(*file);
+    if (std::shared_ptr<const ResumeFile> file = fileToKeep(state, userName)) {
+        m_lastKept = file;
+        m_writer.hand(std::move(file));
+    }
+}
+
+void ResumeStore::flush()
+{
+    m_writer.flush();
 }
 
 std::shared_ptr<const ResumeFile> ResumeStore::fileToKeep(const GameState& state,
-                                                          const QString& userName,
-                                                          const ResumeFile* last) const
+                                                          const QString& userName) const
 {
     if (!enabled() || state.questPath.isEmpty())
         return nullptr;
     QString path = fileFor(state.questPath, userName);
     // A file that failed is written again, as if it differed.
-    if (last && sameText(last->path, path) && !failing() && sameResume(last->state, state))
+    if (const ResumeFile* last = m_lastKept.get();
+        last && sameText(last->path, path) && !failing() && sameResume(last->state, state))
         return nullptr;
     return std::make_shared<const ResumeFile>(
         ResumeFile{m_folder, std::move(path), savedStateOf(state), m_output});

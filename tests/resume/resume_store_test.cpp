@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Resume files: written after every turn in the saved-game form, offered back only when
-// they can be used, each user's and each quest's own.
-#include "support/game_fixture.h"
-#include "saves/resume_store.h"
+// Resume files: written in the saved-game form, offered back only when they can be used,
+// each user's and each quest's own.
+#include "resume/resume_store.h"
 #include "saves/saved_game.h"
-#include "support/user_saves.h"
+#include "support/game_fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -39,53 +35,32 @@ const QStringList quest = {
 class ResumeTest : public GameTest
 {
 protected:
-    ResumeTest() { game.setResumeKeeper(&keeper); }
     QString folder() const { return dir.path(u"resume"_s); }
     QByteArray expected(const Game& g) const { return savedGameBytes(g.state(), {}); }
+    // The game's state kept as the user's, as the session keeps it at the end of a turn, and
+    // written.
+    void keep(const QString& user)
+    {
+        store.keep(game.state(), user);
+        store.flush();
+    }
+    void startKept(const QStringList& lines)
+    {
+        start(lines);
+        keep(ivan);
+    }
 
     const QString ivan = u"Иван"_s;
     ResumeStore store{dir.path(u"resume"_s)};
-    UserResumeKeeper keeper{store, ivan};
 };
 
 } // namespace
-
-TEST_F(ResumeTest, EveryKindOfTurnLeavesTheScreenAsASavedGameWouldHoldIt)
-{
-    start(quest);
-    const QString other = dir.write(u"other.qst"_s, QStringList{u"pln Другой квест."_s});
-    const QString saved = dir.path(u"s.Иван.qsv"_s);
-    struct Case
-    {
-        const char* what;
-        std::function<bool()> turn;
-        QString questPath;
-    };
-    for (const Case& c : {
-             Case{"start-up", [] { return true; }, path},
-             Case{"a press", [&] { return game.pressButton(0); }, path},
-             Case{"New game", [&] { return game.newGame(); }, path},
-             Case{"Load game",
-                  [&] {
-                      EXPECT_TRUE(game.pressButton(0));
-                      EXPECT_TRUE(writeSavedGameFile(saved, savedGameBytes(game.state(), {})));
-                      EXPECT_TRUE(game.newGame());
-                      return game.loadGame(saved);
-                  },
-                  path},
-             Case{"Load quest", [&] { return game.loadQuest(other); }, other},
-         }) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(c.turn());
-        EXPECT_EQ(readFile(store.fileFor(c.questPath, ivan)), expected(game));
-    }
-    EXPECT_TRUE(host.offeredSavePaths.isEmpty()); // no dialog on the way
-}
 
 TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
 {
     start(quest);
     ASSERT_TRUE(game.pressButton(0));
+    keep(ivan);
     const GameState before = state();
     // The next time the quest is opened: a fresh game, another process.
     RecordingHost quiet;
@@ -104,7 +79,7 @@ TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
         ASSERT_NE(found, resumed.state().vars().end()) << v.name.toStdString();
         EXPECT_EQ(found->value, v.value);
     }
-    EXPECT_TRUE(quiet.messages.isEmpty()); // no item is gained again
+    EXPECT_TRUE(quiet.events.isEmpty()); // no item is gained again
     // The quest goes on from there, its labels found in the quest as it is now.
     ASSERT_TRUE(resumed.pressButton(1));
     EXPECT_EQ(resumed.state().screenText, u"Начало пути. \r\n"_s);
@@ -112,7 +87,7 @@ TEST_F(ResumeTest, ResumingGivesBackTheScreenButtonsItemsAndVariablesSilently)
 
 TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
 {
-    start(quest);
+    startKept(quest);
     const QString file = store.fileFor(path, ivan);
     struct Case
     {
@@ -141,21 +116,23 @@ TEST_F(ResumeTest, AFileThatCannotBeUsedIsRemovedWithoutAWord)
     ASSERT_TRUE(QFile::link(u"/proc/self/pagemap"_s, file));
     EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
     EXPECT_FALSE(QFileInfo(file).isSymLink());
-    EXPECT_TRUE(host.messages.size() == 1); // only the quest's own "inv+" of the start-up
+    EXPECT_EQ(host.events.size(), 1); // only the quest's own "inv+" of the start-up
 }
 
 TEST_F(ResumeTest, EveryFileWrittenReadsBackAndOneThatWouldNotIsNotWritten)
 {
     start(quest);
     ASSERT_TRUE(game.pressButton(0));
+    keep(ivan);
     const QString file = store.fileFor(path, ivan);
     const QByteArray kept = readFile(file);
     // At the bound a file is written and offered back; a byte past it, the file before
     // stays, and the reader is told why. (The window's bound is 3 times the state's 256 MB.)
     store.setMaxFileBytes(kept.size());
-    store.keep(game.state(), ivan);
+    keep(ivan);
     EXPECT_EQ(store.usableFile(path, ivan), file);
     ASSERT_TRUE(game.pressButton(0)); // "Ещё": the room's text again, a few bytes more
+    keep(ivan);
     ASSERT_GT(expected(game).size(), kept.size());
     EXPECT_TRUE(store.failing());
     const std::optional<QString> why = store.failureToTell();
@@ -176,6 +153,7 @@ TEST_F(ResumeTest, EveryFileWrittenReadsBackAndOneThatWouldNotIsNotWritten)
     for (int i = 0; i < 5; ++i)
         pieces << u"print "_s + line + u" "_s;
     ASSERT_TRUE(game.loadQuest(dir.write(u"long.qst"_s, pieces)));
+    keep(ivan);
     ASSERT_GT(game.state().screenText.size(), maxLineBytes);
     const QString longFile = store.fileFor(game.state().questPath, ivan);
     EXPECT_FALSE(QFile::exists(longFile));
@@ -186,7 +164,7 @@ TEST_F(ResumeTest, EveryFileWrittenReadsBackAndOneThatWouldNotIsNotWritten)
 
 TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
 {
-    start(quest);
+    startKept(quest);
     EXPECT_NE(store.fileFor(path, u"Пётр"_s), store.fileFor(path, ivan));
     EXPECT_EQ(store.usableFile(path, u"Пётр"_s), std::nullopt);
     EXPECT_TRUE(store.usableFile(path, ivan));
@@ -196,12 +174,13 @@ TEST_F(ResumeTest, EachUserHasTheirOwnAndOffMeansNothingKept)
     EXPECT_EQ(store.usableFile(path, ivan), std::nullopt);
     QFile::remove(store.fileFor(path, ivan));
     ASSERT_TRUE(game.newGame());
+    keep(ivan);
     EXPECT_FALSE(QFile::exists(store.fileFor(path, ivan)));
 }
 
 TEST_F(ResumeTest, LongNamesAreKeptTooAndTheFolderIsTheOwnersAlone)
 {
-    start(quest);
+    startKept(quest);
     ASSERT_TRUE(store.usableFile(path, ivan));
     EXPECT_EQ(QFile::permissions(folder()) & 0x0077, 0) << "group or others may look in";
     // Names of every length, up to far beyond what a file name can hold once encoded; two
@@ -210,7 +189,7 @@ TEST_F(ResumeTest, LongNamesAreKeptTooAndTheFolderIsTheOwnersAlone)
     for (const QString& name : {QString(30, u'Ж'), QString(36, u'Ж'), QString(200, u'Ж'),
                                 QString(199, u'Ж') + u'Я', QString(400, u'x')}) {
         SCOPED_TRACE(name.size());
-        store.keep(game.state(), name);
+        keep(name);
         ASSERT_TRUE(store.usableFile(path, name));
         EXPECT_LE(QFileInfo(store.fileFor(path, name)).fileName().toUtf8().size(), 255);
         kept << store.fileFor(path, name);

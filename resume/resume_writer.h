@@ -5,9 +5,6 @@
 // succession of turns is one write, and the disk is left alone while they run.
 #pragma once
 
-#include "saves/resume_store.h"
-
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -17,6 +14,9 @@
 #include <vector>
 
 namespace tarnwick {
+
+class ResumeStore;
+struct ResumeFile;
 
 class ResumeWriter
 {
@@ -40,8 +40,6 @@ public:
     // Returns once every file handed so far is written (or failed), without waiting for a
     // pause.
     void flush();
-    // A file handed is not yet written: the written call for it is still to come.
-    bool busy() const { return m_busy.load(std::memory_order_acquire); }
 
 private:
     void work();
@@ -58,7 +56,6 @@ private:
     Clock::time_point m_lastHanded;   // of any file
     Clock::time_point m_firstWaiting; // since when files have waited
     int m_hurried = 0;                // flushes waiting: no pause is waited for
-    std::atomic<bool> m_busy = false; // set and cleared under m_mutex
     bool m_ending = false;
     std::thread m_thread; // started with the first file
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // announcer.cpp: the announcement, offered to a screen reader as a notification.
-#include "desktop/announcer.h"
+#include "game_window/announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // inventory_words.cpp: the inventory in words.
-#include "session/inventory_words.h"
+#include "game_window/inventory_words.h"
 
 #include "interpreter/upper_case.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shown_text.cpp: the screen's line ends made "\n".
-#include "session/shown_text.h"
+#include "game_window/shown_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // resume_writer.cpp: the resume files' own thread.
-#include "session/resume_writer.h"
+#include "resume/resume_writer.h"
+
+#include "resume/resume_store.h"
 
 #include <algorithm>
 
@@ -38,7 +40,6 @@ void ResumeWriter::hand(std::shared_ptr<const ResumeFile> file)
             *same = std::move(file); // that state is past: only the latest is kept
         else
             m_waiting.push_back(std::move(file));
-        m_busy.store(true, std::memory_order_release);
         if (!m_thread.joinable())
             m_thread = std::thread([this] { work(); });
     }
@@ -79,12 +80,8 @@ void ResumeWriter::work()
         lock.unlock();
         m_store.write(*file);
         file.reset(); // when it is the state's last copy, it goes here, not under the lock
-        lock.lock();
-        if (m_waiting.empty()) // else that file's own call comes after it
-            m_busy.store(false, std::memory_order_release);
-        lock.unlock();
         if (written)
-            written(); // after busy() turned false: whoever saw it true is called
+            written();
         lock.lock();
         m_writing = false;
         m_changed.notify_all();
