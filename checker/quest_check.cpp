@@ -6,12 +6,12 @@
 // search for it would stop at that label line.
 #include "checker/quest_check.h"
 
+#include "checker/printed_commas.h"
+#include "checker/reachability.h"
 #include "interpreter/compiled_line.h"
 #include "interpreter/inventory.h"
 #include "interpreter/label_index.h"
 #include "interpreter/numbers.h"
-#include "checker/printed_commas.h"
-#include "checker/reachability.h"
 #include "interpreter/screen.h"
 #include "interpreter/streams.h"
 #include "interpreter/upper_case.h"
@@ -99,6 +99,8 @@ public:
     void cutLine(qint64 number, qsizetype length);
     void invalidBytes(qint64 number, TextEncoding encoding, qsizetype length);
     std::vector<Finding> finish();
+    // The lines on which a run does something, in order (QuestCheck::statementLines).
+    std::vector<qint64> takeStatementLines() { return std::move(m_statementLines); }
 
 private:
     struct Reference
@@ -168,6 +170,7 @@ private:
     QHash<QString, Use> m_read; // variable -> the first line that reads it
     qint64 m_uses = 0;
     std::vector<Finding> m_findings;
+    std::vector<qint64> m_statementLines;
     const LineColumns* m_columns = nullptr; // of the line being read
 };
 
@@ -194,10 +197,15 @@ void Checker::line(qint64 number, QStringView text)
     // The statements as a run of the line meets them: those of the line itself, then the
     // consequent of its "if", which only runs when the condition holds.
     std::vector<qsizetype> commaBlanks;
+    bool doesSomething = false;
     CompiledLine(text).forEachStatement([&](const CompiledStatement& s, bool always) {
+        // A statement no test holds for (plain words, a label line) is passed doing nothing.
+        doesSomething = doesSomething || (always && s.rules != 0);
         statement(number, s, always);
         addPrintedCommaBlanks(text, columns, s, commaBlanks);
     });
+    if (doesSomething && !mayBeLabelLine(text))
+        m_statementLines.push_back(number);
     if (!commaBlanks.empty()) // the first ", " on the line
         finding(number, Severity::Note, printedCommaNote,
                 {commaBlanks.front() - 1, commaBlanks.front() + 1});
@@ -489,6 +497,7 @@ Result<QuestCheck> checkQuest(const QString& path)
     check.encoding = reader.encoding().encoding;
     check.lines = reader.lineNumber();
     check.findings = checker.finish();
+    check.statementLines = checker.takeStatementLines();
     return check;
 }
 
@@ -507,6 +516,7 @@ QuestCheck checkQuestText(QStringView text, TextEncoding encoding)
     }
     check.lines = qint64(lines.size());
     check.findings = checker.finish();
+    check.statementLines = checker.takeStatementLines();
     return check;
 }
 

@@ -43,6 +43,10 @@ struct QuestCheck
     TextEncoding encoding = TextEncoding::Windows1251;
     qint64 lines = 0;
     std::vector<Finding> findings; // in the order of their lines
+    // The lines on which a run does something, in order: a statement or an assignment
+    // stands on them. Blank lines, comments, label lines and lines of plain words, which a
+    // run passes doing nothing, are not among them.
+    std::vector<qint64> statementLines;
     qsizetype count(Severity severity) const;
 };
 

@@ -28,6 +28,12 @@ qsizetype total(const std::vector<CheckedFile>& files, Severity severity)
 
 } // namespace
 
+QString findingLine(const QString& path, const Finding& finding)
+{
+    return u"%1:%2: %3: %4\n"_s.arg(path, QString::number(finding.line),
+                                    severityName(finding.severity), finding.text);
+}
+
 QString checkText(const std::vector<CheckedFile>& files)
 {
     QString out;
@@ -39,8 +45,7 @@ QString checkText(const std::vector<CheckedFile>& files)
             continue;
         }
         for (const Finding& finding : f.check->findings)
-            out += u"%1:%2: %3: %4\n"_s.arg(f.path, QString::number(finding.line),
-                                            severityName(finding.severity), finding.text);
+            out += findingLine(f.path, finding);
         read += u"%1: %2"_s.arg(f.path, encodingName(f.check->encoding));
     }
     // Notes are named only when there are any.

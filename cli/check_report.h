@@ -18,6 +18,8 @@ struct CheckedFile
     Result<QuestCheck> check;
 };
 
+// One finding as the checker prints it: "file:line: severity: text" and a line end.
+QString findingLine(const QString& path, const Finding& finding);
 QString checkText(const std::vector<CheckedFile>& files);    // ends with the summary line
 QByteArray checkJson(const std::vector<CheckedFile>& files); // UTF-8, ends with a line end
 // 2 when a file could not be read, else 1 when a finding is an error, else 0.

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // main.cpp: tarnwick-run, the headless runner: plays a quest with the same interpreter as
 // the window, answers every dialog from its options and prints the final state as JSON.
-#include "session/game_session.h"
 #include "cli/json_report.h"
 #include "cli/options.h"
-#include "session/reader_messages.h"
 #include "cli/run_trace.h"
+#include "cli/runner_session.h"
 #include "cli/terminal_play.h"
+#include "cli/walkthrough_play.h"
 #include "common/terminal_text.h"
 #include "common/version.h"
+#include "session/reader_messages.h"
 
 #include <QCoreApplication>
 
@@ -20,33 +21,6 @@ using namespace tarnwick::cli;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Every message box is answered OK and kept for the report; the save dialog answers the
-// path given with --save-to, or cancels. Nothing is drawn.
-class AnsweringFrontEnd : public SessionFrontEnd
-{
-public:
-    explicit AnsweringFrontEnd(std::optional<QString> savePath) : m_savePath(std::move(savePath)) {}
-
-    MessageAnswer showMessage(const MessageBoxRequest& box) override
-    {
-        messages.append(box);
-        // Its texts, and the allocations and the list's share of each box.
-        constexpr qint64 perBox = sizeof(MessageBoxRequest) + 64;
-        m_heldBytes += (box.title.size() + box.prompt.size()) * qint64(sizeof(QChar)) + perBox;
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> askSavePath(const FileDialogRequest&) override { return m_savePath; }
-    void stateChanged() override {}
-    void turnEnded(const TurnReport&) override {}
-    qint64 heldBytes() const override { return m_heldBytes; }
-
-    QList<MessageBoxRequest> messages;
-
-private:
-    std::optional<QString> m_savePath;
-    qint64 m_heldBytes = 0;
-};
 
 void printError(const QString& text)
 {
@@ -106,16 +80,8 @@ int runActions(const Options& options, quint32 seed)
 {
     AnsweringFrontEnd frontEnd(options.saveTo);
     GameSession session(frontEnd, seed);
-    session.setUserName(options.user);
     TraceWriter tracer(stderr);
-    if (options.trace)
-        session.setTracer(&tracer);
-    session.setLimits(runLimits(options), LimitScope::Whole); // over all actions
-    if (options.resumeDir)
-        session.setResumeFolder(*options.resumeDir);
-    // The actions run one after another, and the session ends after the last.
-    session.setNoPausesBetweenTurns();
-    session.setAskToResume(false); // as if the reader answered Yes at the start
+    setUpSession(session, options, options.trace ? &tracer : nullptr);
     if (!session.openQuest(options.quest)) {
         printError(u"не удаётся открыть квест %1"_s.arg(options.quest));
         return 2;
@@ -161,5 +127,7 @@ int main(int argc, char* argv[])
     const quint32 seed = options.seed.value_or(GameSession::clockSeed());
     if (options.play)
         return playInTerminal(options, seed, stdin, stdout);
+    if (!options.walkthroughs.isEmpty())
+        return testWalkthroughs(options, seed, stdout, stderr);
     return runActions(options, seed);
 }

@@ -73,6 +73,12 @@ const OptionRule optionRules[] = {
     {"--version"_L1, [](ArgumentCursor&, Options& o) { o.version = true; }},
     {"--trace"_L1, [](ArgumentCursor&, Options& o) { o.trace = true; }},
     {"--play"_L1, [](ArgumentCursor&, Options& o) { o.play = true; }},
+    {"--coverage"_L1, [](ArgumentCursor&, Options& o) { o.coverage = true; }},
+    {"--test"_L1,
+     [](ArgumentCursor& c, Options& o) {
+         if (const auto path = c.value())
+             o.walkthroughs.append(*path);
+     }},
     {"--new-game"_L1, [](ArgumentCursor&, Options& o) { o.actions.append(NewGame{}); }},
     {"--user"_L1, [](ArgumentCursor& c, Options& o) { o.user = c.value().value_or(o.user); }},
     {"--save-to"_L1, [](ArgumentCursor& c, Options& o) { o.saveTo = c.value(); }},
@@ -151,11 +157,16 @@ QString usageText()
   --trace             каждую выполненную строку и каждый поиск метки — в поток ошибок
                       в виде файл:строка: текст
   --play              играть в терминале вместо вывода JSON
+  --test ПРОХОЖДЕНИЕ  пройти квест по файлу прохождения и сверить, что видно после
+                      каждого шага (можно несколько раз: каждое — в новой игре);
+                      без --max-lines не больше 10000000 строк на прохождение
+  --coverage          с --test: строки квеста, до которых не дошло ни одно прохождение
   --version           название и версия программы
-Коды выхода: 0 — готово; 2 — ошибка в параметрах или квест не открывается;
-3 — достигнут предел --max-lines, --max-read или --max-memory (JSON всё равно
-выводится); 4 — файл продолжения (--resume-dir) не записан, и тогда, когда
-достигнут предел: JSON выводится, причина — в потоке ошибок.
+Коды выхода: 0 — готово; 1 — шаг прохождения (--test) не сошёлся; 2 — ошибка
+в параметрах, квест не открывается или файл прохождения не читается; 3 — достигнут
+предел --max-lines, --max-read или --max-memory (JSON всё равно выводится);
+4 — файл продолжения (--resume-dir) не записан, и тогда, когда достигнут предел:
+JSON выводится, причина — в потоке ошибок.
 )"_s;
 }
 
@@ -186,6 +197,14 @@ Result<Options> parseOptions(const QStringList& arguments)
     }
     if (!options.help && !options.version && options.quest.isEmpty())
         cursor.fail(u"не указан файл квеста"_s);
+    if (options.coverage && options.walkthroughs.isEmpty())
+        cursor.fail(u"--coverage нужен хотя бы один --test ПРОХОЖДЕНИЕ"_s);
+    if (!options.walkthroughs.isEmpty() &&
+        (options.play || options.resumeDir || !options.actions.isEmpty()))
+        cursor.fail(u"--test не сочетается с --play, --resume-dir и действиями (--press, "
+                    u"--new-game, --load-quest, --load-game): прохождение само нажимает кнопки"_s);
+    if (!options.walkthroughs.isEmpty() && options.maxLines < 0)
+        options.maxLines = walkthroughMaxLines;
     if (!cursor.error().isEmpty())
         return Failure{cursor.error()};
     return options;

@@ -46,10 +46,18 @@ struct Options
     qint64 maxMemory = 256;           // MiB the game may hold: its state and the messages kept
     bool trace = false;               // every line run and label search to standard error
     bool play = false;
+    // --test: walkthroughs played on the quest, each in a new game, instead of the actions;
+    // --coverage: then the quest's lines none of them reached.
+    QStringList walkthroughs;
+    bool coverage = false;
     bool help = false;
     bool version = false;
     QList<Action> actions;
 };
+
+// The lines a walkthrough may run in all when --max-lines is not given: a quest that loops
+// forever fails its test instead of hanging it.
+inline constexpr qint64 walkthroughMaxLines = 10'000'000;
 
 // What --max-lines, --max-read and --max-memory allow. N lines read may hold N times the most
 // a line keeps (1 MiB and its line end) and no more: the unkept rest of a longer line counts

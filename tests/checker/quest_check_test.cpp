@@ -269,3 +269,25 @@ TEST(QuestCheck, AFileThatCannotBeReadIsAFailure)
         EXPECT_FALSE(check.reason().isEmpty());
     }
 }
+
+TEST(QuestCheck, StatementLinesAreThoseARunDoesSomethingOn)
+{
+    const QStringList lines = {
+        u"pln Начало"_s,               // 1
+        u""_s,                         // 2: blank
+        u"; a comment"_s,              // 3
+        u"  :Room ; a label line"_s,   // 4
+        u"Просто слова, и запятая"_s,  // 5: plain words, passed doing nothing
+        u"x=1 ; a comment after it"_s, // 6
+        u"if x>0 then goto Room"_s,    // 7
+        u"   "_s,                      // 8: blanks alone
+        u"btn Room,Дальше & End"_s,    // 9
+        u"End"_s,                      // 10
+    };
+    const std::vector<qint64> expected = {1, 6, 7, 9, 10};
+    EXPECT_EQ(checkQuestText(lines.join(u"\r\n"_s), TextEncoding::Utf8).statementLines, expected);
+    QuestDir dir;
+    const Result<QuestCheck> file = checkQuest(dir.write(u"q.qst"_s, lines));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->statementLines, expected);
+}
