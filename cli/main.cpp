@@ -31,6 +31,7 @@ template <typename... Ways> struct Overloaded : Ways...
 {
     using Ways::operator()...;
 };
+template <typename... Ways> Overloaded(Ways...) -> Overloaded<Ways...>;
 
 // An action is one call of the game, as the window's menu or buttons make it. False only
 // for a press the game refused (the button was not enabled); a quest or saved game that

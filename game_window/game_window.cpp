@@ -175,8 +175,9 @@ void GameWindow::buildKeys()
         key->setAutoRepeat(false); // a key held down makes one choice, not one per repeat
         connect(key, &QShortcut::activated, this, [this, i] { pressChoice(i); });
     }
-    for (const auto& [keys, action] : scrollKeys) {
+    for (const auto& [keys, scroll] : scrollKeys) {
         auto* key = new QShortcut(QKeySequence(keys), this);
+        const auto action = scroll; // a lambda captures variables, not a binding's names
         connect(key, &QShortcut::activated, this,
                 [this, action] { m_narrative->verticalScrollBar()->triggerAction(action); });
     }

@@ -873,6 +873,7 @@ public:
     explicit AccessibleNarrative(NarrativeView* view)
         : QAccessibleWidget(view, QAccessible::Paragraph)
     {}
+    using QAccessibleWidget::text; // the name and description, beside the text's own text()
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

@@ -459,7 +459,7 @@ TEST(Runner, TheMemoryBoundHoldsWhatTheWholeProcessTakes)
         QJsonParseError error;
         QJsonDocument::fromJson(readFile(report), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARNWICK_SANITIZED)
         Q_UNUSED(peakKiB); // the sanitizer's own memory is beside the point
 #else
         EXPECT_LT(peakKiB, 2 * 32 * 1024);

@@ -214,7 +214,7 @@ TEST(LoginStart, TheNameThatLoggedInLastIsSelectedWhileItIsThere)
 {
     QuestDir dir;
     const QString ini = dir.path(u"users.ini"_s);
-    const auto start = [&ini](LoginOver& w) {
+    const auto start = [](LoginOver& w) {
         w.login.reloadUsers();
         w.login.selectLastUser();
         return w.login.findChild<QComboBox*>(u"userList"_s)->currentText();
