@@ -303,14 +303,15 @@ int textWall(const QByteArray& step, int rounds)
         return 2;
     QTemporaryDir dir;
     QuietDesktop desktop;
-    GameWindow window(desktop, dir.path(), 1);
+    GameSession session(1);
+    GameWindow window(desktop, session, dir.path());
     window.start(writeQuest(dir, longScreenQuest()));
     auto* text = window.findChild<QAbstractScrollArea*>(u"narrative"_s);
     if (!text || msUntilPainted(text->viewport(), [&] { window.show(); }) < 0)
         return 1;
     window.pressChoice(0);
     if (step == "load-40k") {
-        SavedState saved = savedStateOf(window.game().state());
+        SavedState saved = savedStateOf(session.state());
         saved.screenText += saved.screenText;
         desktop.fileToOpen = dir.filePath(u"long.qsv"_s);
         QFile file(desktop.fileToOpen);
@@ -332,7 +333,7 @@ int textWall(const QByteArray& step, int rounds)
         if (round > 0) // the first is the warm-up
             ms.push_back(took);
     }
-    const qsizetype lines = window.game().state().screenText.count(u"\r\n"_s);
+    const qsizetype lines = session.state().screenText.count(u"\r\n"_s);
     std::printf("text-wall %s (%lld lines):", step.constData(), static_cast<long long>(lines));
     for (const double m : ms)
         std::printf(" %.1f", m);
