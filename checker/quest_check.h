@@ -31,6 +31,9 @@ struct Finding
     // Where on the line the words it is about stand, in the line's text as read: the label,
     // the item or the variable, the statement's argument, or the whole line.
     Columns words;
+    // The column of the first of its words as compilers print it: from 1, in characters, a
+    // letter beyond 16 bits (two UTF-16 units in words) counting as one.
+    qint64 column = 1;
     // A finding is its line, its severity and its text; its words are compared on their own.
     friend bool operator==(const Finding& a, const Finding& b)
     {
