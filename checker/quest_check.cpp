@@ -261,6 +261,9 @@ private:
     const LineColumns* m_columns = nullptr;
     QStringView m_line;
     bool m_labelLine = false;
+    // A statement of it that the player passes over was told of: one finding a line, so that
+    // a line of a hundred thousand such parts costs no more than one.
+    bool m_passedOver = false;
     // The lines with letters beyond 16 bits, in order, each with where in m_seconds the
     // places of the second halves of its such letters begin: a finding's column counts such a
     // letter as one. One list for all, so that such a line costs no allocation of its own.
@@ -293,6 +296,7 @@ void Checker::line(qint64 number, QStringView text)
     m_columns = &columns;
     m_line = text;
     m_labelLine = mayBeLabelLine(text);
+    m_passedOver = false;
     if (m_labelLine)
         labelLine(number, text);
     // Most lines have no letter beyond 16 bits: one look tells.
@@ -343,11 +347,12 @@ void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
     if (endsRun(s, always))
         m_sections.back().hasEnd = true;
     if (s.rules == 0) {
-        if (!m_labelLine)
+        if (!m_labelLine && !m_passedOver)
             unknownStatement(number, s, always);
         return;
     }
-    if (const IfStatement* condition = s.ifStatement(); condition && !condition->hasConsequent())
+    if (const IfStatement* condition = s.ifStatement();
+        condition && !condition->hasConsequent() && !m_passedOver)
         ifWithoutThen(number, s);
     // What the table says each rule that holds gives or reads, in the table's order.
     for (const StatementRule& row : statementRules)
@@ -376,6 +381,7 @@ void Checker::unknownStatement(qint64 number, const CompiledStatement& s, bool a
     if (keyword && !isKeyword)
         text += u"; did you mean \"%1\"?"_s.arg(keyword->toString().toLower());
     finding(number, Severity::Warning, text, first.columns);
+    m_passedOver = true;
 }
 
 void Checker::tabbedAssignment(qint64 number, const CompiledStatement& s, const QString& name)
@@ -386,6 +392,7 @@ void Checker::tabbedAssignment(qint64 number, const CompiledStatement& s, const 
             u"a tab before %1: the player takes a tab for no blank and sets a variable whose "
             u"name begins with the tab, not %1"_s.arg(quoted(meant)),
             m_columns->of({s.nonBlanksBefore, s.assignment()->namePlace().length}));
+    m_passedOver = true;
 }
 
 void Checker::ifWithoutThen(qint64 number, const CompiledStatement& s)
@@ -394,6 +401,7 @@ void Checker::ifWithoutThen(qint64 number, const CompiledStatement& s)
             u"if without then: the player takes the condition as empty, which never holds, and "
             u"does nothing with the rest of the line"_s,
             m_columns->of({s.nonBlanksBefore, 2}));
+    m_passedOver = true;
 }
 
 void Checker::look(qint64 number, const CompiledStatement& s, const StatementRule& row)
@@ -453,7 +461,7 @@ void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, Check
         use(m_usedItems, itemKey(argument), number, s.placeOf(itemName(argument)));
     if (checked == CheckedAs::Assignment) {
         const QString name = s.assignment()->name();
-        if (name.startsWith(u'\t'))
+        if (name.startsWith(u'\t') && !m_passedOver)
             tabbedAssignment(number, s, name);
         m_assigned.insert(name);
         const qsizetype expressionAt = s.nonBlanksBefore + s.assignment()->expressionAt();
