@@ -678,14 +678,14 @@ void Checker::placeColumns()
         while (wide != m_wideLines.cend() && wide->line < f.line)
             ++wide;
         if (wide == m_wideLines.cend() || wide->line != f.line) {
-            f.column = 1 + f.words.from;
+            f.column = 1 + int(f.words.from);
             continue;
         }
         const size_t end =
             wide + 1 != m_wideLines.cend() ? (wide + 1)->firstSecond : m_seconds.size();
-        f.column =
-            1 + charactersBefore(f.words.from, std::span(m_seconds).subspan(
-                                                   wide->firstSecond, end - wide->firstSecond));
+        f.column = 1 + int(charactersBefore(f.words.from,
+                                            std::span(m_seconds).subspan(wide->firstSecond,
+                                                                         end - wide->firstSecond)));
     }
 }
 
