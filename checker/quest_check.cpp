@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,12 +44,20 @@ QChar latinLookAlike(QChar c)
     return c;
 }
 
-// A label as a search compares it (upper-cased, trimmed), its look-alike letters Latin.
+// A label as a search compares it (upper-cased, trimmed), its look-alike letters Latin, in
+// out, whose room is kept for the next.
+void lookOf(QStringView label, QString& out)
+{
+    label = label.trimmed();
+    out.resize(label.size());
+    for (qsizetype i = 0; i < label.size(); ++i)
+        out[i] = latinLookAlike(upperCase(label[i]));
+}
+
 QString lookOf(QStringView label)
 {
-    QString out = upperCase(label.trimmed());
-    for (QChar& c : out)
-        c = latinLookAlike(c);
+    QString out;
+    lookOf(label, out);
     return out;
 }
 
@@ -77,6 +86,73 @@ int editDistance(QStringView a, QStringView b, int most)
         std::swap(previous, now);
     }
     return previous[b.size()];
+}
+
+// The keyword of the statement table nearest to word, in any case: a letter off, or two in
+// a word of four or more, and never all of either ("x" is no misspelt "p"); nothing when no
+// keyword is that near. An equal keyword is the nearest.
+std::optional<QStringView> nearKeyword(QStringView word)
+{
+    constexpr qsizetype longest = 16; // the longest keyword and two letters, with room
+    if (word.isEmpty() || word.size() > longest)
+        return std::nullopt;
+    const QString wanted = upperCase(word);
+    const int most = wanted.size() > 3 ? 2 : 1;
+    std::optional<QStringView> nearest;
+    int best = most + 1;
+    for (const StatementRule& row : statementRules) {
+        if (row.keyword.isEmpty())
+            continue;
+        const int distance = editDistance(wanted, row.keyword, most);
+        if (distance < best && distance < std::min(wanted.size(), row.keyword.size())) {
+            best = distance;
+            nearest = row.keyword;
+        }
+    }
+    return nearest;
+}
+
+// The first word of a statement, as it stands in its line from the statement's first
+// non-blank character: the player reads it up to a blank, and takes a tab for no blank.
+struct FirstWord
+{
+    QStringView word; // without the tabs before it, up to a blank, a tab, "&" or ";"
+    Columns columns;  // of the word and the tabs before it
+    bool tabBefore = false;
+    bool tabAfter = false;
+};
+
+FirstWord firstWord(QStringView line, qsizetype from)
+{
+    FirstWord first;
+    qsizetype at = from;
+    while (at < line.size() && line[at] == u'\t')
+        ++at;
+    first.tabBefore = at > from;
+    qsizetype end = at;
+    while (end < line.size() && line[end] != u' ' && line[end] != u'\t' && line[end] != u'&' &&
+           line[end] != u';')
+        ++end;
+    first.tabAfter = end < line.size() && line[end] == u'\t';
+    first.word = line.sliced(at, end - at);
+    first.columns = {from, end};
+    return first;
+}
+
+// A word quoted in a finding: a long one cut.
+QString quoted(QStringView word)
+{
+    constexpr qsizetype most = 40;
+    return u"\""_s + (word.size() > most ? word.first(most).toString() + u"…"_s : word.toString()) +
+           u"\""_s;
+}
+
+// The characters of the line before column, a letter beyond 16 bits counting as one; seconds:
+// where the second halves of such letters stand in it, in order.
+qsizetype charactersBefore(qsizetype column, std::span<const qint32> seconds)
+{
+    return column -
+           qsizetype(std::lower_bound(seconds.begin(), seconds.end(), column) - seconds.begin());
 }
 
 constexpr qint64 none = -1;
@@ -119,7 +195,8 @@ private:
         QString written; // its label line as the author wrote it
         Columns words;   // where that stands on the line
         bool hasEnd = false;
-        int buttons = 0; // "btn" since the label line or the last "cls"
+        bool prints = false; // some statement of it prints
+        int buttons = 0;     // "btn" since the label line or the last "cls"
     };
     struct Use
     {
@@ -139,6 +216,10 @@ private:
                            QStringView argument);
     void conditionReads(qint64 number, const CompiledStatement& s);
     void name(qint64 number, const CompiledStatement& s, const LabelNamed& named);
+    // A statement no rule of the table holds for, which the player passes over.
+    void unknownStatement(qint64 number, const CompiledStatement& s, bool always);
+    void tabbedAssignment(qint64 number, const CompiledStatement& s, const QString& name);
+    void ifWithoutThen(qint64 number, const CompiledStatement& s);
     void use(QHash<QString, Use>& uses, const QString& key, qint64 number, NonBlankPlace place,
              bool byIf = false)
     {
@@ -154,9 +235,17 @@ private:
     // near, or one that looks the same.
     QString nearLabel(const QString& written) const;
     mutable qint64 m_hintComparisons = 0; // label lines nearLabel has compared
+    // That the label line of the section looks the same as the other's label line but
+    // differs in letters that look alike in Latin and Cyrillic.
+    static QString lookAlikeText(const Section& other);
     void sectionFindings();
     QString unreachedReason(size_t section) const;
+    // Sections a button leads to that run on into the next section; the first line of a btn
+    // that leads to each section.
+    void runOnFindings(const std::vector<bool>& calledWithoutEnd);
+    void lookAlikeLabelLines();
     void itemAndVariableFindings();
+    void placeColumns();
 
     Reachability m_reach;
     std::vector<Section> m_sections; // as Reachability's
@@ -171,7 +260,23 @@ private:
     qint64 m_uses = 0;
     std::vector<Finding> m_findings;
     std::vector<qint64> m_statementLines;
-    const LineColumns* m_columns = nullptr; // of the line being read
+    // Of the line being read: where its words stand, its text, whether it is a label line.
+    const LineColumns* m_columns = nullptr;
+    QStringView m_line;
+    bool m_labelLine = false;
+    // A statement of it that the player passes over was told of: one finding a line, so that
+    // a line of a hundred thousand such parts costs no more than one.
+    bool m_passedOver = false;
+    // The lines with letters beyond 16 bits, in order, each with where in m_seconds the
+    // places of the second halves of its such letters begin: a finding's column counts such a
+    // letter as one. One list for all, so that such a line costs no allocation of its own.
+    struct WideLine
+    {
+        qint64 line;
+        size_t firstSecond;
+    };
+    std::vector<WideLine> m_wideLines;
+    std::vector<qint32> m_seconds; // a line is kept up to 1 MiB
 };
 
 void Checker::cutLine(qint64 number, qsizetype length)
@@ -192,8 +297,21 @@ void Checker::line(qint64 number, QStringView text)
 {
     const LineColumns columns(text);
     m_columns = &columns;
-    if (mayBeLabelLine(text))
+    m_line = text;
+    m_labelLine = mayBeLabelLine(text);
+    m_passedOver = false;
+    if (m_labelLine)
         labelLine(number, text);
+    // Most lines have no letter beyond 16 bits: one look tells.
+    bool wide = false;
+    for (const QChar c : text)
+        wide |= c.isLowSurrogate();
+    if (wide) {
+        m_wideLines.push_back({number, m_seconds.size()});
+        for (qsizetype i = 1; i < text.size(); ++i)
+            if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+                m_seconds.push_back(qint32(i));
+    }
     // The statements as a run of the line meets them: those of the line itself, then the
     // consequent of its "if", which only runs when the condition holds.
     std::vector<qsizetype> commaBlanks;
@@ -210,6 +328,7 @@ void Checker::line(qint64 number, QStringView text)
         finding(number, Severity::Note, printedCommaNote,
                 {commaBlanks.front() - 1, commaBlanks.front() + 1});
     m_columns = nullptr;
+    m_line = {};
 }
 
 void Checker::labelLine(qint64 number, QStringView text)
@@ -235,15 +354,69 @@ void Checker::statement(qint64 number, const CompiledStatement& s, bool always)
         name(number, s, *named);
     if (endsRun(s, always))
         m_sections.back().hasEnd = true;
+    if (s.rules == 0) {
+        if (!m_labelLine && !m_passedOver)
+            unknownStatement(number, s, always);
+        return;
+    }
+    if (const IfStatement* condition = s.ifStatement();
+        condition && !condition->hasConsequent() && !m_passedOver)
+        ifWithoutThen(number, s);
     // What the table says each rule that holds gives or reads, in the table's order.
     for (const StatementRule& row : statementRules)
         if (s.holds(row.rule))
             look(number, s, row);
 }
 
+void Checker::unknownStatement(qint64 number, const CompiledStatement& s, bool always)
+{
+    const qsizetype from = m_columns->of({s.nonBlanksBefore, 0}).from;
+    // A statement of blanks alone, or none before an "&" or a comment: nothing to do, as meant.
+    if (from >= m_line.size() || m_line[from] == u'&' || m_line[from] == u';')
+        return;
+    const FirstWord first = firstWord(m_line, from);
+    const QString what =
+        always && s.part == StatementPart::Whole ? u"the line"_s : u"this statement"_s;
+    const std::optional<QStringView> keyword = nearKeyword(first.word);
+    const bool isKeyword = keyword && keyword->compare(first.word, Qt::CaseInsensitive) == 0;
+    QString text;
+    if (first.tabBefore || first.tabAfter)
+        text = u"a tab %1 %2: the player takes a tab for no blank, finds no statement it knows "
+               u"and does nothing with %3"_s.arg(first.tabBefore ? u"before"_s : u"after"_s,
+                                                 quoted(first.word), what);
+    else
+        text = u"%1 is no keyword: the player does nothing with %2"_s.arg(quoted(first.word), what);
+    if (keyword && !isKeyword)
+        text += u"; did you mean \"%1\"?"_s.arg(keyword->toString().toLower());
+    finding(number, Severity::Warning, text, first.columns);
+    m_passedOver = true;
+}
+
+void Checker::tabbedAssignment(qint64 number, const CompiledStatement& s, const QString& name)
+{
+    const QStringView meant = QStringView(name).sliced(
+        std::find_if(name.begin(), name.end(), [](QChar c) { return c != u'\t'; }) - name.begin());
+    finding(number, Severity::Warning,
+            u"a tab before %1: the player takes a tab for no blank and sets a variable whose "
+            u"name begins with the tab, not %1"_s.arg(quoted(meant)),
+            m_columns->of({s.nonBlanksBefore, s.assignment()->namePlace().length}));
+    m_passedOver = true;
+}
+
+void Checker::ifWithoutThen(qint64 number, const CompiledStatement& s)
+{
+    finding(number, Severity::Warning,
+            u"if without then: the player takes the condition as empty, which never holds, and "
+            u"does nothing with the rest of the line"_s,
+            m_columns->of({s.nonBlanksBefore, 2}));
+    m_passedOver = true;
+}
+
 void Checker::look(qint64 number, const CompiledStatement& s, const StatementRule& row)
 {
     const QStringView argument = s.argument(row.rule);
+    if (row.modes.prints)
+        m_sections.back().prints = true;
     if (row.modes.way == LabelWay::Button)
         button(number, s);
     switch (row.modes.checked) {
@@ -295,7 +468,10 @@ void Checker::itemsAndVariables(qint64 number, const CompiledStatement& s, Check
     if (checked == CheckedAs::ItemLost)
         use(m_usedItems, itemKey(argument), number, s.placeOf(itemName(argument)));
     if (checked == CheckedAs::Assignment) {
-        m_assigned.insert(s.assignment()->name());
+        const QString name = s.assignment()->name();
+        if (name.startsWith(u'\t') && !m_passedOver)
+            tabbedAssignment(number, s, name);
+        m_assigned.insert(name);
         const qsizetype expressionAt = s.nonBlanksBefore + s.assignment()->expressionAt();
         for (const NamePlace& variable : s.assignment()->expression().names())
             use(m_read, variable.name, number, variable.place.after(expressionAt));
@@ -331,9 +507,11 @@ std::vector<Finding> Checker::finish()
 {
     unresolvedReferences();
     sectionFindings();
+    lookAlikeLabelLines();
     itemAndVariableFindings();
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    placeColumns();
     return std::move(m_findings);
 }
 
@@ -392,16 +570,63 @@ QString Checker::nearLabel(const QString& written) const
     const bool lookAlike =
         best == 0 && upperCase(QStringView(written).trimmed()) !=
                          upperCase(QStringView(nearest->written).sliced(1).trimmed());
-    return lookAlike ? u": \"%1\" on line %2 looks the same but differs in letters that look "
-                       u"alike in Latin and Cyrillic"_s.arg(nearest->written,
-                                                            QString::number(nearest->labelLine))
+    return lookAlike ? u": "_s + lookAlikeText(*nearest)
                      : u"; did you mean \"%1\" (line %2)?"_s.arg(
                            nearest->written, QString::number(nearest->labelLine));
+}
+
+QString Checker::lookAlikeText(const Section& other)
+{
+    return u"\"%1\" on line %2 looks the same but differs in letters that look alike in Latin "
+           u"and Cyrillic"_s.arg(other.written, QString::number(other.labelLine));
+}
+
+void Checker::lookAlikeLabelLines()
+{
+    // Label lines by the hash of their look: only those of equal hashes are compared, so a
+    // quest of many label lines costs a sort of their numbers and no string each.
+    constexpr qsizetype longest = 65;               // as nearLabel: a colon and 64 letters
+    std::vector<std::pair<quint32, quint32>> looks; // hash, section
+    looks.reserve(m_sections.size());
+    QString look;
+    for (size_t i = 1; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (m_reach.shadowed(i) || s.written.size() > longest)
+            continue;
+        lookOf(QStringView(s.written).sliced(1), look);
+        looks.emplace_back(quint32(qHash(look)), quint32(i));
+    }
+    std::sort(looks.begin(), looks.end());
+    // A label line is told of the nearest earlier one of the same look, among a few of equal
+    // hash: more are a quest no longer written by hand.
+    constexpr size_t mostCompared = 8;
+    QString other;
+    for (size_t a = 0; a < looks.size(); ++a) {
+        for (size_t b = a; b-- > 0 && a - b <= mostCompared && looks[b].first == looks[a].first;) {
+            const Section& first = m_sections[looks[b].second];
+            const Section& later = m_sections[looks[a].second];
+            const QStringView firstLabel = QStringView(first.written).sliced(1);
+            const QStringView laterLabel = QStringView(later.written).sliced(1);
+            lookOf(firstLabel, other);
+            lookOf(laterLabel, look);
+            // The same look, the letters as written not the same: they differ in letters that
+            // look alike. (Labels the same but for blanks or tabs at their ends are other
+            // labels too, which nothing here tells.)
+            if (look != other || upperCase(firstLabel.trimmed()) == upperCase(laterLabel.trimmed()))
+                continue;
+            finding(later.labelLine, Severity::Warning,
+                    u"label line \"%1\" is another label: "_s.arg(later.written) +
+                        lookAlikeText(first),
+                    later.words);
+            break;
+        }
+    }
 }
 
 void Checker::sectionFindings()
 {
     const std::vector<bool> reached = m_reach.reached();
+    std::vector<bool> calledWithoutEnd(m_sections.size(), false);
     for (size_t i = 1; i < m_sections.size(); ++i) {
         const Section& s = m_sections[i];
         if (!reached[i])
@@ -409,12 +634,66 @@ void Checker::sectionFindings()
                     u"section \"%1\" is never reached: %2, and no run goes on into it from the "
                     u"section before"_s.arg(s.written, unreachedReason(i)),
                     s.words);
-        if (!m_reach.shadowed(i) && m_calledByProc.contains(s.label) && !s.hasEnd)
+        if (!m_reach.shadowed(i) && m_calledByProc.contains(s.label) && !s.hasEnd) {
+            calledWithoutEnd[i] = true;
             finding(s.labelLine, Severity::Warning,
                     u"section \"%1\" is called by proc but has no End before %2"_s.arg(
                         s.written, i + 1 < m_sections.size() ? u"the next label line"_s
                                                              : u"the end of the file"_s),
                     s.words);
+        }
+    }
+    runOnFindings(calledWithoutEnd);
+}
+
+void Checker::runOnFindings(const std::vector<bool>& calledWithoutEnd)
+{
+    // A section that prints, which some run goes through to its end, runs on into the next
+    // label line's section: a press of a button that leads there shows the text of both. One
+    // that prints nothing (a label line alone before another, a section that only gives or
+    // takes) is a way into the next section, as meant.
+    std::vector<qint64> pressedFrom;
+    for (size_t i = 1; i + 1 < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (m_reach.shadowed(i) || m_reach.stops(i) || !s.prints || calledWithoutEnd[i])
+            continue;
+        if (pressedFrom.empty()) { // made only when a section runs on at all
+            pressedFrom.assign(m_sections.size(), none);
+            for (const Reference& r : m_references) {
+                const std::optional<size_t> to = m_reach.sectionOf(r.label);
+                if (statementRules[size_t(r.by)].modes.way == LabelWay::Button && to &&
+                    pressedFrom[*to] == none)
+                    pressedFrom[*to] = r.line;
+            }
+        }
+        if (pressedFrom[i] == none)
+            continue;
+        const Section& next = m_sections[i + 1];
+        finding(s.labelLine, Severity::Warning,
+                u"section \"%1\", where the btn on line %2 leads, has no End before the label "
+                u"line \"%3\" (line %4): a press shows the text of both"_s.arg(
+                    s.written, QString::number(pressedFrom[i]), next.written,
+                    QString::number(next.labelLine)),
+                s.words);
+    }
+}
+
+void Checker::placeColumns()
+{
+    // Both in the order of their lines.
+    auto wide = m_wideLines.cbegin();
+    for (Finding& f : m_findings) {
+        while (wide != m_wideLines.cend() && wide->line < f.line)
+            ++wide;
+        if (wide == m_wideLines.cend() || wide->line != f.line) {
+            f.column = 1 + int(f.words.from);
+            continue;
+        }
+        const size_t end =
+            wide + 1 != m_wideLines.cend() ? (wide + 1)->firstSecond : m_seconds.size();
+        f.column = 1 + int(charactersBefore(f.words.from,
+                                            std::span(m_seconds).subspan(wide->firstSecond,
+                                                                         end - wide->firstSecond)));
     }
 }
 

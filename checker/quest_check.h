@@ -27,6 +27,10 @@ struct Finding
 
     qint64 line = 0; // from 1
     Severity severity = Severity::Warning;
+    // The column of the first of its words as compilers print it: from 1, in characters, a
+    // letter beyond 16 bits (two UTF-16 units in words) counting as one. (An int, in the room
+    // beside the severity: a line is kept up to 1 MiB.)
+    int column = 1;
     QString text; // English, with the quest's own words quoted
     // Where on the line the words it is about stand, in the line's text as read: the label,
     // the item or the variable, the statement's argument, or the whole line.

@@ -30,8 +30,9 @@ qsizetype total(const std::vector<CheckedFile>& files, Severity severity)
 
 QString findingLine(const QString& path, const Finding& finding)
 {
-    return u"%1:%2: %3: %4\n"_s.arg(path, QString::number(finding.line),
-                                    severityName(finding.severity), finding.text);
+    return u"%1:%2:%3: %4: %5\n"_s.arg(path, QString::number(finding.line),
+                                       QString::number(finding.column),
+                                       severityName(finding.severity), finding.text);
 }
 
 QString checkText(const std::vector<CheckedFile>& files)
@@ -78,9 +79,11 @@ QByteArray checkJson(const std::vector<CheckedFile>& files)
                        QString::number(c.count(Severity::Warning)),
                        QString::number(c.count(Severity::Note)));
         for (const Finding& finding : c.findings)
-            findings += u"{\"file\": %1, \"line\": %2, \"severity\": %3, \"text\": %4}"_s.arg(
-                jsonString(f.path), QString::number(finding.line),
-                jsonString(severityName(finding.severity)), jsonString(finding.text));
+            findings += u"{\"file\": %1, \"line\": %2, \"column\": %3, \"severity\": %4, "
+                        u"\"text\": %5}"_s.arg(jsonString(f.path), QString::number(finding.line),
+                                               QString::number(finding.column),
+                                               jsonString(severityName(finding.severity)),
+                                               jsonString(finding.text));
     }
     const auto list = [](const QStringList& items) {
         return items.isEmpty() ? u"[]"_s : u"[\n    "_s + items.join(u",\n    "_s) + u"\n  ]"_s;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // check_report.h: what tarnwick-check prints: the findings in the form compilers use
-// ("file:line: error: text"), and a summary line; or all of it as JSON.
+// ("file:line:column: error: text"), and a summary line; or all of it as JSON.
 #pragma once
 
 #include "checker/quest_check.h"

@@ -68,7 +68,9 @@ QByteArray diagnosticsMessage(const QString& uri, const Document* document)
     out.string(uri) << R"(,"diagnostics":[)";
     bool first = true;
     for (const Finding& f : check.findings) {
-        const qint64 line = f.line - 1; // the protocol counts lines from 0
+        // The protocol counts lines from 0, and characters in UTF-16 units, as words does: the
+        // place Finding::column gives in characters.
+        const qint64 line = f.line - 1;
         out << (std::exchange(first, false) ? "" : ",") << R"({"range":{"start":{"line":)" << line
             << R"(,"character":)" << qint64(f.words.from) << R"(},"end":{"line":)" << line
             << R"(,"character":)" << qint64(f.words.to) << R"(}},"severity":)"

@@ -2,8 +2,8 @@
 // Where the checker's findings stand on their lines, and the checker on a quest held as text:
 // the same findings as for the file, on the same words.
 #include "checker/quest_check.h"
-#include "support/quest_files.h"
 #include "interpreter/streams.h"
+#include "support/quest_files.h"
 
 #include <QDir>
 
@@ -76,6 +76,16 @@ TEST(FindingWords, StandOnTheOffendingWordsOfTheirLines)
              Case{"letters beyond 16 bits and tabs count as the editor counts them",
                   {u"pln 😀\tx & goto Nope"_s, u"End"_s},
                   {u"Nope"_s}},
+             Case{"a word that is no keyword, a tab before a keyword, the name of an "
+                  "assignment after a tab",
+                  {u"  pnl  a"_s, u"pln a &\tgoto B"_s, u" \tx = 1"_s, u"End"_s},
+                  {u"pnl"_s, u"\tgoto"_s, u"\tx"_s}},
+             Case{"an if without then: its keyword",
+                  {u"x=1 &  IF x>0 goto A"_s, u"End"_s},
+                  {u"IF"_s}},
+             Case{"a section that runs on, a label line that looks like another: their labels",
+                  {u"btn A,Go"_s, u"End"_s, u"  :A "_s, u"pln a"_s, u":А"_s, u"End"_s},
+                  {u":A"_s, u":А"_s}},
              Case{"the thirteenth btn: its argument",
                   QStringList(12, u"btn A,a"_s) << u"btn A, thirteen"_s << u":A"_s << u"End"_s,
                   {u"A, thirteen"_s}},
@@ -84,6 +94,18 @@ TEST(FindingWords, StandOnTheOffendingWordsOfTheirLines)
         const QuestCheck check = checkQuestText(c.lines.join(u"\r\n"_s), TextEncoding::Utf8);
         EXPECT_EQ(wordsOf(check, c.lines), c.words);
     }
+}
+
+TEST(FindingWords, TheColumnCountsCharactersFromOne)
+{
+    // A letter beyond 16 bits is one character and two UTF-16 units; a tab is one of each.
+    const QStringList lines = {u"pln 😀\tx & goto Nope"_s, u"pln 😀😀 & pnl"_s, u"goto Nope"_s,
+                               u"End"_s};
+    const QuestCheck check = checkQuestText(lines.join(u"\n"_s), TextEncoding::Utf8);
+    QList<std::pair<qsizetype, qint64>> places; // UTF-16 units before the words, column
+    for (const Finding& f : check.findings)
+        places += {f.words.from, f.column};
+    EXPECT_EQ(places, (QList<std::pair<qsizetype, qint64>>{{16, 16}, {11, 10}, {5, 6}}));
 }
 
 TEST(QuestCheckText, FindsInTheTextWhatItFindsInTheFile)
@@ -106,8 +128,10 @@ TEST(QuestCheckText, FindsInTheTextWhatItFindsInTheFile)
             if (!f.text.startsWith(u"the line has bytes"_s)) // text holds no bytes
                 expected.push_back(f);
         ASSERT_EQ(held.findings, expected);
-        for (size_t i = 0; i < expected.size(); ++i)
+        for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(held.findings[i].words, expected[i].words) << i;
+            EXPECT_EQ(held.findings[i].column, expected[i].column) << i;
+        }
         EXPECT_EQ(held.lines, file->lines);
     }
 }

@@ -223,6 +223,94 @@ TEST(QuestCheck, FollowsThePlayersRulesForLabelsSectionsItemsAndVariables)
     }
 }
 
+TEST(QuestCheck, SaysWhatALineThatSilentlyDoesNothingReallyDoes)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList lines;
+        std::vector<Finding> findings;
+    };
+    const QString noKeyword = u"\"%1\" is no keyword: the player does nothing with %2"_s;
+    const QString meant = u"; did you mean \"%1\"?"_s;
+    const QString tab = u"a tab %1 \"%2\": the player takes a tab for no blank, finds no "
+                        u"statement it knows and does nothing with %3"_s;
+    const QString noThen = u"if without then: the player takes the condition as empty, which "
+                           u"never holds, and does nothing with the rest of the line"_s;
+    const QString runsOn = u"section \"%1\", where the btn on line %2 leads, has no End before "
+                           u"the label line \"%3\" (line %4): a press shows the text of both"_s;
+    const QString line = u"the line"_s;
+    const QString statement = u"this statement"_s;
+    QuestDir dir;
+    for (const Case& c : {
+             Case{"misspelt keywords, each with the nearest",
+                  {u"pnl Привет"_s, u"buttn A,Go"_s, u"gotto A"_s, u"iff x>1 then pln a"_s,
+                   u"println: text"_s, u"End"_s},
+                  {warning(1, noKeyword.arg(u"pnl"_s, line) + meant.arg(u"pln"_s)),
+                   warning(2, noKeyword.arg(u"buttn"_s, line) + meant.arg(u"btn"_s)),
+                   warning(3, noKeyword.arg(u"gotto"_s, line) + meant.arg(u"goto"_s)),
+                   warning(4, noKeyword.arg(u"iff"_s, line) + meant.arg(u"if"_s)),
+                   warning(5, noKeyword.arg(u"println:"_s, line) + meant.arg(u"println"_s))}},
+             Case{"no keyword near: none named; a letter is no misspelt \"p\"",
+                  {u"Ты стоишь у развилки."_s, u"x"_s, u"End"_s},
+                  {warning(1, noKeyword.arg(u"Ты"_s, line)),
+                   warning(2, noKeyword.arg(u"x"_s, line))}},
+             Case{"a part of an \"&\" line, and a consequent, are statements of their own",
+                  {u"pln a & pnl b & End"_s, u"x=1"_s, u"if x=1 then gotto A"_s, u"End"_s},
+                  {warning(1, noKeyword.arg(u"pnl"_s, statement) + meant.arg(u"pln"_s)),
+                   warning(3, noKeyword.arg(u"gotto"_s, statement) + meant.arg(u"goto"_s))}},
+             Case{"one such statement is told of a line, the first",
+                  {u"pnl a & \ty=1 & pnl b & iff"_s, u"End"_s},
+                  {warning(1, noKeyword.arg(u"pnl"_s, statement) + meant.arg(u"pln"_s))}},
+             Case{"blank lines, blank parts, comments and label lines are meant to do nothing",
+                  {QString(), u"   "_s, u"; pnl"_s, u"pln a & ; b"_s, u"pln a &"_s, u"&& pln b"_s,
+                   u"x=1"_s, u"if x=1 then"_s, u"End"_s, u":A"_s, u"End"_s},
+                  {warning(10, u"section \":A\" is never reached: no goto, proc or btn names it, "
+                               u"and no run goes on into it from the section before"_s)}},
+             Case{"a tab before or after a keyword",
+                  {u"\tpln a"_s, u"pln\ta"_s, u"pln a &\tEnd"_s, u"\tpnl a"_s, u"End"_s},
+                  {warning(1, tab.arg(u"before"_s, u"pln"_s, line)),
+                   warning(2, tab.arg(u"after"_s, u"pln"_s, line)),
+                   warning(3, tab.arg(u"before"_s, u"End"_s, statement)),
+                   warning(4, tab.arg(u"before"_s, u"pnl"_s, line) + meant.arg(u"pln"_s))}},
+             Case{"a tab before an assignment names another variable",
+                  {u"\ty=7"_s, u"if y>1 then pln a"_s, u"End"_s},
+                  {warning(1, u"a tab before \"Y\": the player takes a tab for no blank and sets "
+                              u"a variable whose name begins with the tab, not \"Y\""_s),
+                   warning(2, u"variable \"Y\" is read but never assigned"_s)}},
+             Case{"an if without then, also with nothing after it",
+                  {u"x=5"_s, u"if x>3 goto Door"_s, u"if"_s, u"End"_s},
+                  {warning(2, noThen), warning(3, noThen)}},
+             Case{"a section a button leads to that prints and runs on",
+                  {u"x=2 & btn Left,Go"_s, u"End"_s, u":Left"_s, u"pln left"_s,
+                   u"if x>1 then End"_s, u":Right"_s, u"pln right"_s, u"End"_s},
+                  {warning(3, runsOn.arg(u":Left"_s, u"1"_s, u":Right"_s, u"6"_s))}},
+             Case{"none that prints nothing, stops, is no button's or is proc's",
+                  {u"btn Alias,Go"_s, u"btn Jump,Go"_s, u"btn Call,Go"_s, u"goto Plain"_s,
+                   u":Alias"_s, u":Jump"_s, u"pln jump"_s, u"goto Alias"_s, u":Plain"_s,
+                   u"pln plain"_s, u":Call"_s, u"proc Call"_s, u"pln call"_s, u":Last"_s, u"End"_s},
+                  {warning(11, u"section \":Call\" is called by proc but has no End before the "
+                               u"next label line"_s)}},
+             Case{"label lines that differ only in letters that look alike",
+                  {u"btn Door,Go"_s, u"btn Dооr,Go"_s, u"btn Сад,Go"_s, u"btn Cад,Go"_s, u"End"_s,
+                   u":Door"_s, u"End"_s, u":Dооr"_s, u"End"_s, u":Cад"_s, u"End"_s, u":Сад"_s,
+                   u"End"_s},
+                  {warning(8, u"label line \":Dооr\" is another label: \":Door\" on line 6 looks "
+                              u"the same but differs in letters that look alike in Latin and "
+                              u"Cyrillic"_s),
+                   warning(12, u"label line \":Сад\" is another label: \":Cад\" on line 10 looks "
+                               u"the same but differs in letters that look alike in Latin and "
+                               u"Cyrillic"_s)}},
+             Case{"label lines that differ in blanks or case are told of otherwise, or are one",
+                  {u"goto A"_s, u":A"_s, u"goto a"_s, u": A"_s, u"End"_s},
+                  {warning(4, u"section \": A\" is never reached: no goto, proc or btn names it, "
+                              u"and no run goes on into it from the section before"_s)}},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(findingsOf(dir.write(u"q.qst"_s, c.lines)), c.findings);
+    }
+}
+
 TEST(QuestCheck, ReportsTheEncodingAndTheNumberOfLines)
 {
     QuestDir dir;
@@ -248,11 +336,15 @@ TEST(QuestCheck, ReadsLinesAndEncodingsAsThePlayerDoes)
     ASSERT_TRUE(utf8);
     EXPECT_EQ(utf8->encoding, TextEncoding::Utf8);
     EXPECT_EQ(utf8->lines, 4);
-    // A line over a megabyte is an error, and one cut inside a letter has no bad bytes.
+    // A line over a megabyte is an error, and one cut inside a letter has no bad bytes. Its
+    // one word is no keyword, quoted as far as a finding quotes.
     EXPECT_EQ(utf8->findings,
               (std::vector{warning(2, u"the line has bytes that are not valid utf-8"_s),
                            error(3, u"the line is longer than 1 MiB (1048576 bytes): the player "
-                                    u"keeps its first 1 MiB and skips the rest"_s)}));
+                                    u"keeps its first 1 MiB and skips the rest"_s),
+                           warning(3, u"\"p"_s + u"Ж"_s.repeated(39) +
+                                          u"…\" is no keyword: the player does nothing with "
+                                          u"the line"_s)}));
     // A file of the kernel's that reads without end is read as the empty file it says it is.
     const Result<QuestCheck> endless = checkQuest(u"/proc/self/pagemap"_s);
     ASSERT_TRUE(endless);

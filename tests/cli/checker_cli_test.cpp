@@ -42,14 +42,50 @@ TEST(Checker, FindingsInTheCompilersFormThenASummary)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               missing +
-                  u":3: error: goto names the label \"Зла\", which no label line matches; "
+                  u":3:6: error: goto names the label \"Зла\", which no label line matches; "
                   u"did you mean \":Зал\" (line 5)?\n"_s +
                   unreached +
-                  u":7: warning: section \":Чулан\" is never reached: no goto, proc or btn names "
+                  u":7:1: warning: section \":Чулан\" is never reached: no goto, proc or btn names "
                   u"it, and no run goes on into it from the section before\n"_s +
                   u"1 error and 1 warning in 2 files ("_s + missing + u": windows-1251, "_s +
                   unreached + u": windows-1251)\n"_s);
     EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST(Checker, SaysWhatLinesThatDoNothingDoAndInWhichColumn)
+{
+    // Columns count characters from 1: the letter beyond 16 bits on line 9 is one.
+    const QString quest = fixture("silent_lines.qst");
+    const Outcome r = checker({quest});
+    EXPECT_EQ(r.status, 0); // warnings only: the player accepts every line
+    const QString nothing = u"the player does nothing with"_s;
+    const QStringList expected = {
+        u":3:1: warning: \"pnl\" is no keyword: %1 the line; did you mean \"pln\"?"_s.arg(nothing),
+        u":4:1: warning: \"buttn\" is no keyword: %1 the line; did you mean \"btn\"?"_s.arg(
+            nothing),
+        u":7:1: warning: a tab before \"pln\": the player takes a tab for no blank, finds no "
+        u"statement it knows and does nothing with the line"_s,
+        u":8:1: warning: if without then: the player takes the condition as empty, which never "
+        u"holds, and does nothing with the rest of the line"_s,
+        u":9:9: warning: \"gotto\" is no keyword: %1 this statement; did you mean \"goto\"?"_s.arg(
+            nothing),
+        u":11:1: warning: section \":Left\", where the btn on line 5 leads, has no End before the "
+        u"label line \":Right\" (line 13): a press shows the text of both"_s,
+        u":19:1: warning: section \":Dооr\" is never reached: no goto, proc or btn names it, and "
+        u"no run goes on into it from the section before"_s,
+        u":19:1: warning: label line \":Dооr\" is another label: \":Door\" on line 16 looks the "
+        u"same but differs in letters that look alike in Latin and Cyrillic"_s,
+    };
+    QString lines;
+    for (const QString& line : expected)
+        lines += quest + line + u'\n';
+    EXPECT_EQ(r.out, lines + u"0 errors and 8 warnings in 1 file ("_s + quest + u": utf-8)\n"_s);
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(checker({u"--json"_s, quest}).out.toUtf8()).object();
+    const QJsonObject misspelt = json[u"findings"_s].toArray()[4].toObject();
+    EXPECT_EQ(misspelt[u"line"_s], 9);
+    EXPECT_EQ(misspelt[u"column"_s], 9);
 }
 
 TEST(Checker, ExitStatusSaysWhatWasFound)
@@ -104,6 +140,7 @@ TEST(Checker, JsonHoldsTheSameFindingsAndEachFilesEncoding)
         json[u"findings"_s].toArray(),
         QJsonArray{(QJsonObject{{u"file"_s, fixture("invalid_utf8.qst")},
                                 {u"line"_s, 2},
+                                {u"column"_s, 1},
                                 {u"severity"_s, u"warning"_s},
                                 {u"text"_s, u"the line has bytes that are not valid utf-8"_s}})});
     EXPECT_EQ(json[u"errors"_s].toInt(), 0);
@@ -116,7 +153,7 @@ TEST(Checker, NotesAreCountedOnlyWhereThereAreAny)
     const QString commas = fixture("comma_in_printed_text.qst");
     const Outcome r = checker({commas});
     EXPECT_EQ(r.status, 0); // notes are no errors
-    EXPECT_TRUE(r.out.startsWith(commas + u":1: note: пробел после запятой будет убран; "
+    EXPECT_TRUE(r.out.startsWith(commas + u":1:17: note: пробел после запятой будет убран; "
                                           u"неразрывный пробел после запятой сохранится\n"_s))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith(u"0 errors, 0 warnings and 3 notes in 1 file ("_s + commas +

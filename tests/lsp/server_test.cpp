@@ -2,8 +2,9 @@
 // The language server on documents: diagnostics as the text changes, labels found, renamed,
 // outlined, hovered and completed, and a quest not open read from its file as the player
 // reads it.
-#include "support/quest_files.h"
+#include "checker/quest_check.h"
 #include "server_session.h"
+#include "support/quest_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +64,23 @@ TEST(LanguageServer, DiagnosticsFollowTheTextTheEditorSends)
     published = session.idle();
     ASSERT_EQ(published.size(), 1u);
     EXPECT_TRUE(published[0][u"diagnostics"_s].toArray().isEmpty());
+}
+
+TEST(LanguageServer, RangesCountUtf16UnitsWhereTheCheckerCountsCharacters)
+{
+    // A letter beyond 16 bits is two units to the editor, and one character in the column
+    // tarnwick-check prints.
+    const QString text = u"pln 😀😀 & pnl a\r\nEnd\r\n"_s;
+    Session session;
+    session.open(text);
+    const std::vector<QJsonObject> published = session.idle();
+    ASSERT_EQ(published.size(), 1u);
+    const QJsonArray diagnostics = published[0][u"diagnostics"_s].toArray();
+    ASSERT_EQ(diagnostics.size(), 1);
+    EXPECT_EQ(span(diagnostics[0][u"range"_s]), u"1:11-14"_s);
+    const QuestCheck check = checkQuestText(text, TextEncoding::Utf8);
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].column, 10);
 }
 
 TEST(LanguageServer, FindsALabelsLineAndEveryStatementThatNamesIt)
