@@ -121,7 +121,7 @@ TEST(Walkthrough, CoverageNotesTheStatementLinesNoWalkthroughReaches)
     const QString left = dir.write(u"left.walk"_s, "press Пойти налево\n");
     const QString right = dir.write(u"right.walk"_s, "press Пойти направо\n");
     const auto note = [](int line) {
-        return forkQuest + u":%1: note: no walkthrough reaches this line\n"_s.arg(line);
+        return forkQuest + u":%1:1: note: no walkthrough reaches this line\n"_s.arg(line);
     };
     // The plain words at 17, the label lines and the comment are no statement lines.
     const ProgramRun both =
