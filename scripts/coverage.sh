@@ -25,7 +25,7 @@ gcovr --root . --object-directory build-coverage -j 2 \
   --txt build-coverage/coverage.txt \
   --html-details build-coverage/coverage/index.html
 # gcovr lists the best covered first; a reader looking for what no test runs wants the rest.
-head -n 3 build-coverage/coverage.txt
-sed -n '4,$p' build-coverage/coverage.txt | grep -v -e '^---' -e '^TOTAL' | tac
+head -n 6 build-coverage/coverage.txt
+sed -n '7,$p' build-coverage/coverage.txt | grep -v -e '^---' -e '^TOTAL' | tac
 tail -n 3 build-coverage/coverage.txt
 echo "=== line by line: build-coverage/coverage/index.html"
